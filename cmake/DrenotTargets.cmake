@@ -1,0 +1,79 @@
+# Helpers that give every subsystem library, test, fuzz target and benchmark the same settings.
+
+add_library(drenot_options INTERFACE)
+target_include_directories(drenot_options INTERFACE "${CMAKE_SOURCE_DIR}/src" "${CMAKE_BINARY_DIR}/src")
+target_compile_options(drenot_options INTERFACE
+    $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wno-unused-parameter>)
+target_compile_definitions(drenot_options INTERFACE
+    QT_DEPRECATED_WARNINGS
+    DRENOT_VERSION="${PROJECT_VERSION}")
+if(DRENOT_DEVELOPMENT_BUILD)
+    target_compile_definitions(drenot_options INTERFACE DRENOT_DEVELOPMENT_BUILD=1)
+endif()
+if(DRENOT_FUZZ)
+    target_compile_options(drenot_options INTERFACE -fsanitize=address,undefined,fuzzer-no-link -fno-omit-frame-pointer)
+    target_link_options(drenot_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+set(DRENOT_PCH_CORE <QByteArray> <QHash> <QList> <QMap> <QObject> <QString> <QStringList> <QVariant>
+    <memory> <string> <vector>)
+
+# drenot_library(NAME [DEPENDS target...])
+# A static library of every source file in the calling folder (not its sub-folders that hold
+# a CMakeLists.txt of their own). Libraries may depend on each other in cycles.
+function(drenot_library name)
+    cmake_parse_arguments(ARG "" "" "DEPENDS;SOURCES" ${ARGN})
+    file(GLOB _sources CONFIGURE_DEPENDS
+        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h"
+        "${CMAKE_CURRENT_SOURCE_DIR}/*.ui" "${CMAKE_CURRENT_SOURCE_DIR}/*.qrc")
+    # The program's entry point is not part of any library.
+    list(FILTER _sources EXCLUDE REGEX "/main\\.cpp$")
+    add_library(${name} STATIC ${_sources} ${ARG_SOURCES})
+    target_link_libraries(${name} PUBLIC drenot_options ${ARG_DEPENDS})
+    target_precompile_headers(${name} PRIVATE ${DRENOT_PCH_CORE})
+    set_property(GLOBAL APPEND PROPERTY DRENOT_LIBRARIES ${name})
+endfunction()
+
+# drenot_add_gtest(NAME SOURCES file... LIBS target...)
+# LIBS names the subsystem libraries under test; their own dependencies come with them.
+function(drenot_add_gtest name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE drenot_options "$<LINK_GROUP:RESCAN,${ARG_LIBS}>"
+        drenot_test_support GTest::gtest GTest::gmock)
+    gtest_discover_tests(${name}
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DRENOT_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# drenot_add_pytest(NAME DIRECTORY dir [TIMEOUT seconds])
+# Runs the black-box tests in a folder against the built program.
+function(drenot_add_pytest name)
+    cmake_parse_arguments(ARG "" "DIRECTORY;TIMEOUT" "" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 600)
+    endif()
+    add_test(NAME ${name}
+        COMMAND ${DRENOT_PYTHON} -m pytest -q -p no:cacheprovider "${ARG_DIRECTORY}")
+    set_tests_properties(${name} PROPERTIES
+        TIMEOUT ${ARG_TIMEOUT}
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DRENOT_BINARY=$<TARGET_FILE:drenot>;DRENOT_SOURCE_DIR=${CMAKE_SOURCE_DIR};DRENOT_BUILD_DIR=${CMAKE_BINARY_DIR};PYTHONDONTWRITEBYTECODE=1")
+endfunction()
+
+# drenot_add_fuzzer(NAME SOURCES file... [LIBS target...] CORPUS dir)
+# The fuzz build runs each target for a bounded time from its committed seed corpus.
+function(drenot_add_fuzzer name)
+    cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE drenot_options ${ARG_LIBS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    set_property(GLOBAL APPEND PROPERTY DRENOT_FUZZERS "${name}|${ARG_CORPUS}")
+endfunction()
+
+# drenot_add_benchmark(NAME SOURCES file... [LIBS target...])
+function(drenot_add_benchmark name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE drenot_options ${ARG_LIBS} benchmark::benchmark)
+    set_property(GLOBAL APPEND PROPERTY DRENOT_BENCHMARKS ${name})
+endfunction()
