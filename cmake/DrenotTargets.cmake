@@ -19,8 +19,8 @@ set(DRENOT_PCH_CORE <QByteArray> <QHash> <QList> <QMap> <QObject> <QString> <QSt
     <memory> <string> <vector>)
 
 # drenot_library(NAME [DEPENDS target...])
-# A static library of every source file in the calling folder (not its sub-folders that hold
-# a CMakeLists.txt of their own). Libraries may depend on each other in cycles.
+# A static library of every source file in the calling folder. Libraries may depend on each
+# other in cycles; a test or program linking one of them gets the others through its DEPENDS.
 function(drenot_library name)
     cmake_parse_arguments(ARG "" "" "DEPENDS;SOURCES" ${ARGN})
     file(GLOB _sources CONFIGURE_DEPENDS
@@ -31,6 +31,8 @@ function(drenot_library name)
     add_library(${name} STATIC ${_sources} ${ARG_SOURCES})
     target_link_libraries(${name} PUBLIC drenot_options ${ARG_DEPENDS})
     target_precompile_headers(${name} PRIVATE ${DRENOT_PCH_CORE})
+    # Subsystems call each other both ways; the linker walks such cycles more than once.
+    set_target_properties(${name} PROPERTIES LINK_INTERFACE_MULTIPLICITY 4)
     set_property(GLOBAL APPEND PROPERTY DRENOT_LIBRARIES ${name})
 endfunction()
 
@@ -39,7 +41,7 @@ endfunction()
 function(drenot_add_gtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE drenot_options "$<LINK_GROUP:RESCAN,${ARG_LIBS}>"
+    target_link_libraries(${name} PRIVATE drenot_options ${ARG_LIBS}
         drenot_test_support GTest::gtest GTest::gmock)
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
