@@ -18,9 +18,12 @@ endif()
 set(DRENOT_PCH_CORE <QByteArray> <QHash> <QList> <QMap> <QObject> <QString> <QStringList> <QVariant>
     <memory> <string> <vector>)
 
-# drenot_library(NAME [DEPENDS target...])
-# A static library of every source file in the calling folder. Libraries may depend on each
-# other in cycles; a test or program linking one of them gets the others through its DEPENDS.
+# drenot_library(NAME [DEPENDS target...] [SOURCES file...])
+# An object library of every source file in the calling folder. The subsystems call each other both
+# ways, so their objects are gathered into the one archive drenot_core (src/CMakeLists.txt), which the
+# program, the tests, the fuzz targets and the benchmarks link. DEPENDS names the external libraries
+# the folder uses; names of other subsystems (drenot_*) document the calls and are satisfied by
+# drenot_core.
 function(drenot_library name)
     cmake_parse_arguments(ARG "" "" "DEPENDS;SOURCES" ${ARGN})
     file(GLOB _sources CONFIGURE_DEPENDS
@@ -28,24 +31,28 @@ function(drenot_library name)
         "${CMAKE_CURRENT_SOURCE_DIR}/*.ui" "${CMAKE_CURRENT_SOURCE_DIR}/*.qrc")
     # The program's entry point is not part of any library.
     list(FILTER _sources EXCLUDE REGEX "/main\\.cpp$")
-    add_library(${name} STATIC ${_sources} ${ARG_SOURCES})
-    target_link_libraries(${name} PUBLIC drenot_options ${ARG_DEPENDS})
+    set(_external ${ARG_DEPENDS})
+    list(FILTER _external EXCLUDE REGEX "^drenot_")
+    add_library(${name} OBJECT ${_sources} ${ARG_SOURCES})
+    target_link_libraries(${name} PUBLIC drenot_options ${_external})
     target_precompile_headers(${name} PRIVATE ${DRENOT_PCH_CORE})
-    # Subsystems call each other both ways; the linker walks such cycles more than once.
-    set_target_properties(${name} PROPERTIES LINK_INTERFACE_MULTIPLICITY 4)
+    if(TARGET drenot_proto_generated)
+        add_dependencies(${name} drenot_proto_generated)
+    endif()
     set_property(GLOBAL APPEND PROPERTY DRENOT_LIBRARIES ${name})
 endfunction()
 
-# drenot_add_gtest(NAME SOURCES file... LIBS target...)
-# LIBS names the subsystem libraries under test; their own dependencies come with them.
+# drenot_add_gtest(NAME SOURCES file... [LIBS external-target...])
 function(drenot_add_gtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    set(_external ${ARG_LIBS})
+    list(FILTER _external EXCLUDE REGEX "^drenot_")
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE drenot_options ${ARG_LIBS}
+    target_link_libraries(${name} PRIVATE drenot_options drenot_core ${_external}
         drenot_test_support GTest::gtest GTest::gmock)
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DRENOT_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # drenot_add_pytest(NAME DIRECTORY dir [TIMEOUT seconds])
@@ -66,8 +73,10 @@ endfunction()
 # The fuzz build runs each target for a bounded time from its committed seed corpus.
 function(drenot_add_fuzzer name)
     cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+    set(_external ${ARG_LIBS})
+    list(FILTER _external EXCLUDE REGEX "^drenot_")
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE drenot_options ${ARG_LIBS})
+    target_link_libraries(${name} PRIVATE drenot_options drenot_core ${_external})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
     set_property(GLOBAL APPEND PROPERTY DRENOT_FUZZERS "${name}|${ARG_CORPUS}")
 endfunction()
@@ -75,7 +84,9 @@ endfunction()
 # drenot_add_benchmark(NAME SOURCES file... [LIBS target...])
 function(drenot_add_benchmark name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    set(_external ${ARG_LIBS})
+    list(FILTER _external EXCLUDE REGEX "^drenot_")
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE drenot_options ${ARG_LIBS} benchmark::benchmark)
+    target_link_libraries(${name} PRIVATE drenot_options drenot_core ${_external} benchmark::benchmark)
     set_property(GLOBAL APPEND PROPERTY DRENOT_BENCHMARKS ${name})
 endfunction()

@@ -1,0 +1,5 @@
+#include "model/ChannelListenerManager.h"
+
+ChannelListenerManager::ChannelListenerManager() : QObject(nullptr) {}
+
+ChannelListenerManager::~ChannelListenerManager() = default;

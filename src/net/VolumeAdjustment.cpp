@@ -1,0 +1,16 @@
+#include "net/VolumeAdjustment.h"
+
+#include <cmath>
+
+VolumeAdjustment VolumeAdjustment::fromFactor(float factor) {
+	VolumeAdjustment adjustment;
+	adjustment.factor = factor;
+	adjustment.decibels = InvalidDecibels;
+	if (factor > 0.0f) {
+		const float decibels = static_cast< float >(6.0 * static_cast< double >(std::log2(factor)));
+		if (std::fabs(decibels - std::trunc(decibels)) < 0.1f) {
+			adjustment.decibels = static_cast< std::int32_t >(std::lround(decibels));
+		}
+	}
+	return adjustment;
+}

@@ -1,0 +1,25 @@
+#ifndef DRENOT_NET_VOLUMEADJUSTMENT_H_
+#define DRENOT_NET_VOLUMEADJUSTMENT_H_
+
+#include <cstdint>
+
+/// A gain as a factor (1 = unchanged) together with its whole-decibel equivalent.
+class VolumeAdjustment {
+public:
+	/// Marks a factor that is no whole number of decibels.
+	static constexpr std::int32_t InvalidDecibels = 2147483647;
+
+	float factor = 1.0f;
+	std::int32_t decibels = 0;
+
+	/// decibels = 6 * log2(factor) when that lies within 0.1 of a whole number on the side toward
+	/// zero, else InvalidDecibels (also for factors of 0 or less).
+	static VolumeAdjustment fromFactor(float factor);
+
+	bool operator==(const VolumeAdjustment &other) const {
+		return factor == other.factor && decibels == other.decibels;
+	}
+	bool operator!=(const VolumeAdjustment &other) const { return !(*this == other); }
+};
+
+#endif // DRENOT_NET_VOLUMEADJUSTMENT_H_

@@ -1,0 +1,100 @@
+#ifndef DRENOT_SETTINGS_GLOBALSTATE_H_
+#define DRENOT_SETTINGS_GLOBALSTATE_H_
+
+#include "settings/Settings.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QString>
+
+#include <cstdint>
+#include <memory>
+
+class AudioInput;
+class AudioOutput;
+class ChannelListenerManager;
+class Database;
+class DeveloperConsole;
+class LCD;
+class Log;
+class LogEmitter;
+class MainWindow;
+class PluginManager;
+class QNetworkAccessManager;
+class ServerHandler;
+class TalkingUI;
+
+/// Counted references to the long-lived engine objects. Readers copy them before use; whoever
+/// replaces one first takes the old value out and waits until it holds the only reference.
+using ServerHandlerPtr = std::shared_ptr< ServerHandler >;
+using AudioInputPtr = std::shared_ptr< AudioInput >;
+using AudioOutputPtr = std::shared_ptr< AudioOutput >;
+
+/// The one process-wide object through which every subsystem reaches the settings, the current
+/// connection, the audio engine and the other long-lived components. Members are read and written
+/// in place; the plain pointers are owned by `main`, which creates and deletes their objects.
+class GlobalState {
+public:
+	/// configFile is the settings file given on the command line, empty when none was given; its
+	/// folder becomes the data folder.
+	explicit GlobalState(const QString &configFile = QString());
+	~GlobalState();
+
+	GlobalState(const GlobalState &) = delete;
+	GlobalState &operator=(const GlobalState &) = delete;
+
+	MainWindow *mainWindow = nullptr;
+	Settings settings;
+	ServerHandlerPtr serverHandler;
+	AudioInputPtr audioInput;
+	AudioOutputPtr audioOutput;
+	Database *database = nullptr;
+	Log *log = nullptr;
+	PluginManager *pluginManager = nullptr;
+	LCD *lcd = nullptr;
+	QNetworkAccessManager *networkAccessManager = nullptr;
+	std::shared_ptr< LogEmitter > logEmitter;
+	DeveloperConsole *developerConsole = nullptr;
+	TalkingUI *talkingUI = nullptr;
+
+	int pushToTalkCount = 0;
+	/// Monotonic microseconds of the last push-to-talk press.
+	std::uint64_t lastPushToTalkTime = 0;
+	/// Microseconds between the last two push-to-talk presses.
+	std::uint64_t pushToTalkInterval = 1000000;
+	int voiceTarget = 0;
+	int previousVoiceTarget = 0;
+	bool pushToMute = false;
+	bool voiceTargetWithoutPosition = false;
+	bool audioWizardPositionalDemo = false;
+	bool inAudioWizard = false;
+	bool inConfigDialog = false;
+
+	unsigned int sessionId = 0;
+	unsigned int rootPermissions = 0;
+	/// Bits per second; -1 while unknown.
+	int maxBandwidth = -1;
+	/// Bits per second; -1 until the audio input has computed it.
+	int usedBandwidth = -1;
+
+	/// The data folder.
+	QDir basePath;
+
+	bool attenuateOthers = false;
+	bool prioritySpeakerAttenuation = false;
+	bool serverAllowHtml = true;
+	unsigned int maxMessageLength = 5000;
+	unsigned int maxImageMessageLength = 131072;
+	unsigned int maxUsers = 0;
+	bool recordingAllowed = true;
+	bool quit = false;
+	QString windowTitlePostfix;
+	bool dumpInputStreams = false;
+	bool printEchoCancelQueue = false;
+	std::unique_ptr< ChannelListenerManager > channelListenerManager;
+	bool easterEggTriggered = false;
+};
+
+/// The process's global state; null before `main` creates it and after it is deleted.
+extern GlobalState *g_globalState;
+
+#endif

@@ -1,0 +1,5 @@
+#include "ui/config/LCDDeviceManager.h"
+
+bool LCDDeviceManager::hasEngines() {
+	return false;
+}

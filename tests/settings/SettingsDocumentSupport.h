@@ -1,0 +1,21 @@
+#ifndef DRENOT_TESTS_SETTINGS_SETTINGSDOCUMENTSUPPORT_H_
+#define DRENOT_TESTS_SETTINGS_SETTINGSDOCUMENTSUPPORT_H_
+
+#include "settings/Settings.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+/// Parses text and applies it to record; returns the text of the error raised, or "" when none.
+std::string applyDocument(Settings &record, const std::string &text);
+
+/// The document a record writes, as the settings file shows it.
+std::string documentText(const Settings &record);
+
+nlohmann::json documentOf(const Settings &record);
+
+/// Keeps the proxy password in memory while the tests run instead of the desktop keychain.
+void useMemoryCredentialStore();
+
+#endif

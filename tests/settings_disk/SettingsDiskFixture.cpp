@@ -1,0 +1,88 @@
+#include "SettingsDiskFixture.h"
+
+MessageCapture *MessageCapture::s_active = nullptr;
+
+MessageCapture::MessageCapture() : m_previous(qInstallMessageHandler(&MessageCapture::handler)) {
+	s_active = this;
+}
+
+MessageCapture::~MessageCapture() {
+	s_active = nullptr;
+	qInstallMessageHandler(m_previous);
+}
+
+void MessageCapture::handler(QtMsgType, const QMessageLogContext &, const QString &message) {
+	if (s_active) {
+		s_active->m_lines.append(message);
+	}
+}
+
+bool MessageCapture::contains(const QString &prefix) const {
+	return indexOf(prefix) >= 0;
+}
+
+int MessageCapture::indexOf(const QString &prefix) const {
+	for (int i = 0; i < m_lines.size(); ++i) {
+		if (m_lines.at(i).startsWith(prefix)) {
+			return i;
+		}
+	}
+	return -1;
+}
+
+void SettingsDiskTest::SetUp() {
+	m_boxLog = m_env.path(QStringLiteral("boxes.jsonl"));
+	m_env.set("DRENOT_TEST_MESSAGEBOX_LOG", m_boxLog.toUtf8());
+	m_env.set("DRENOT_TEST_CREDENTIAL_STORE", "memory");
+	answerBoxes("");
+	m_turkishBefore = Drenot::turkishInterface.exchange(false);
+}
+
+void SettingsDiskTest::TearDown() {
+	Drenot::turkishInterface.exchange(m_turkishBefore);
+}
+
+void SettingsDiskTest::answerBoxes(const QByteArray &answers) {
+	m_env.set("DRENOT_TEST_MESSAGEBOX", answers.isEmpty() ? QByteArray("escape") : answers);
+	MessageBox::resetScript();
+}
+
+QList< QJsonObject > SettingsDiskTest::shownBoxes() const {
+	QList< QJsonObject > boxes;
+	QFile file(m_boxLog);
+	if (!file.open(QIODevice::ReadOnly)) {
+		return boxes;
+	}
+	for (const QByteArray &line : file.readAll().split('\n')) {
+		if (!line.trimmed().isEmpty()) {
+			boxes.append(QJsonDocument::fromJson(line).object());
+		}
+	}
+	return boxes;
+}
+
+void SettingsDiskTest::writeDocument(const QString &path, const Settings &record) {
+	nlohmann::json document;
+	record.toJson(document);
+	writeText(path, QByteArray::fromStdString(document.dump(4)));
+}
+
+void SettingsDiskTest::writeText(const QString &path, const QByteArray &text) {
+	QDir().mkpath(QFileInfo(path).absolutePath());
+	QFile file(path);
+	ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+	file.write(text);
+}
+
+QByteArray SettingsDiskTest::readText(const QString &path) {
+	QFile file(path);
+	if (!file.open(QIODevice::ReadOnly)) {
+		return QByteArray();
+	}
+	return file.readAll();
+}
+
+nlohmann::json SettingsDiskTest::readJson(const QString &path) {
+	const QByteArray text = readText(path);
+	return nlohmann::json::parse(text.cbegin(), text.cend());
+}

@@ -1,0 +1,3 @@
+#include "WebFixture.h"
+
+WebTestServer *WebFixture::s_server = nullptr;
