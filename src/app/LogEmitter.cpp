@@ -1,0 +1,3 @@
+#include "app/LogEmitter.h"
+
+LogEmitter::LogEmitter(QObject *parent) : QObject(parent) {}

@@ -1,0 +1,73 @@
+#include "app/PalvorApplication.h"
+
+#include "platform/RawInput.h"
+#include "settings/GlobalState.h"
+#include "ui/main/MainWindow.h"
+
+#include <QtCore/QtDebug>
+#include <QtGui/QFileOpenEvent>
+
+PalvorApplication::PalvorApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+
+PalvorApplication::~PalvorApplication() = default;
+
+bool PalvorApplication::event(QEvent *event) {
+	if (event->type() == QEvent::FileOpen) {
+		openFile(static_cast< QFileOpenEvent * >(event)->url());
+		return true;
+	}
+	return QApplication::event(event);
+}
+
+bool PalvorApplication::nativeEventFilter(const QByteArray &eventType, void *message, long *) {
+	return forwardRawInput(eventType, message);
+}
+
+void PalvorApplication::openFile(const QUrl &url) {
+	if (g_globalState && g_globalState->mainWindow) {
+		g_globalState->mainWindow->openUrl(url);
+	}
+}
+
+bool PalvorApplication::forwardRawInput(const QByteArray &eventType, void *message) {
+	RawInputSink *engine = RawInputSink::current();
+	if (!engine) {
+		return false;
+	}
+	const MSG *msg = windowsMessage(eventType, message);
+	if (!msg) {
+		return false;
+	}
+	if (msg->message == WM_INPUT) {
+		engine->handleRawInput(msg->lParam);
+	} else if (msg->message == WM_INPUT_DEVICE_CHANGE && msg->wParam == GIDC_REMOVAL) {
+		engine->deviceRemoved(msg->lParam);
+	}
+	return false;
+}
+
+void PalvorApplication::commitSessionData() {
+	if (!g_globalState || !g_globalState->mainWindow) {
+		return;
+	}
+	g_globalState->settings.palvor_has_quit_normally = true;
+	g_globalState->settings.save();
+	g_globalState->mainWindow->forceQuit = true;
+	qWarning("Session likely ending. Suppressing ask on quit");
+}
+
+void PalvorApplication::onCommitDataRequest(QSessionManager &) {
+	commitSessionData();
+}
+
+QString PalvorApplication::applicationVersionRootPath() {
+	const QString root = getEnvironmentVariable(QStringLiteral("PALVOR_VERSION_ROOT"));
+	if (!root.isEmpty()) {
+		return root;
+	}
+	return QCoreApplication::applicationDirPath();
+}
+
+QString getEnvironmentVariable(const QString &name) {
+	return qEnvironmentVariable(name.toLocal8Bit().constData());
+}

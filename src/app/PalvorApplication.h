@@ -1,0 +1,47 @@
+#ifndef DRENOT_APP_PALVORAPPLICATION_H_
+#define DRENOT_APP_PALVORAPPLICATION_H_
+
+#include <QtCore/QAbstractNativeEventFilter>
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+#include <QtCore/QUrl>
+#include <QtWidgets/QApplication>
+
+class QSessionManager;
+
+/// The client's application object. Besides being the QApplication it hands raw keyboard, mouse and
+/// HID input from the native messages to the global-shortcut engine, saves the settings and disarms
+/// the quit question when the desktop session ends, opens files the desktop hands to it, and answers
+/// where the versioned resources (plugins, themes) live.
+class PalvorApplication : public QApplication, public QAbstractNativeEventFilter {
+	Q_OBJECT
+	Q_DISABLE_COPY(PalvorApplication)
+
+public:
+	PalvorApplication(int &argc, char **argv);
+	~PalvorApplication() override;
+
+	bool event(QEvent *event) override;
+	/// Always false: every message also continues to Qt.
+	bool nativeEventFilter(const QByteArray &eventType, void *message, long *result) override;
+
+	/// PALVOR_VERSION_ROOT when it is set and not empty (unchecked), else the executable's folder.
+	static QString applicationVersionRootPath();
+
+	/// What event() does with a file the desktop asks to open: the main window opens it, when there is one.
+	static void openFile(const QUrl &url);
+	/// What nativeEventFilter() does with one native message: raw input and device removals go to the
+	/// shortcut engine while it exists. Always false.
+	static bool forwardRawInput(const QByteArray &eventType, void *message);
+	/// What onCommitDataRequest() does: with a main window, records a normal quit, saves the settings
+	/// and lets the window quit without asking.
+	static void commitSessionData();
+
+public slots:
+	void onCommitDataRequest(QSessionManager &manager);
+};
+
+/// The value of a process environment variable; empty when it is unset, empty or unreadable.
+QString getEnvironmentVariable(const QString &name);
+
+#endif

@@ -1,0 +1,51 @@
+#ifndef DRENOT_APP_PLATFORMSETUP_H_
+#define DRENOT_APP_PLATFORMSETUP_H_
+
+#include "platform/CrashHandler.h"
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <cstdint>
+#include <functional>
+
+/// The processor's identification leaf 1 (EAX, EBX, ECX, EDX), read by initPlatform().
+extern std::uint32_t cpuFeatureWords[4];
+/// Set by initPlatform(); true here, where the program behaves as on a current Windows.
+extern bool isWindows7OrLater;
+extern bool isWindowsVistaSP1OrLater;
+
+/// Prepares the process once the global state (data folder, log emitter) exists: checks the
+/// processor, records the version flags, flushes denormals, hardens the process, installs the debug
+/// log, prepares the crash dump, creates "Snapshots" and sets the taskbar identity.
+void initPlatform();
+
+/// Makes exceptions in callbacks end the process instead of being swallowed.
+void enableCrashOnCrashes();
+
+/// Prepares "palvor.dmp" in dataFolder with the comment "1.5.3\n<SHA-1 of the executable>" and installs
+/// writeMiniDump() as the crash filter. False, leaving the filter uninstalled, when the path is too long
+/// for the prepared buffer (1024 bytes with its terminator).
+bool prepareCrashDump(const QString &dataFolder, const QString &executablePath);
+
+/// The prepared dump path and comment.
+QString crashDumpPath();
+QString crashDumpComment();
+
+/// The crash filter: writes the dump (owner-only) and lets the crash proceed.
+long writeMiniDump(const ExceptionPointers *exception);
+
+/// Notifications of the late loading of a library.
+enum class DelayLoadNotification { StartProcessing, PreLoadLibrary, PreGetProcAddress, FailLoadLibrary };
+
+/// The processor-specific builds of a library to try before the library itself, best first:
+/// ".sse3.dll", ".sse2.dll", ".sse.dll" in place of ".dll", as far as the processor supports them.
+/// Empty for names of fewer than 5 characters.
+QStringList sseDllVariants(const QString &library, const std::uint32_t featureWords[4]);
+
+/// The hook of late library loading: before a library is loaded, loads the first variant that
+/// exists; null lets the library load under its own name.
+void *selectSseDllVariant(DelayLoadNotification notification, const QString &library,
+                          const std::function< void *(const QString &) > &load);
+
+#endif

@@ -1,0 +1,359 @@
+#include "platform/MessageBox.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QMutex>
+#include <QtCore/QMutexLocker>
+#include <QtCore/QThread>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+struct ButtonInfo {
+	QMessageBox::StandardButton button;
+	const char *name;
+	const char *text;
+};
+
+// In ascending standard-button value, which is the order the box lists them in.
+const ButtonInfo kButtons[] = {
+    {QMessageBox::Ok, "ok", "OK"},
+    {QMessageBox::Save, "save", "Save"},
+    {QMessageBox::SaveAll, "saveall", "Save All"},
+    {QMessageBox::Open, "open", "Open"},
+    {QMessageBox::Yes, "yes", "Yes"},
+    {QMessageBox::YesToAll, "yestoall", "Yes to All"},
+    {QMessageBox::No, "no", "No"},
+    {QMessageBox::NoToAll, "notoall", "No to All"},
+    {QMessageBox::Abort, "abort", "Abort"},
+    {QMessageBox::Retry, "retry", "Retry"},
+    {QMessageBox::Ignore, "ignore", "Ignore"},
+    {QMessageBox::Close, "close", "Close"},
+    {QMessageBox::Cancel, "cancel", "Cancel"},
+    {QMessageBox::Discard, "discard", "Discard"},
+    {QMessageBox::Help, "help", "Help"},
+    {QMessageBox::Apply, "apply", "Apply"},
+    {QMessageBox::Reset, "reset", "Reset"},
+    {QMessageBox::RestoreDefaults, "restoredefaults", "Restore Defaults"},
+};
+
+const ButtonInfo *infoOf(QMessageBox::StandardButton button) {
+	for (const ButtonInfo &info : kButtons) {
+		if (info.button == button) {
+			return &info;
+		}
+	}
+	return nullptr;
+}
+
+QString iconName(QMessageBox::Icon icon) {
+	switch (icon) {
+	case QMessageBox::Information:
+		return QStringLiteral("information");
+	case QMessageBox::Warning:
+		return QStringLiteral("warning");
+	case QMessageBox::Critical:
+		return QStringLiteral("critical");
+	case QMessageBox::Question:
+		return QStringLiteral("question");
+	case QMessageBox::NoIcon:
+		break;
+	}
+	return QString();
+}
+
+QString labelOf(const MessageBoxSpec &spec, QMessageBox::StandardButton button) {
+	const auto custom = spec.buttonTexts.constFind(button);
+	return custom != spec.buttonTexts.constEnd() ? custom.value() : MessageBox::defaultButtonText(button);
+}
+
+QString withoutMnemonic(QString label) {
+	label.replace(QLatin1String("&&"), QLatin1String("\x01"));
+	label.remove(QLatin1Char('&'));
+	label.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+	return label;
+}
+
+#ifdef DRENOT_DEVELOPMENT_BUILD
+// Serialises the log file and the script position across threads.
+QMutex &hookMutex() {
+	static QMutex mutex;
+	return mutex;
+}
+
+struct ScriptState {
+	QByteArray value;
+	int used = 0;
+};
+
+ScriptState &scriptState() {
+	static ScriptState state;
+	return state;
+}
+
+// The next scripted answer, or nothing when answers are not scripted. Called with the hook mutex held.
+std::optional< QString > nextScriptedAnswer() {
+	if (!qEnvironmentVariableIsSet("DRENOT_TEST_MESSAGEBOX")) {
+		return std::nullopt;
+	}
+	ScriptState &state = scriptState();
+	const QByteArray value = qgetenv("DRENOT_TEST_MESSAGEBOX");
+	if (value != state.value) {
+		state.value = value;
+		state.used = 0;
+	}
+	const QStringList answers = QString::fromUtf8(value).split(QLatin1Char(';'));
+	if (value.isEmpty() || state.used >= answers.size()) {
+		return QStringLiteral("escape");
+	}
+	return answers.at(state.used++).trimmed();
+}
+
+QMessageBox::StandardButton resolveAnswer(const MessageBoxSpec &spec, const QString &answer) {
+	const QList< QMessageBox::StandardButton > buttons = MessageBox::orderedButtons(spec.buttons);
+	if (answer.compare(QLatin1String("escape"), Qt::CaseInsensitive) == 0) {
+		return MessageBox::effectiveEscapeButton(spec);
+	}
+	for (QMessageBox::StandardButton button : buttons) {
+		if (answer.compare(MessageBox::buttonName(button), Qt::CaseInsensitive) == 0) {
+			return button;
+		}
+	}
+	bool isIndex = false;
+	const int index = answer.toInt(&isIndex);
+	if (isIndex && index >= 0 && index < buttons.size()) {
+		return buttons.at(index);
+	}
+	for (QMessageBox::StandardButton button : buttons) {
+		if (answer.compare(withoutMnemonic(labelOf(spec, button)), Qt::CaseInsensitive) == 0) {
+			return button;
+		}
+	}
+	std::fprintf(stderr, "MessageBox: scripted answer \"%s\" matches no button of \"%s\"; closing it\n",
+	             answer.toUtf8().constData(), spec.title.toUtf8().constData());
+	return MessageBox::effectiveEscapeButton(spec);
+}
+
+// Appends the box to the test log. Called with the hook mutex held.
+void recordBox(const MessageBoxSpec &spec, QMessageBox::StandardButton answer) {
+	const QString path = qEnvironmentVariable("DRENOT_TEST_MESSAGEBOX_LOG");
+	if (path.isEmpty()) {
+		return;
+	}
+	QJsonArray buttons;
+	for (QMessageBox::StandardButton button : MessageBox::orderedButtons(spec.buttons)) {
+		buttons.append(QJsonObject{{QStringLiteral("name"), MessageBox::buttonName(button)},
+		                           {QStringLiteral("text"), labelOf(spec, button)}});
+	}
+	const QJsonObject entry{
+	    {QStringLiteral("icon"), iconName(spec.icon)},
+	    {QStringLiteral("title"), spec.title},
+	    {QStringLiteral("text"), spec.text},
+	    {QStringLiteral("informativeText"), spec.informativeText},
+	    {QStringLiteral("buttons"), buttons},
+	    {QStringLiteral("defaultButton"), MessageBox::buttonName(spec.defaultButton)},
+	    {QStringLiteral("answer"), MessageBox::buttonName(answer)},
+	};
+	QFile file(path);
+	if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+		file.write(QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n');
+	}
+}
+#endif
+
+QMessageBox::StandardButton showOnGuiThread(const MessageBoxSpec &spec) {
+	QMessageBox box(spec.icon, spec.title, spec.text, spec.buttons, spec.parent);
+	box.setTextFormat(spec.textFormat);
+	if (!spec.informativeText.isEmpty()) {
+		box.setInformativeText(spec.informativeText);
+	}
+	for (auto it = spec.buttonTexts.cbegin(); it != spec.buttonTexts.cend(); ++it) {
+		if (QAbstractButton *button = box.button(it.key())) {
+			button->setText(it.value());
+		}
+	}
+	if (spec.defaultButton != QMessageBox::NoButton) {
+		box.setDefaultButton(spec.defaultButton);
+	}
+	const QMessageBox::StandardButton escape = MessageBox::effectiveEscapeButton(spec);
+	if (escape != QMessageBox::NoButton) {
+		box.setEscapeButton(escape);
+	}
+	box.exec();
+	QAbstractButton *clicked = box.clickedButton();
+	return clicked ? box.standardButton(clicked) : escape;
+}
+
+QMessageBox::StandardButton showNow(const MessageBoxSpec &spec) {
+	if (!qobject_cast< QApplication * >(QCoreApplication::instance())) {
+		// Without a widget application (very early start-up) nothing can be drawn; the text still
+		// reaches the user through standard error, and the box counts as closed.
+		std::fprintf(stderr, "%s: %s\n", spec.title.toLocal8Bit().constData(), spec.text.toLocal8Bit().constData());
+		if (!spec.informativeText.isEmpty()) {
+			std::fprintf(stderr, "%s\n", spec.informativeText.toLocal8Bit().constData());
+		}
+		return MessageBox::effectiveEscapeButton(spec);
+	}
+	if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+		return showOnGuiThread(spec);
+	}
+	// Widgets live on the GUI thread only; the calling thread waits there for the answer, as it
+	// would for a native box.
+	QMessageBox::StandardButton result = QMessageBox::NoButton;
+	QMetaObject::invokeMethod(
+	    QCoreApplication::instance(), [&spec, &result]() { result = showOnGuiThread(spec); },
+	    Qt::BlockingQueuedConnection);
+	return result;
+}
+
+} // namespace
+
+namespace MessageBox {
+
+QList< QMessageBox::StandardButton > orderedButtons(QMessageBox::StandardButtons buttons) {
+	QList< QMessageBox::StandardButton > result;
+	for (const ButtonInfo &info : kButtons) {
+		if (buttons.testFlag(info.button)) {
+			result.append(info.button);
+		}
+	}
+	return result;
+}
+
+QString buttonName(QMessageBox::StandardButton button) {
+	const ButtonInfo *info = infoOf(button);
+	return info ? QString::fromLatin1(info->name) : QString();
+}
+
+QString defaultButtonText(QMessageBox::StandardButton button) {
+	const ButtonInfo *info = infoOf(button);
+	return info ? QString::fromLatin1(info->text) : QString();
+}
+
+QMessageBox::StandardButton effectiveEscapeButton(const MessageBoxSpec &spec) {
+	const QList< QMessageBox::StandardButton > buttons = orderedButtons(spec.buttons);
+	if (spec.escapeButton != QMessageBox::NoButton && buttons.contains(spec.escapeButton)) {
+		return spec.escapeButton;
+	}
+	if (buttons.size() == 1) {
+		return buttons.first();
+	}
+	for (QMessageBox::StandardButton button : {QMessageBox::Cancel, QMessageBox::Close, QMessageBox::Abort}) {
+		if (buttons.contains(button)) {
+			return button;
+		}
+	}
+	for (QMessageBox::StandardButton button : {QMessageBox::No, QMessageBox::NoToAll}) {
+		if (buttons.contains(button)) {
+			return button;
+		}
+	}
+	return QMessageBox::NoButton;
+}
+
+QMessageBox::StandardButton show(const MessageBoxSpec &spec) {
+#ifdef DRENOT_DEVELOPMENT_BUILD
+	{
+		QMutexLocker lock(&hookMutex());
+		if (const std::optional< QString > answer = nextScriptedAnswer()) {
+			const QMessageBox::StandardButton chosen = resolveAnswer(spec, *answer);
+			recordBox(spec, chosen);
+			return chosen;
+		}
+	}
+	const QMessageBox::StandardButton chosen = showNow(spec);
+	QMutexLocker lock(&hookMutex());
+	recordBox(spec, chosen);
+	return chosen;
+#else
+	return showNow(spec);
+#endif
+}
+
+void resetScript() {
+#ifdef DRENOT_DEVELOPMENT_BUILD
+	QMutexLocker lock(&hookMutex());
+	scriptState() = ScriptState();
+#endif
+}
+
+} // namespace MessageBox
+
+int MessageBoxW(QWidget *owner, const QString &text, const QString &caption, unsigned int type) {
+	MessageBoxSpec spec;
+	spec.parent = owner;
+	spec.title = caption;
+	spec.text = text;
+	// Plain text, as the native box shows it.
+	spec.textFormat = Qt::PlainText;
+
+	QList< QMessageBox::StandardButton > order;
+	switch (type & 0xFu) {
+	case MB_OKCANCEL:
+		order = {QMessageBox::Ok, QMessageBox::Cancel};
+		break;
+	case MB_ABORTRETRYIGNORE:
+		order = {QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore};
+		break;
+	case MB_YESNOCANCEL:
+		order = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
+		break;
+	case MB_YESNO:
+		order = {QMessageBox::Yes, QMessageBox::No};
+		break;
+	case MB_RETRYCANCEL:
+		order = {QMessageBox::Retry, QMessageBox::Cancel};
+		break;
+	default:
+		order = {QMessageBox::Ok};
+		break;
+	}
+	spec.buttons = QMessageBox::NoButton;
+	for (QMessageBox::StandardButton button : order) {
+		spec.buttons |= button;
+	}
+	const int defaultIndex = (type & MB_DEFBUTTON3) ? 2 : (type & MB_DEFBUTTON2) ? 1 : 0;
+	spec.defaultButton = order.value(defaultIndex, order.first());
+
+	switch (type & 0xF0u) {
+	case MB_ICONERROR:
+		spec.icon = QMessageBox::Critical;
+		break;
+	case MB_ICONQUESTION:
+		spec.icon = QMessageBox::Question;
+		break;
+	case MB_ICONWARNING:
+		spec.icon = QMessageBox::Warning;
+		break;
+	case MB_ICONINFORMATION:
+		spec.icon = QMessageBox::Information;
+		break;
+	default:
+		spec.icon = QMessageBox::NoIcon;
+		break;
+	}
+
+	switch (MessageBox::show(spec)) {
+	case QMessageBox::Ok:
+		return IDOK;
+	case QMessageBox::Abort:
+		return IDABORT;
+	case QMessageBox::Retry:
+		return IDRETRY;
+	case QMessageBox::Ignore:
+		return IDIGNORE;
+	case QMessageBox::Yes:
+		return IDYES;
+	case QMessageBox::No:
+		return IDNO;
+	default:
+		return IDCANCEL;
+	}
+}

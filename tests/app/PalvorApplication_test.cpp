@@ -1,0 +1,149 @@
+#include "app/PalvorApplication.h"
+#include "platform/RawInput.h"
+#include "settings/GlobalState.h"
+#include "ui/main/MainWindow.h"
+
+#include "support/TempEnvironment.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace {
+
+class RecordingSink : public RawInputSink {
+public:
+	void handleRawInput(qintptr rawInput) override { inputs << rawInput; }
+	void deviceRemoved(qintptr device) override { removals << device; }
+
+	QList< qintptr > inputs;
+	QList< qintptr > removals;
+};
+
+struct NativeCase {
+	const char *eventType;
+	unsigned int message;
+	quintptr wParam;
+	int expectedInputs;
+	int expectedRemovals;
+};
+
+void PrintTo(const NativeCase &c, std::ostream *os) {
+	*os << c.eventType << " message " << c.message << " wParam " << c.wParam;
+}
+
+class NativeEventFilterTest : public ::testing::TestWithParam< NativeCase > {
+protected:
+	void TearDown() override { RawInputSink::setCurrent(nullptr); }
+};
+
+TEST_P(NativeEventFilterTest, ForwardsRawInputAndRemovalsOnly) {
+	RecordingSink engine;
+	RawInputSink::setCurrent(&engine);
+	MSG msg{nullptr, GetParam().message, GetParam().wParam, 0x1234};
+
+	EXPECT_FALSE(PalvorApplication::forwardRawInput(GetParam().eventType, &msg));
+	EXPECT_EQ(engine.inputs.size(), GetParam().expectedInputs);
+	EXPECT_EQ(engine.removals.size(), GetParam().expectedRemovals);
+	for (qintptr handle : engine.inputs + engine.removals) {
+		EXPECT_EQ(handle, 0x1234);
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, NativeEventFilterTest,
+    ::testing::Values(NativeCase{"windows_generic_MSG", WM_INPUT, 0, 1, 0},
+                      NativeCase{"windows_generic_MSG", WM_INPUT_DEVICE_CHANGE, GIDC_REMOVAL, 0, 1},
+                      NativeCase{"windows_generic_MSG", WM_INPUT_DEVICE_CHANGE, GIDC_ARRIVAL, 0, 0},
+                      NativeCase{"windows_generic_MSG", 0x0100 /* key down */, 0, 0, 0},
+                      // The window systems here deliver no Windows messages.
+                      NativeCase{"xcb_generic_event_t", WM_INPUT, 0, 0, 0}));
+
+TEST(NativeEventFilter, WithoutShortcutEngineNothingIsForwarded) {
+	MSG msg{nullptr, WM_INPUT, 0, 1};
+	EXPECT_FALSE(PalvorApplication::forwardRawInput("windows_generic_MSG", &msg));
+}
+
+class RecordingMainWindow : public MainWindow {
+public:
+	void openUrl(const QUrl &url) override { opened << url; }
+	QList< QUrl > opened;
+};
+
+class ApplicationTest : public ::testing::Test {
+protected:
+	void SetUp() override {
+		state = std::make_unique< GlobalState >();
+		g_globalState = state.get();
+	}
+	void TearDown() override {
+		g_globalState = nullptr;
+		state.reset();
+	}
+
+	TempEnvironment env;
+	std::unique_ptr< GlobalState > state;
+};
+
+TEST_F(ApplicationTest, FileOpenGoesToTheMainWindowWhenItExists) {
+	const QUrl url(QStringLiteral("palvor://bob@h:64738/"));
+	PalvorApplication::openFile(url); // no main window yet: no effect
+
+	RecordingMainWindow window;
+	state->mainWindow = &window;
+	PalvorApplication::openFile(url);
+	state->mainWindow = nullptr;
+	EXPECT_EQ(window.opened, QList< QUrl >({url}));
+}
+
+TEST_F(ApplicationTest, SessionEndSavesNormalQuitAndSuppressesTheQuestion) {
+	const QString path = env.path(QStringLiteral("palvor_settings.json"));
+	state->settings.settingsLocation = path;
+
+	PalvorApplication::commitSessionData(); // before the main window exists nothing is saved
+	EXPECT_FALSE(QFile::exists(path));
+
+	RecordingMainWindow window;
+	state->mainWindow = &window;
+	PalvorApplication::commitSessionData();
+	state->mainWindow = nullptr;
+
+	EXPECT_TRUE(window.forceQuit);
+	QFile file(path);
+	ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+	EXPECT_EQ(QJsonDocument::fromJson(file.readAll()).object().value("palvor_has_quit_normally"), QJsonValue(true));
+}
+
+struct RootCase {
+	const char *value; // null: unset
+	bool expectExecutableFolder;
+};
+
+void PrintTo(const RootCase &c, std::ostream *os) {
+	*os << (c.value ? c.value : "(unset)");
+}
+
+class VersionRootTest : public ::testing::TestWithParam< RootCase > {};
+
+TEST_P(VersionRootTest, EnvironmentOverridesExecutableFolder) {
+	TempEnvironment env;
+	if (GetParam().value) {
+		env.set("PALVOR_VERSION_ROOT", GetParam().value);
+	} else {
+		env.set("PALVOR_VERSION_ROOT", "");
+		qunsetenv("PALVOR_VERSION_ROOT");
+	}
+	const QString expected = GetParam().expectExecutableFolder ? QCoreApplication::applicationDirPath()
+	                                                           : QString::fromUtf8(GetParam().value);
+	EXPECT_EQ(PalvorApplication::applicationVersionRootPath(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, VersionRootTest,
+                         ::testing::Values(RootCase{nullptr, true}, RootCase{"", true},
+                                           RootCase{"/no/such/folder", false}, RootCase{"relative text", false}));
+
+} // namespace
