@@ -1,8 +1,6 @@
-#include <QApplication>
+#include "app/ProgramRun.h"
 
 int main(int argc, char **argv) {
-	QApplication app(argc, argv);
-	QApplication::setOrganizationName(QStringLiteral("Drenot"));
-	QApplication::setApplicationName(QStringLiteral("Drenot"));
-	return 0;
+	ProgramRun run(argc, argv);
+	return run.exec();
 }

@@ -8,10 +8,10 @@ std::atomic< bool > turkishInterface{false};
 
 namespace {
 
-constexpr QLatin1String upstreamWord("Palvor");
-constexpr QLatin1String upstreamLower("palvor");
-constexpr QLatin1String productWord("Drenot");
-constexpr QLatin1String productLower("drenot");
+const QLatin1String upstreamWord("Palvor");
+const QLatin1String upstreamLower("palvor");
+const QLatin1String productWord("Drenot");
+const QLatin1String productLower("drenot");
 constexpr int upstreamWordSize = 6;
 
 bool isAsciiLetterOrDigit(QChar c) {

@@ -1,0 +1,112 @@
+#ifndef DRENOT_APP_SOCKETRPC_H_
+#define DRENOT_APP_SOCKETRPC_H_
+
+#include <QtCore/QByteArray>
+#include <QtCore/QMap>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+#include <QtCore/QUrl>
+#include <QtCore/QVariant>
+#include <QtCore/QXmlStreamReader>
+#include <QtNetwork/QLocalSocket>
+#include <QtXml/QDomElement>
+
+#include <memory>
+
+class QLocalServer;
+
+/// Cuts a byte stream into XML documents: bytes are fed one at a time, and a document is complete
+/// when its document element closes, so a following request in the same chunk stays for the next.
+class SocketRPCRequestReader {
+public:
+	enum class Result { NeedMore, Complete, Malformed };
+
+	Result feed(char byte);
+	/// The complete document's bytes; the reader starts collecting the next one.
+	QByteArray takeDocument();
+	/// The reader's error code after Malformed (3 for text that is not well-formed).
+	int errorCode() const { return m_errorCode; }
+
+private:
+	QXmlStreamReader m_reader;
+	QByteArray m_document;
+	int m_depth = 0;
+	int m_errorCode = 0;
+};
+
+/// One accepted connection of the remote control. Each complete XML document that arrives is one
+/// request; it is executed on the GUI thread and answered with one "reply" document. A connection
+/// may carry any number of requests, and a request may arrive in any number of pieces.
+class SocketRPCClient : public QObject {
+	Q_OBJECT
+	Q_DISABLE_COPY(SocketRPCClient)
+
+public:
+	SocketRPCClient(QLocalSocket *socket, QObject *parent);
+	~SocketRPCClient() override;
+
+	/// The reply to one request document; empty when the document holds no element (no reply is
+	/// sent then).
+	static QByteArray processRequest(const QByteArray &document);
+
+	/// The parameters of a request element: its attributes, then its child elements with their
+	/// text; a child element replaces an attribute of the same name.
+	static QMap< QString, QString > requestParameters(const QDomElement &request);
+
+	/// False for an empty text, "0" and "false" in any letter case; true otherwise.
+	static bool parameterIsTrue(const QString &value);
+
+public slots:
+	void disconnected();
+	void error(QLocalSocket::LocalSocketError socketError);
+	void readyRead();
+
+private:
+	void processXml(const QByteArray &document);
+
+	QLocalSocket *m_socket;
+	SocketRPCRequestReader m_reader;
+};
+
+/// The local remote-control service of the running instance, and the client that talks to it.
+///
+/// The socket is private to the user: it lives in $XDG_RUNTIME_DIR when that is set (else in the
+/// temporary folder under a name that carries the user id), only the owner may open it, and a peer
+/// whose user id differs from ours is dropped at once. A stale socket that nobody answers is
+/// removed before listening.
+class SocketRPC : public QObject {
+	Q_OBJECT
+	Q_DISABLE_COPY(SocketRPC)
+
+public:
+	explicit SocketRPC(const QString &serverName, QObject *parent = nullptr);
+	~SocketRPC() override;
+
+	/// Whether the service is listening.
+	bool isListening() const;
+
+	/// The socket path that serves a name for the current user.
+	static QString socketPath(const QString &serverName);
+
+	/// Sends one request to the instance serving the name and waits for its reply (at most 1000 ms
+	/// to connect, then 2000 ms for the reply). The reply's "succeeded" flag; false on any failure.
+	static bool send(const QString &serverName, const QString &action,
+	                 const QMap< QString, QVariant > &parameters = QMap< QString, QVariant >());
+
+	/// The request document that send() writes.
+	static QByteArray requestDocument(const QString &action, const QMap< QString, QVariant > &parameters);
+
+public slots:
+	void newConnection();
+
+private:
+	bool listen(const QString &path);
+
+	std::unique_ptr< QLocalServer > m_server;
+};
+
+/// The "palvor" URL of the own position on a server: the connection's host, port and user name, the
+/// channel path below the root (each name preceded by "/") and the query item version=1.2.0.
+QUrl positionUrl(const QString &host, quint16 port, const QString &userName, const QStringList &channelPath);
+
+#endif

@@ -1,0 +1,374 @@
+// The start-up half of a run: everything up to and including the event loop.
+
+#include "app/ProgramRun.h"
+
+#include "app/CommandLine.h"
+#include "app/Database.h"
+#include "app/DeferInit.h"
+#include "app/LogEmitter.h"
+#include "app/ModalDialog.h"
+#include "app/PalvorApplication.h"
+#include "app/PlatformSetup.h"
+#include "app/SocketRPC.h"
+#include "app/SslLocks.h"
+#include "app/TalkingUIPlacement.h"
+#include "app/TerminationSignals.h"
+#include "app/UIAccess.h"
+#include "app/VersionCheck.h"
+#include "audio/Audio.h"
+#include "model/ChannelListenerManager.h"
+#include "platform/MessageBox.h"
+#include "plugins/PluginInstaller.h"
+#include "plugins/PluginManager.h"
+#include "plugins/PluginUpdater.h"
+#include "product/ApplicationPalette.h"
+#include "product/DefaultServer.h"
+#include "product/Themes.h"
+#include "settings/GlobalState.h"
+#include "ui/audio/AudioWizard.h"
+#include "ui/config/LCD.h"
+#include "ui/config/NetworkConfig.h"
+#include "ui/connect/CertWizard.h"
+#include "ui/log/Log.h"
+#include "ui/main/DeveloperConsole.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/MainWindowEvents.h"
+#include "ui/main/TalkingUI.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QThreadPool>
+#include <QtNetwork/QNetworkAccessManager>
+
+#include <cstdio>
+
+namespace {
+
+const QString kInstanceName = QStringLiteral("Drenot");
+const QString kIdentityBackupName = QStringLiteral("PalvorAutomaticCertificateBackup.p12");
+
+QString identityBackupPath(const QString &folder) {
+	return QDir(folder).absoluteFilePath(kIdentityBackupName);
+}
+
+/// The identity stored in the backup file; empty when there is none or it is not valid.
+Settings::KeyPair readIdentityBackup(const QString &folder) {
+	QFile backup(identityBackupPath(folder));
+	if (!backup.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+		return Settings::KeyPair();
+	}
+	const Settings::KeyPair identity = CertWizard::importCert(backup.readAll());
+	backup.close();
+	return identity;
+}
+
+} // namespace
+
+ProgramRun::ProgramRun(int &argc, char **argv) : m_argc(argc), m_argv(argv) {}
+
+ProgramRun::~ProgramRun() = default;
+
+int ProgramRun::exec() {
+	if (const auto code = prepareProcess()) {
+		return *code;
+	}
+	createApplication();
+	if (const auto code = createGlobalState()) {
+		return *code;
+	}
+	startLogForwarding();
+	if (const auto code = readCommandLine()) {
+		return *code;
+	}
+	if (const auto code = handOverOrLock()) {
+		return *code;
+	}
+	loadSettings();
+	if (const auto code = chooseLocale()) {
+		return *code;
+	}
+	if (const auto code = installPluginsFromCommandLine()) {
+		return *code;
+	}
+	qWarning("Locale is \"%s\" (System: \"%s\")", qUtf8Printable(m_locale.name()),
+	         qUtf8Printable(m_systemLocale.name()));
+	m_translators = Translations::installTranslators(m_locale, m_options.extraTranslationDirs);
+
+	createServices();
+	createWindows();
+	startClient();
+	return shutDown(runEventLoop());
+}
+
+std::optional< int > ProgramRun::prepareProcess() {
+	restorePreviousCompatLayer();
+	if (!RelaunchWithoutUIAccessIfNecessary()) {
+		MessageBoxW(nullptr, QStringLiteral("Unable to complete RelaunchWithoutUIAccessIfNecessary"),
+		            QStringLiteral("Drenot Early Init Error 50"), MB_OK | MB_ICONERROR);
+		return 50;
+	}
+	// Libraries are never looked up in the current folder here, so the search path needs no change.
+	return std::nullopt;
+}
+
+void ProgramRun::createApplication() {
+	m_application = std::make_unique< PalvorApplication >(m_argc, m_argv);
+	QObject::connect(m_application.get(), &QGuiApplication::commitDataRequest, m_application.get(),
+	                 &PalvorApplication::onCommitDataRequest, Qt::DirectConnection);
+
+	QCoreApplication::setApplicationName(QStringLiteral("Drenot"));
+	QCoreApplication::setOrganizationName(QStringLiteral("Drenot"));
+	QCoreApplication::setOrganizationDomain(QStringLiteral("drenot.quarnel.com"));
+	QGuiApplication::setQuitOnLastWindowClosed(false);
+	QGuiApplication::setDesktopFileName(QStringLiteral("com.quarnel.drenot.Drenot"));
+	QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+	m_application->installNativeEventFilter(m_application.get());
+
+	m_sslLocks = std::make_unique< SslLocks >();
+	m_arguments = QCoreApplication::arguments();
+}
+
+std::optional< int > ProgramRun::createGlobalState() {
+	const CommandLine::ConfigScan scan = CommandLine::scanConfigFile(m_arguments);
+	switch (scan.outcome) {
+	case CommandLine::ConfigScan::Outcome::NotGiven:
+		g_globalState = new GlobalState();
+		break;
+	case CommandLine::ConfigScan::Outcome::MissingValue:
+		qCritical("Missing argument for --config!");
+		return 1;
+	case CommandLine::ConfigScan::Outcome::Unusable: {
+		const QByteArray text =
+		    QCoreApplication::translate("MainWindow", "Configuration file %1 does not exist or is not writable.\n")
+		        .arg(scan.path)
+		        .toLocal8Bit();
+		std::fwrite(text.constData(), 1, static_cast< size_t >(text.size()), stdout);
+		std::fflush(stdout);
+		return 1;
+	}
+	case CommandLine::ConfigScan::Outcome::Given:
+		g_globalState = new GlobalState(scan.path);
+		m_options.configFile = scan.path;
+		break;
+	}
+	return std::nullopt;
+}
+
+void ProgramRun::startLogForwarding() {
+	g_globalState->logEmitter = std::make_shared< LogEmitter >();
+	g_globalState->developerConsole = new DeveloperConsole();
+	QObject::connect(g_globalState->logEmitter.get(), &LogEmitter::newLogEntry, g_globalState->developerConsole,
+	                 &DeveloperConsole::addLogMessage);
+
+	qInfo("This is Drenot v%s", "1.5.3");
+	initPlatform();
+	m_terminationSignals = std::make_unique< TerminationSignals >();
+	qDebug("Startup: platform ready");
+}
+
+std::optional< int > ProgramRun::readCommandLine() {
+	m_options.certificateDirectory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+	if (const auto code = CommandLine::parse(m_arguments, m_options, *g_globalState)) {
+		return code;
+	}
+	if (m_options.printTranslationDirs) {
+		CommandLine::showTranslationDirectories(m_options.extraTranslationDirs);
+		return 0;
+	}
+	if (m_options.rpcMode) {
+		// A command that no running instance carried out is a failure.
+		return CommandLine::sendRemoteControlCommand(m_options.rpcCommand) ? 0 : 1;
+	}
+	return std::nullopt;
+}
+
+std::optional< int > ProgramRun::handOverOrLock() {
+	if (m_options.allowMultiple) {
+		return std::nullopt;
+	}
+	if (handOverToRunningInstance(m_options.launchUrl)) {
+		qDebug("Startup: handed over to the running instance");
+		return 0;
+	}
+	const QString lockPath = g_globalState->basePath.absoluteFilePath(QStringLiteral("palvor.lock"));
+	if (m_lock.acquire(lockPath) == SingleInstanceLock::Result::HeldElsewhere) {
+		qWarning("Another process has already acquired the lock file at '%s'. Terminating...",
+		         qUtf8Printable(lockPath));
+		return 1;
+	}
+	return std::nullopt;
+}
+
+void ProgramRun::loadSettings() {
+	Settings &settings = g_globalState->settings;
+	if (!m_options.configFile.isEmpty()) {
+		settings.load(m_options.configFile);
+	} else {
+		settings.load();
+	}
+	qDebug("Startup: settings loaded");
+	// The desktops here do not report a high-contrast mode; the setting keeps its stored value.
+	DeferInit::runInitializers();
+
+	m_palette = std::make_unique< ApplicationPalette >();
+	Themes::apply();
+}
+
+std::optional< int > ProgramRun::chooseLocale() {
+	Settings &settings = g_globalState->settings;
+	m_systemLocale = QLocale::system();
+	if (m_options.localeOverride.isEmpty()) {
+		m_locale = QLocale(settings.language);
+		if (m_locale == QLocale::c()) {
+			m_locale = m_systemLocale;
+		}
+		return std::nullopt;
+	}
+	m_locale = QLocale(m_options.localeOverride);
+	if (m_locale == QLocale::c()) {
+		qFatal("Invalid locale specification \"%s\"", qUtf8Printable(m_options.localeOverride));
+		return 1;
+	}
+	settings.language = m_locale.name();
+	return std::nullopt;
+}
+
+std::optional< int > ProgramRun::installPluginsFromCommandLine() {
+	if (m_options.pluginFilesToInstall.isEmpty()) {
+		return std::nullopt;
+	}
+	for (const QString &file : m_options.pluginFilesToInstall) {
+		PluginInstaller installer{QFileInfo(file)};
+		runModalDialog(installer);
+	}
+	m_lock.release();
+	return 0;
+}
+
+void ProgramRun::createServices() {
+	NetworkConfig::SetupProxy();
+	g_globalState->networkAccessManager = new QNetworkAccessManager();
+	g_globalState->database = new Database(QStringLiteral("main"));
+	qDebug("Startup: database open");
+	g_globalState->pluginManager = new PluginManager();
+	g_globalState->pluginManager->rescanPlugins();
+	g_globalState->lcd = new LCD();
+	qDebug("Startup: plugins and LCD ready");
+	QCoreApplication::processEvents();
+}
+
+void ProgramRun::createWindows() {
+	MainWindow *window = new MainWindow(nullptr);
+	g_globalState->mainWindow = window;
+	window->show();
+	qDebug("Startup: main window shown");
+
+	TalkingUI *talkingUI = new TalkingUI();
+	g_globalState->talkingUI = talkingUI;
+	talkingUI->move(placeTalkingUI(*talkingUI, *window, g_globalState->settings.talkingui_position));
+	talkingUI->setVisible(g_globalState->settings.display_talkingui);
+	QObject::connect(window, &MainWindow::userAddedChannelListener, talkingUI, &TalkingUI::on_channelListenerAdded);
+	QObject::connect(window, &MainWindow::userRemovedChannelListener, talkingUI, &TalkingUI::on_channelListenerRemoved);
+	QObject::connect(g_globalState->channelListenerManager.get(),
+	                 &ChannelListenerManager::localVolumeAdjustmentsChanged, talkingUI,
+	                 &TalkingUI::on_channelListenerLocalVolumeAdjustmentChanged);
+	QObject::connect(window, &MainWindow::serverSynchronized, talkingUI, &TalkingUI::on_serverSynchronized);
+
+	g_globalState->log = new Log();
+	Log::processDeferredLogs();
+	qDebug("Startup: log ready");
+	// Raw input reaches the shortcut engine through the application's native filter; the window
+	// systems here need no window handle for it.
+
+	m_socketRpc = std::make_unique< SocketRPC >(kInstanceName);
+	qDebug("Startup: remote control %s", m_socketRpc->isListening() ? "listening" : "unavailable");
+	Log::log(Log::Information, QCoreApplication::translate("MainWindow", "Welcome to Palvor."));
+}
+
+void ProgramRun::startClient() {
+	Audio::start(QString(), QString());
+	qDebug("Startup: audio started");
+	QGuiApplication::setQuitOnLastWindowClosed(false);
+
+	Settings &settings = g_globalState->settings;
+	if (!settings.audio_wizard_has_been_shown && !Drenot::hasFixedServer()) {
+		qDebug("Startup: audio wizard");
+		AudioWizard *wizard = new AudioWizard(g_globalState->mainWindow);
+		runModalDialog(*wizard);
+		settings.audio_wizard_has_been_shown = true;
+		delete wizard;
+	}
+
+	ensureIdentity();
+	warnAboutCertificateExpiry();
+
+	if (settings.check_for_updates) {
+		new VersionCheck(true, g_globalState->mainWindow);
+	}
+	if (settings.check_for_plugin_updates) {
+		QThreadPool::globalInstance()->start([]() { PluginUpdater().checkForUpdates(); });
+	}
+	openFirstConnection();
+}
+
+void ProgramRun::ensureIdentity() {
+	Settings &settings = g_globalState->settings;
+	const QString folder = m_options.certificateDirectory;
+	if (Drenot::hasFixedServer()) {
+		Drenot::ensureClientCertificate(folder);
+	}
+	if (CertWizard::validateCert(settings.certificate)) {
+		return;
+	}
+
+	const Settings::KeyPair backup = readIdentityBackup(folder);
+	if (CertWizard::validateCert(backup)) {
+		settings.certificate = backup;
+		qDebug("Startup: identity restored from the backup");
+		return;
+	}
+
+	qDebug("Startup: certificate wizard");
+	CertWizard *wizard = new CertWizard(g_globalState->mainWindow);
+	runModalDialog(*wizard);
+	delete wizard;
+	if (CertWizard::validateCert(settings.certificate)) {
+		return;
+	}
+
+	settings.certificate = CertWizard::generateNewCert();
+	Drenot::writeIdentityBackup(identityBackupPath(folder), CertWizard::exportCert(settings.certificate));
+	qDebug("Startup: new identity generated");
+}
+
+void ProgramRun::warnAboutCertificateExpiry() {
+	const QList< QSslCertificate > &chain = g_globalState->settings.certificate.certificates;
+	if (chain.isEmpty()) {
+		return;
+	}
+	if (QDateTime::currentDateTime().daysTo(chain.first().expiryDate()) < 14) {
+		Log::log(Log::Warning,
+		         QCoreApplication::translate(
+		             "CertWizard", "<b>Certificate Expiry:</b> Your certificate is about to expire. You need to renew "
+		                           "it, or you will no longer be able to connect to servers you are registered on."));
+	}
+}
+
+void ProgramRun::openFirstConnection() {
+	MainWindow *window = g_globalState->mainWindow;
+	if (m_options.launchUrl.isValid()) {
+		QCoreApplication::postEvent(window, new OpenURLEvent(m_options.launchUrl));
+	} else {
+		window->on_qaServerConnect_triggered(true);
+	}
+}
+
+int ProgramRun::runEventLoop() {
+	if (g_globalState->quit) {
+		return 0;
+	}
+	qDebug("Startup: event loop");
+	return QCoreApplication::exec();
+}

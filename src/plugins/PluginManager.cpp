@@ -1,0 +1,33 @@
+#include "plugins/PluginManager.h"
+
+#include "app/PalvorApplication.h"
+#include "settings/GlobalState.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QLibrary>
+
+PluginManager::PluginManager(QObject *parent) : QObject(parent) {}
+
+PluginManager::~PluginManager() = default;
+
+QStringList PluginManager::pluginFolders() const {
+	QStringList folders;
+	if (g_globalState) {
+		folders << g_globalState->basePath.absoluteFilePath(QStringLiteral("Plugins"));
+	}
+	folders << QDir(PalvorApplication::applicationVersionRootPath()).absoluteFilePath(QStringLiteral("plugins"));
+	return folders;
+}
+
+void PluginManager::rescanPlugins() {
+	m_pluginFiles.clear();
+	for (const QString &folder : pluginFolders()) {
+		const QDir dir(folder);
+		for (const QFileInfo &file : dir.entryInfoList(QDir::Files | QDir::Readable, QDir::Name)) {
+			if (QLibrary::isLibrary(file.fileName())) {
+				m_pluginFiles << file.absoluteFilePath();
+			}
+		}
+	}
+	qDebug("PluginManager: found %d plugin libraries", static_cast< int >(m_pluginFiles.size()));
+}

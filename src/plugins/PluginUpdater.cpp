@@ -1,0 +1,7 @@
+#include "plugins/PluginUpdater.h"
+
+#include <QtCore/QtGlobal>
+
+void PluginUpdater::checkForUpdates() {
+	qDebug("PluginUpdater: no plugin offers updates");
+}

@@ -1,0 +1,7 @@
+#include "product/ApplicationPalette.h"
+
+ApplicationPalette::ApplicationPalette(QWidget *parent) : QWidget(parent) {
+	setObjectName(QStringLiteral("ApplicationPalette"));
+}
+
+ApplicationPalette::~ApplicationPalette() = default;

@@ -1,0 +1,17 @@
+#include "ui/config/LCD.h"
+
+#include "ui/config/LCDDeviceManager.h"
+
+LCD::LCD(QObject *parent) : QObject(parent) {}
+
+LCD::~LCD() = default;
+
+bool LCD::hasDevices() const {
+	return LCDDeviceManager::hasEngines();
+}
+
+void LCD::updateUserView() {
+	if (!hasDevices()) {
+		return;
+	}
+}

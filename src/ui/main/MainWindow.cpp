@@ -1,0 +1,240 @@
+#include "ui/main/MainWindow.h"
+
+#include "app/Timer.h"
+#include "platform/MessageBox.h"
+#include "product/Branding.h"
+#include "product/DefaultServer.h"
+#include "settings/GlobalState.h"
+#include "ui/log/Log.h"
+#include "ui/main/MainWindowEvents.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QTimer>
+#include <QtGui/QCloseEvent>
+#include <QtWidgets/QAction>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QTextBrowser>
+#include <QtWidgets/QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+constexpr int kRestartExitCode = 64738;
+
+bool isConnected() {
+	return g_globalState && g_globalState->serverHandler != nullptr;
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent) {
+	buildForm();
+	QMetaObject::connectSlotsByName(this);
+	setWindowTitle(QStringLiteral("Drenot"));
+	updateWindowTitle();
+#ifdef DRENOT_DEVELOPMENT_BUILD
+	restartPending = !qEnvironmentVariableIsEmpty("DRENOT_TEST_RESTART_PENDING");
+#endif
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildForm() {
+	setObjectName(QStringLiteral("MainWindow"));
+
+	QWidget *central = new QWidget(this);
+	central->setObjectName(QStringLiteral("qwCentral"));
+	QVBoxLayout *layout = new QVBoxLayout(central);
+	qteLog = new QTextBrowser(central);
+	qteLog->setObjectName(QStringLiteral("qteLog"));
+	qteLog->setOpenLinks(false);
+	layout->addWidget(qteLog);
+	setCentralWidget(central);
+
+	qaServerConnect = new QAction(tr("&Connect"), this);
+	qaServerConnect->setObjectName(QStringLiteral("qaServerConnect"));
+	qaQuit = new QAction(tr("&Quit Palvor"), this);
+	qaQuit->setObjectName(QStringLiteral("qaQuit"));
+	qaAudioMute = new QAction(tr("&Mute Self"), this);
+	qaAudioMute->setObjectName(QStringLiteral("qaAudioMute"));
+	qaAudioMute->setCheckable(true);
+	qaAudioDeaf = new QAction(tr("&Deafen Self"), this);
+	qaAudioDeaf->setObjectName(QStringLiteral("qaAudioDeaf"));
+	qaAudioDeaf->setCheckable(true);
+
+	QMenu *serverMenu = menuBar()->addMenu(tr("&Server"));
+	serverMenu->addAction(qaServerConnect);
+	serverMenu->addSeparator();
+	serverMenu->addAction(qaQuit);
+	QMenu *selfMenu = menuBar()->addMenu(tr("&Self"));
+	selfMenu->addAction(qaAudioMute);
+	selfMenu->addAction(qaAudioDeaf);
+
+	if (g_globalState) {
+		qaAudioMute->setChecked(g_globalState->settings.mute);
+		qaAudioDeaf->setChecked(g_globalState->settings.deaf);
+	}
+}
+
+void MainWindow::updateWindowTitle() {
+	if (g_globalState && !g_globalState->windowTitlePostfix.isEmpty()) {
+		setWindowTitle(windowTitle() + QStringLiteral(" | ") + g_globalState->windowTitlePostfix);
+	}
+}
+
+void MainWindow::openUrl(const QUrl &url) {
+	if (url.scheme() == QLatin1String("file")) {
+		mergeSettingsFile(url.toLocalFile());
+	} else if (url.scheme() == QLatin1String("palvor")) {
+		openServerUrl(url);
+	}
+}
+
+void MainWindow::openServerUrl(const QUrl &url) {
+	// The connection itself is made by the connection thread the window creates for it; until that
+	// exists the request is kept so that the first connection step can pick it up.
+	m_requestedServerUrl = url;
+	qDebug("MainWindow: connection requested to %s", qUtf8Printable(url.toDisplayString(QUrl::RemovePassword)));
+}
+
+void MainWindow::mergeSettingsFile(const QString &path) {
+	QFile file(path);
+	if (!file.exists() || !file.open(QIODevice::ReadOnly)) {
+		Log::log(Log::Warning, tr("File does not exist"));
+		return;
+	}
+	file.close();
+
+	try {
+		Settings merged;
+		merged.load(path);
+		g_globalState->settings = merged;
+		Log::log(Log::Warning, tr("Settings merged from file."));
+	} catch (const std::exception &) {
+		Log::log(Log::Warning, tr("Invalid settings file encountered."));
+	}
+}
+
+void MainWindow::postMessageBox(const QString &text) {
+	QCoreApplication::postEvent(this, new MessageBoxEvent(text));
+}
+
+void MainWindow::customEvent(QEvent *event) {
+	if (event->type() == MessageBoxEvent::kType) {
+		Log::log(Log::Information, static_cast< MessageBoxEvent * >(event)->text);
+	} else if (event->type() == OpenURLEvent::kType) {
+		openUrl(static_cast< OpenURLEvent * >(event)->url);
+	} else {
+		QMainWindow::customEvent(event);
+	}
+}
+
+void MainWindow::on_qaServerConnect_triggered(bool autoConnect) {
+	if (Drenot::hasFixedServer()) {
+		qDebug("MainWindow: connecting to the built-in server");
+		return;
+	}
+	// The server browser chooses the server; it joins this action once it exists.
+	qDebug("MainWindow: connect requested (auto-connect %s)", autoConnect ? "on" : "off");
+}
+
+void MainWindow::on_qaQuit_triggered() {
+	forceQuit = true;
+	close();
+}
+
+void MainWindow::on_qaAudioMute_triggered() {
+	Settings &settings = g_globalState->settings;
+	const bool mute = qaAudioMute->isChecked();
+	if (!mute && settings.deaf) {
+		settings.deaf = false;
+		qaAudioDeaf->setChecked(false);
+		settings.mute = false;
+		Log::log(Log::SelfUndeaf, tr("Unmuted and undeafened."));
+		return;
+	}
+	settings.mute = mute;
+	Log::log(mute ? Log::SelfMute : Log::SelfUnmute, mute ? tr("Muted.") : tr("Unmuted."));
+}
+
+void MainWindow::on_qaAudioDeaf_triggered() {
+	Settings &settings = g_globalState->settings;
+	const bool deaf = qaAudioDeaf->isChecked();
+	settings.deaf = deaf;
+	if (deaf) {
+		settings.mute = true;
+		qaAudioMute->setChecked(true);
+		Log::log(Log::SelfDeaf, tr("Muted and deafened."));
+	} else {
+		if (settings.unmute_on_undeaf) {
+			settings.mute = false;
+			qaAudioMute->setChecked(false);
+		}
+		Log::log(Log::SelfUndeaf, tr("Undeafened."));
+	}
+}
+
+void MainWindow::on_PushToTalk_triggered(bool down, QVariant) {
+	g_globalState->previousVoiceTarget = 0;
+	if (down) {
+		const std::uint64_t now = monotonicMicroseconds();
+		g_globalState->pushToTalkInterval = now - g_globalState->lastPushToTalkTime;
+		g_globalState->lastPushToTalkTime = now;
+		++g_globalState->pushToTalkCount;
+	} else if (g_globalState->pushToTalkCount > 0) {
+		QTimer::singleShot(static_cast< int >(g_globalState->settings.ptt_hold), this, &MainWindow::pttReleased);
+	}
+}
+
+void MainWindow::pttReleased() {
+	if (g_globalState->pushToTalkCount > 0) {
+		--g_globalState->pushToTalkCount;
+	}
+}
+
+bool MainWindow::askBeforeQuitting() const {
+	switch (g_globalState->settings.quit_behavior) {
+	case Settings::QuitBehavior::AlwaysAsk:
+		return true;
+	case Settings::QuitBehavior::AskWhenConnected:
+		return isConnected();
+	default:
+		return false;
+	}
+}
+
+void MainWindow::closeEvent(QCloseEvent *event) {
+	if (!forceQuit && g_globalState) {
+		const Settings::QuitBehavior behavior = g_globalState->settings.quit_behavior;
+		if (behavior == Settings::QuitBehavior::AlwaysMinimize ||
+		    (behavior == Settings::QuitBehavior::MinimizeWhenConnected && isConnected())) {
+			showMinimized();
+			event->ignore();
+			return;
+		}
+		if (askBeforeQuitting()) {
+			MessageBoxSpec box;
+			box.icon = QMessageBox::Question;
+			box.title = QStringLiteral("Drenot");
+			box.text = Drenot::brand(tr("Are you sure you want to close Palvor?"));
+			box.buttons = QMessageBox::Yes | QMessageBox::No;
+			box.defaultButton = QMessageBox::No;
+			box.parent = this;
+			if (MessageBox::show(box) != QMessageBox::Yes) {
+				event->ignore();
+				return;
+			}
+		}
+	}
+
+	if (g_globalState) {
+		g_globalState->settings.window_geometry = saveGeometry();
+		g_globalState->settings.window_state = saveState();
+		g_globalState->quit = true;
+	}
+	event->accept();
+	QCoreApplication::exit(restartPending ? kRestartExitCode : 0);
+}

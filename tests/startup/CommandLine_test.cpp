@@ -1,0 +1,94 @@
+#include "app/CommandLine.h"
+#include "settings/GlobalState.h"
+#include "support/TempEnvironment.h"
+
+#include <QtCore/QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CommandLineTest : public ::testing::Test {
+protected:
+	std::optional< int > parse(QStringList arguments) {
+		arguments.prepend(QStringLiteral("drenot"));
+		return CommandLine::parse(arguments, options, state);
+	}
+
+	QString existingFile(const QString &name) {
+		const QString path = env.path(name);
+		QFile file(path);
+		file.open(QIODevice::WriteOnly);
+		return path;
+	}
+
+	TempEnvironment env;
+	GlobalState state;
+	StartupOptions options;
+};
+
+TEST_F(CommandLineTest, RpcKeepsItsActionAsAnIgnoredFreeArgument) {
+	EXPECT_EQ(parse({"rpc", "mute"}), std::nullopt);
+	EXPECT_TRUE(options.rpcMode);
+	EXPECT_EQ(options.rpcCommand, QStringLiteral("mute"));
+	EXPECT_FALSE(options.launchUrl.isValid());
+}
+
+TEST_F(CommandLineTest, OptionValuesAreTakenWhateverTheyLookLike) {
+	EXPECT_EQ(parse({"--locale", "--help", "-jn", "-m", "--window-title-ext", "rpc"}), std::nullopt);
+	EXPECT_EQ(options.localeOverride, QStringLiteral("--help"));
+	EXPECT_TRUE(options.customJackName);
+	EXPECT_EQ(state.settings.jack_client_name, QStringLiteral("-m"));
+	EXPECT_FALSE(options.allowMultiple);
+	EXPECT_EQ(state.windowTitlePostfix, QStringLiteral("rpc"));
+	EXPECT_FALSE(options.rpcMode);
+}
+
+TEST_F(CommandLineTest, FlagsLandInOptionsStateAndSettings) {
+	EXPECT_EQ(parse({"-n", "--multiple", "--dump-input-streams", "--print-echocancel-queue", "--unknown",
+	                 "--translation-dir", "A", "--translation-dir", "B"}),
+	          std::nullopt);
+	EXPECT_TRUE(options.noIdentity);
+	EXPECT_TRUE(state.settings.suppressIdentity);
+	EXPECT_TRUE(options.allowMultiple);
+	EXPECT_TRUE(state.dumpInputStreams);
+	EXPECT_TRUE(state.printEchoCancelQueue);
+	EXPECT_EQ(options.extraTranslationDirs, QStringList({"A", "B"}));
+}
+
+TEST_F(CommandLineTest, FreeArgumentsBecomeUrlsFilesOrPlugins) {
+	const QString settingsFile = existingFile(QStringLiteral("other.json"));
+	EXPECT_EQ(parse({"palvor://first.example", "https://not.this/", "a.palvor_plugin", "libx.so", settingsFile,
+	                 env.path(QStringLiteral("missing.json"))}),
+	          std::nullopt);
+	// The later existing file replaces the earlier URL; the missing file and the web URL are ignored.
+	EXPECT_EQ(options.launchUrl, QUrl::fromLocalFile(settingsFile));
+	EXPECT_EQ(options.pluginFilesToInstall, QStringList({"a.palvor_plugin", "libx.so"}));
+
+	options = StartupOptions();
+	parse({"palvor://first.example", "palvor://second.example:99"});
+	EXPECT_EQ(options.launchUrl, QUrl(QStringLiteral("palvor://second.example:99")));
+}
+
+TEST_F(CommandLineTest, ConfigValueIsSkipped) {
+	EXPECT_EQ(parse({"-c", "palvor://looks.like.url"}), std::nullopt);
+	EXPECT_FALSE(options.launchUrl.isValid());
+}
+
+TEST_F(CommandLineTest, ScanFindsTheLaterOfTheTwoOptionNames) {
+	const QString a = existingFile(QStringLiteral("a.json"));
+	const QString b = existingFile(QStringLiteral("b.json"));
+	using Outcome = CommandLine::ConfigScan::Outcome;
+
+	auto scan = CommandLine::scanConfigFile({"drenot", "--config", a, "--config", b});
+	EXPECT_EQ(scan.outcome, Outcome::Given);
+	EXPECT_EQ(scan.path, b);
+	scan = CommandLine::scanConfigFile({"drenot", "-c", a, "--config", b, "-c", a});
+	EXPECT_EQ(scan.path, a);
+	EXPECT_EQ(CommandLine::scanConfigFile({"drenot"}).outcome, Outcome::NotGiven);
+	EXPECT_EQ(CommandLine::scanConfigFile({"drenot", "--config", a, "-c"}).outcome, Outcome::MissingValue);
+	EXPECT_EQ(CommandLine::scanConfigFile({"drenot", "-c", env.path(QStringLiteral("none.json"))}).outcome,
+	          Outcome::Unusable);
+}
+
+} // namespace

@@ -1,0 +1,130 @@
+#include "app/Restart.h"
+#include "settings/GlobalState.h"
+#include "support/TempEnvironment.h"
+#include "ui/log/Log.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/MainWindowEvents.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QTimer>
+#include <QtWidgets/QAction>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+	void SetUp() override {
+		env.set("DRENOT_TEST_MESSAGEBOX", "no");
+		state = std::make_unique< GlobalState >();
+		g_globalState = state.get();
+		state->log = new Log();
+	}
+	void TearDown() override {
+		delete state->log;
+		state->log = nullptr;
+		g_globalState = nullptr;
+		state.reset();
+	}
+
+	QString lastLogLine() const { return state->log->lines().isEmpty() ? QString() : state->log->lines().last(); }
+
+	/// The exit code the window's close passes to the event loop; -1 when it did not quit.
+	int closeAndRunEventLoop(MainWindow &window) {
+		QTimer::singleShot(0, &window, &QWidget::close);
+		QTimer::singleShot(500, [] { QCoreApplication::exit(-1); });
+		return QCoreApplication::exec();
+	}
+
+	TempEnvironment env;
+	std::unique_ptr< GlobalState > state;
+};
+
+TEST_F(MainWindowTest, TitleCarriesTheCommandLineExtension) {
+	state->windowTitlePostfix = QStringLiteral("second");
+	MainWindow window;
+	EXPECT_EQ(window.windowTitle(), QStringLiteral("Drenot | second"));
+}
+
+TEST_F(MainWindowTest, FileUrlMergesAValidSettingsFile) {
+	const QString path = env.path(QStringLiteral("merge.json"));
+	QFile file(path);
+	ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+	file.write(R"({"settings_version": 1, "audio": {"mute": true}})");
+	file.close();
+
+	MainWindow window;
+	window.openUrl(QUrl::fromLocalFile(path));
+	EXPECT_TRUE(lastLogLine().endsWith(QStringLiteral("Settings merged from file.")));
+	EXPECT_TRUE(state->settings.mute);
+	EXPECT_EQ(state->settings.settingsLocation, path);
+}
+
+TEST_F(MainWindowTest, FileUrlOfAMissingFileChangesNothing) {
+	MainWindow window;
+	window.openUrl(QUrl::fromLocalFile(env.path(QStringLiteral("missing.json"))));
+	EXPECT_TRUE(lastLogLine().endsWith(QStringLiteral("File does not exist")));
+	EXPECT_FALSE(state->settings.mute);
+}
+
+TEST_F(MainWindowTest, EventsOpenUrlsAndShowTexts) {
+	MainWindow window;
+	QCoreApplication::postEvent(&window, new OpenURLEvent(QUrl(QStringLiteral("palvor://bob:pw@h:5/A"))));
+	window.postMessageBox(QStringLiteral("from elsewhere"));
+	QCoreApplication::processEvents();
+	EXPECT_EQ(window.requestedServerUrl(), QUrl(QStringLiteral("palvor://bob:pw@h:5/A")));
+	EXPECT_TRUE(lastLogLine().endsWith(QStringLiteral("from elsewhere")));
+}
+
+TEST_F(MainWindowTest, DeafeningMutesAndUnmutingUndeafens) {
+	MainWindow window;
+	window.qaAudioDeaf->trigger();
+	EXPECT_TRUE(state->settings.deaf);
+	EXPECT_TRUE(state->settings.mute);
+	EXPECT_TRUE(window.qaAudioMute->isChecked());
+	window.qaAudioMute->trigger();
+	EXPECT_FALSE(state->settings.mute);
+	EXPECT_FALSE(state->settings.deaf);
+	EXPECT_FALSE(window.qaAudioDeaf->isChecked());
+}
+
+TEST_F(MainWindowTest, AnsweringNoToTheQuitQuestionKeepsTheWindow) {
+	MainWindow window;
+	window.show();
+	EXPECT_EQ(closeAndRunEventLoop(window), -1);
+	EXPECT_FALSE(state->quit);
+}
+
+TEST_F(MainWindowTest, QuittingWithAPendingRestartAsksForOne) {
+	MainWindow window;
+	window.show();
+	window.forceQuit = true;
+	window.restartPending = true;
+	EXPECT_EQ(closeAndRunEventLoop(window), Restart::kRestartExitCode);
+	EXPECT_TRUE(state->quit);
+	EXPECT_FALSE(state->settings.window_geometry.isEmpty());
+}
+
+TEST_F(MainWindowTest, QuittingWithoutRestartEndsWithZero) {
+	MainWindow window;
+	window.show();
+	window.forceQuit = true;
+	EXPECT_EQ(closeAndRunEventLoop(window), 0);
+}
+
+TEST(RestartLaunch, AProgramThatCannotStartFailsWithTheBox) {
+	TempEnvironment env;
+	const QString boxes = env.path(QStringLiteral("boxes.jsonl"));
+	env.set("DRENOT_TEST_MESSAGEBOX", "ok");
+	env.set("DRENOT_TEST_MESSAGEBOX_LOG", boxes.toUtf8());
+	EXPECT_EQ(Restart::launch(env.path(QStringLiteral("no-such-program")), {"--multiple"}), 1);
+	QFile log(boxes);
+	ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+	const QByteArray line = log.readAll();
+	EXPECT_TRUE(line.contains("\"title\":\"Failed to restart palvor\"")) << line.constData();
+	EXPECT_TRUE(line.contains("failed to restart itself. Please restart it manually.")) << line.constData();
+}
+
+} // namespace

@@ -1,0 +1,182 @@
+"""Start-up and shutdown order, the saved settings of a clean end, the identity, and restarts."""
+
+import base64
+import os
+import signal
+import time
+import uuid
+
+import pytest
+from cryptography.hazmat.primitives.serialization import Encoding, pkcs12
+
+STARTUP_ORDER = [
+    "Startup: platform ready",
+    "Startup: settings loaded",
+    'Locale is "en_US"',
+    "Startup: database open",
+    "Startup: plugins and LCD ready",
+    "Startup: main window shown",
+    "Startup: log ready",
+    "Startup: remote control listening",
+    "Startup: audio started",
+    "Startup: audio wizard",
+    "Startup: certificate wizard",
+    "Startup: new identity generated",
+    "MainWindow: connect requested (auto-connect on)",
+    "Startup: event loop",
+]
+
+SHUTDOWN_ORDER = [
+    "Shutdown: saving settings",
+    "Shutdown: audio stopped",
+    "Shutdown: windows deleted",
+    "Shutdown: services deleted",
+    "Shutdown: deleting the global state",
+]
+
+
+def ordered_steps(lines, steps):
+    """The steps in the order in which the debug log has them."""
+    found = []
+    for line in lines:
+        for step in steps:
+            if line.startswith(step) and step not in found:
+                found.append(step)
+    return found
+
+
+def test_first_start_and_clean_quit_run_in_order(home, start):
+    instance = start()
+    assert instance.quit() == 0
+    lines = home.console_lines()
+    assert ordered_steps(lines, STARTUP_ORDER + SHUTDOWN_ORDER) == STARTUP_ORDER + SHUTDOWN_ORDER
+    settings = home.settings()
+    assert settings["palvor_has_quit_normally"] is True
+    assert settings["misc"]["audio_wizard_has_been_shown"] is True
+    assert settings["certificate"]
+    assert oct(home.settings_path.stat().st_mode & 0o777) == "0o600"
+    # The lock file stays, no longer held.
+    assert (home.data_dir / "palvor.lock").exists()
+
+
+def certificate_der(pkcs12_bytes: bytes) -> bytes:
+    _, certificate, _ = pkcs12.load_key_and_certificates(pkcs12_bytes, None)
+    return certificate.public_bytes(Encoding.DER)
+
+
+def test_new_identity_is_backed_up_owner_only(home, start):
+    documents = home.home / "Documents"
+    documents.mkdir()
+    start().quit()
+    backup = documents / "PalvorAutomaticCertificateBackup.p12"
+    assert backup.exists()
+    assert oct(backup.stat().st_mode & 0o777) == "0o600"
+    stored = base64.b64decode(home.settings()["certificate"])
+    assert certificate_der(backup.read_bytes()) == certificate_der(stored)
+
+
+def test_identity_comes_back_from_the_backup_folder(home, start, tmp_path):
+    folder = tmp_path / "identity"
+    folder.mkdir()
+    start("--default-certificate-dir", str(folder)).quit()
+    backup = folder / "PalvorAutomaticCertificateBackup.p12"
+    first = certificate_der(backup.read_bytes())
+
+    home.write_settings({"settings_version": 1, "ui": {"language": "en"}, "misc": {"audio_wizard_has_been_shown": True}})
+    start("--default-certificate-dir", str(folder)).quit()
+    lines = home.console_lines()
+    assert "Startup: identity restored from the backup" in lines
+    assert certificate_der(base64.b64decode(home.settings()["certificate"])) == first
+    # The wizard ran once only: on the first start.
+    assert lines.count("Startup: audio wizard") == 1
+
+
+def test_locale_option_is_saved(home, start):
+    start("--locale", "en_GB").quit()
+    assert home.settings()["ui"]["language"] == "en_GB"
+    assert 'Locale is "en_GB" (System: ' in "\n".join(home.console_lines())
+
+
+def test_existing_file_argument_merges_those_settings(home, start, tmp_path):
+    other = tmp_path / "other_settings.json"
+    other.write_text('{"settings_version": 1, "ui": {"language": "en"}, "audio": {"mute": true}}')
+    instance = start(str(other))
+    assert instance.quit() == 0
+    # Later saves go to the merged file.
+    saved = __import__("json").loads(other.read_text())
+    assert saved["palvor_has_quit_normally"] is True
+    assert saved["audio"]["mute"] is True
+
+
+def test_argument_naming_no_file_is_ignored(home, start, tmp_path):
+    instance = start(str(tmp_path / "no_such_file"))
+    assert "MainWindow: connect requested (auto-connect on)" in home.console_lines()
+    assert instance.quit() == 0
+
+
+def test_plugin_files_with_multiple_run_the_installer_only(home):
+    result = home.run("--multiple", "one.palvor_plugin", "two.palvor_plugin")
+    assert result.returncode == 0
+    lines = home.console_lines()
+    assert "Startup: settings loaded" in lines
+    assert "Startup: main window shown" not in lines
+
+
+def test_plugin_files_while_an_instance_runs_hand_over_focus(home, start):
+    instance = start()
+    result = home.run("one.palvor_plugin")
+    assert result.returncode == 0
+    assert "Startup: handed over to the running instance" in result.stderr
+    assert instance.quit() == 0
+
+
+def processes_with_marker(marker: str):
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/environ", "rb") as environ:
+                if f"DRENOT_TEST_RUN_MARKER={marker}".encode() not in environ.read().split(b"\0"):
+                    continue
+            with open(f"/proc/{entry}/cmdline", "rb") as cmdline:
+                arguments = [part.decode() for part in cmdline.read().split(b"\0")[:-1]]
+        except OSError:
+            continue
+        found.append((int(entry), arguments))
+    return found
+
+
+def test_restart_starts_the_program_again_with_its_arguments(home, start):
+    marker = uuid.uuid4().hex
+    instance = start("--multiple", "-n", "-jn", "my jack", DRENOT_TEST_RESTART_PENDING="1",
+                     DRENOT_TEST_RUN_MARKER=marker)
+    first_pid = instance.process.pid
+    assert instance.quit() == 0
+
+    restarted = []
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline and not restarted:
+        restarted = [p for p in processes_with_marker(marker) if p[0] != first_pid]
+        time.sleep(0.05)
+    try:
+        assert len(restarted) == 1
+        pid, arguments = restarted[0]
+        assert os.path.realpath(arguments[0]) == os.path.realpath(os.environ["DRENOT_BINARY"])
+        assert arguments[1:] == ["--multiple", "--noidentity", "--jackname", "my jack"]
+    finally:
+        for pid, _ in restarted:
+            os.kill(pid, signal.SIGKILL)
+    assert "Triggering restart of Drenot with arguments: --multiple --noidentity --jackname my jack" in \
+        home.console_lines()
+    assert home.settings()["palvor_has_quit_normally"] is True
+    assert home.settings()["audio_backend"]["jack_client_name"] == "my jack"
+
+
+def test_quit_without_restart_starts_nothing(home, start):
+    marker = uuid.uuid4().hex
+    instance = start(DRENOT_TEST_RUN_MARKER=marker)
+    assert instance.quit() == 0
+    time.sleep(0.5)
+    assert processes_with_marker(marker) == []
+    assert not any(line.startswith("Triggering restart") for line in home.console_lines())
