@@ -1,0 +1,94 @@
+#ifndef DRENOT_NET_CONNECTION_H_
+#define DRENOT_NET_CONNECTION_H_
+
+#include "net/CryptStateOCB2.h"
+#include "net/FrameReader.h"
+#include "net/ProtocolTypes.h"
+#include "platform/Qos.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QReadWriteLock>
+#include <QtCore/QString>
+#include <QtNetwork/QAbstractSocket>
+#include <QtNetwork/QSslError>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class QSslSocket;
+
+namespace google {
+namespace protobuf {
+class Message;
+}
+} // namespace google
+
+/// The TLS control connection of one connection attempt: cuts the incoming stream into framed
+/// messages, writes outgoing frames and owns the attempt's voice cipher.
+///
+/// Lives on the connection thread. The voice cipher is also used by the audio input thread
+/// (encryption) and the GUI thread (key changes, statistics); see `qrwlCrypt`.
+class Connection : public QObject {
+	Q_OBJECT
+	Q_DISABLE_COPY(Connection)
+
+public:
+	/// Takes the socket over as its child. Call on the socket's thread.
+	Connection(QObject *parent, QSslSocket *socket);
+	~Connection() override;
+
+	/// Builds the frame of a message into `frame`. False, leaving `frame` unchanged, when the message
+	/// exceeds the frame limit; false with `frame` cleared when it cannot be serialised.
+	static bool messageToNetwork(const ::google::protobuf::Message &message, Palvor::Protocol::TCPMessageType type,
+	                             QByteArray &frame);
+
+	/// Writes a frame when it is not empty and the socket is connected.
+	void sendMessage(const QByteArray &frame);
+
+	/// Aborts the socket at once (pending output is dropped). When it is already unconnected,
+	/// reports the end with `connectionClosed(UnknownSocketError, "")` so that it is still reported.
+	void disconnectSocket();
+
+	/// Adds the control socket to a quality-of-service flow (audio-video, non-adaptive) unless it
+	/// already has one, the peer is on loopback or no handle is loaded.
+	void addQosFlow();
+
+	/// The process-wide quality-of-service handle shared by all connections; null when none.
+	static std::atomic< QOS_HANDLE > sharedQosHandle;
+
+	/// The TLS socket, a child of the connection; the handler may delete it before the connection.
+	QPointer< QSslSocket > qssSocket;
+	FrameReader frameReader;
+	QOS_FLOWID dwTcpFlow = 0;
+	/// The attempt's voice cipher. Encryption (audio thread, under the handler's UDP mutex) and
+	/// decryption (connection thread) take `qrwlCrypt` for reading, as they share no state;
+	/// every other use (key and nonce changes and reads, counter changes) takes it for writing.
+	std::unique_ptr< CryptStateOCB2 > cryptState;
+	mutable QReadWriteLock qrwlCrypt;
+	/// The end of this connection was handled; moves from false to true once.
+	bool bClosedReported = false;
+
+signals:
+	void encrypted();
+	void connectionClosed(QAbstractSocket::SocketError error, const QString &reason);
+	void message(Palvor::Protocol::TCPMessageType type, const QByteArray &payload);
+	void handleSslErrors(const QList< QSslError > &errors);
+
+public slots:
+	void socketRead();
+	void socketError(QAbstractSocket::SocketError error);
+	void socketDisconnected();
+	void socketSslErrors(const QList< QSslError > &errors);
+	void proceedAnyway();
+
+private:
+	void disableNagle();
+};
+
+using ConnectionPtr = std::shared_ptr< Connection >;
+
+#endif
