@@ -2,6 +2,7 @@
 
 #include "net/ServerResolver_p.h"
 
+#include <QtCore/QMetaObject>
 #include <QtNetwork/QHostAddress>
 
 namespace {
@@ -15,6 +16,19 @@ QList< HostAddress > toHostAddresses(const QList< QHostAddress > &addresses) {
 	return result;
 }
 
+/// A name that is a numeric address (IPv4, or IPv6 without brackets) needs no lookup: a lookup would
+/// only ask DNS for the address's reverse name, which nothing here uses. Fills `info` with just that
+/// address and returns true for such a name.
+bool addressLiteralInfo(const QString &name, int lookupId, QHostInfo *info) {
+	QHostAddress address;
+	if (!address.setAddress(name)) {
+		return false;
+	}
+	*info = QHostInfo(lookupId);
+	info->setAddresses({address});
+	return true;
+}
+
 } // namespace
 
 ServerResolverPrivate::ServerResolverPrivate(QObject *parent) : QObject(parent) {}
@@ -22,6 +36,15 @@ ServerResolverPrivate::ServerResolverPrivate(QObject *parent) : QObject(parent) 
 void ServerResolverPrivate::resolve(const QString &hostname, std::uint16_t port) {
 	qsHostName = hostname;
 	usPort = port;
+
+	// A numeric address has no service records: go straight to the fallback with the address itself.
+	// The result still arrives through the event loop, after resolve() has returned.
+	QHostInfo literal;
+	if (addressLiteralInfo(qsHostName, -1, &literal)) {
+		QMetaObject::invokeMethod(
+		    this, [this, literal]() { hostFallbackResolved(literal); }, Qt::QueuedConnection);
+		return;
+	}
 
 	auto *lookup = new QDnsLookup(this);
 	lookup->setType(QDnsLookup::SRV);
@@ -49,9 +72,17 @@ void ServerResolverPrivate::srvResolved() {
 		QHostInfo::lookupHost(qsHostName, this, SLOT(hostFallbackResolved(QHostInfo)));
 	} else {
 		for (int index = 0; index < qlSrvRecords.size(); ++index) {
-			const int lookupId =
-			    QHostInfo::lookupHost(qlSrvRecords.at(index).target(), this, SLOT(hostResolved(QHostInfo)));
-			qmLookupIndex.insert(lookupId, index);
+			const QString target = qlSrvRecords.at(index).target();
+			// A numeric target is taken as it is; its id is negative, as Qt's lookup ids are positive.
+			QHostInfo literal;
+			if (addressLiteralInfo(target, -1 - index, &literal)) {
+				qmLookupIndex.insert(literal.lookupId(), index);
+				QMetaObject::invokeMethod(
+				    this, [this, literal]() { hostResolved(literal); }, Qt::QueuedConnection);
+			} else {
+				const int lookupId = QHostInfo::lookupHost(target, this, SLOT(hostResolved(QHostInfo)));
+				qmLookupIndex.insert(lookupId, index);
+			}
 		}
 	}
 	lookup->deleteLater();

@@ -202,26 +202,43 @@ TEST_F(ServerResolverTest, NoSecondFallbackWhenEveryTargetFails) {
 }
 
 TEST_F(ServerResolverTest, FallsBackToTheGivenNameAndPort) {
+	// A numeric address cannot have service records, so no query may reach the name server; a name
+	// without service records is asked for them first. "localhost" comes from the hosts file.
 	struct Case {
 		const char *host;
 		const char *address;
+		const char *query;
 	};
 	const Case cases[] = {
-	    {"127.0.0.1", "00000000000000000000ffff7f000001"},
-	    {"::1", "00000000000000000000000000000001"},
+	    {"127.0.0.1", "00000000000000000000ffff7f000001", nullptr},
+	    {"::1", "00000000000000000000000000000001", nullptr},
+	    {"localhost", "00000000000000000000ffff7f000001", "_palvor._tcp.localhost"},
 	};
 	for (const Case &c : cases) {
+		const QList< QByteArray > queriesBefore = m_server->queries();
 		bool finished = false;
 		const auto records = resolve(QString::fromLatin1(c.host), 64738, &finished);
 		ASSERT_TRUE(finished) << c.host;
+		const QList< QByteArray > queries = m_server->queries().mid(queriesBefore.size());
+		if (c.query) {
+			EXPECT_EQ(queries, QList< QByteArray >{c.query}) << c.host;
+		} else {
+			EXPECT_TRUE(queries.isEmpty()) << c.host << ": " << queries.join(' ').toStdString();
+		}
 		ASSERT_EQ(records.size(), 1) << c.host;
 		EXPECT_EQ(records.first().hostname, QString::fromLatin1(c.host));
 		EXPECT_EQ(records.first().port, 64738);
 		EXPECT_EQ(records.first().priority, 0);
-		ASSERT_EQ(records.first().addresses.size(), 1);
-		EXPECT_EQ(records.first().addresses.first().toByteArray(), QByteArray::fromHex(c.address));
+		QList< QByteArray > addresses;
+		for (const HostAddress &address : records.first().addresses) {
+			addresses << address.toByteArray();
+		}
+		if (c.query) {
+			EXPECT_TRUE(addresses.contains(QByteArray::fromHex(c.address))) << c.host;
+		} else {
+			EXPECT_EQ(addresses, QList< QByteArray >{QByteArray::fromHex(c.address)}) << c.host;
+		}
 	}
-	EXPECT_TRUE(m_server->queries().contains("_palvor._tcp.127.0.0.1"));
 }
 
 TEST_F(ServerResolverTest, FailedFallbackGivesNoRecords) {
