@@ -1,7 +1,40 @@
 #include "app/ModalDialog.h"
 
+#include <QtCore/QStringList>
 #include <QtCore/QTimer>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QInputDialog>
+
+#include <optional>
+
+namespace {
+
+#ifdef DRENOT_DEVELOPMENT_BUILD
+/// The next scripted text answer; nothing when answers are not scripted, a null string to cancel.
+std::optional< QString > nextScriptedText() {
+	if (!qEnvironmentVariableIsSet("DRENOT_TEST_INPUT")) {
+		return std::nullopt;
+	}
+	static QString script;
+	static int used = 0;
+	const QString value = qEnvironmentVariable("DRENOT_TEST_INPUT");
+	if (value != script) {
+		script = value;
+		used = 0;
+	}
+	const QStringList answers = value.split(QLatin1Char(';'));
+	if (value.isEmpty() || used >= answers.size()) {
+		return QString();
+	}
+	const QString answer = answers.at(used++);
+	if (answer == QLatin1String("<cancel>")) {
+		return QString();
+	}
+	return answer.isNull() ? QStringLiteral("") : answer;
+}
+#endif
+
+} // namespace
 
 int runModalDialog(QDialog &dialog) {
 #ifdef DRENOT_DEVELOPMENT_BUILD
@@ -10,4 +43,24 @@ int runModalDialog(QDialog &dialog) {
 	}
 #endif
 	return dialog.exec();
+}
+
+bool askForText(QWidget *parent, const QString &title, const QString &label, QLineEdit::EchoMode echo,
+                QString &text) {
+#ifdef DRENOT_DEVELOPMENT_BUILD
+	if (const std::optional< QString > scripted = nextScriptedText()) {
+		qDebug("ModalDialog: scripted answer to \"%s\"", qUtf8Printable(title));
+		if (scripted->isNull()) {
+			return false;
+		}
+		text = *scripted;
+		return true;
+	}
+#endif
+	bool ok = false;
+	const QString answer = QInputDialog::getText(parent, title, label, echo, text, &ok);
+	if (ok) {
+		text = answer;
+	}
+	return ok;
 }

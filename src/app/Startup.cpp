@@ -14,6 +14,7 @@
 #include "app/TalkingUIPlacement.h"
 #include "app/TerminationSignals.h"
 #include "app/UIAccess.h"
+#include "app/Version.h"
 #include "app/VersionCheck.h"
 #include "audio/Audio.h"
 #include "model/ChannelListenerManager.h"
@@ -162,7 +163,7 @@ void ProgramRun::startLogForwarding() {
 	QObject::connect(g_globalState->logEmitter.get(), &LogEmitter::newLogEntry, g_globalState->developerConsole,
 	                 &DeveloperConsole::addLogMessage);
 
-	qInfo("This is Drenot v%s", "1.5.3");
+	qInfo("This is Drenot v%s", kReleaseVersion);
 	initPlatform();
 	m_terminationSignals = std::make_unique< TerminationSignals >();
 	qDebug("Startup: platform ready");

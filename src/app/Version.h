@@ -10,6 +10,9 @@
 
 /// The base version that the protocol, the User-Agent, the logs and the crash dump report.
 constexpr const char *kReleaseVersion = "1.5.3";
+/// The same base version as a number, and in the older 32-bit form (major << 16 | minor << 8 | patch).
+constexpr std::uint64_t kOwnVersion = 1ULL << 48 | 5ULL << 32 | 3ULL << 16;
+constexpr std::uint32_t kOwnVersionV1 = 1U << 16 | 5U << 8 | 3U;
 /// The version carried by "palvor" links the program builds.
 constexpr const char *kLinkVersion = "1.2.0";
 

@@ -38,9 +38,6 @@ using Palvor::Protocol::TCPMessageType;
 
 namespace {
 
-constexpr std::uint32_t kVersionV1 = 1 << 16 | 5 << 8 | 3;
-constexpr std::uint64_t kVersionV2 = 1ULL << 48 | 5ULL << 32 | 3ULL << 16;
-
 /// Time after the connect during which missing UDP traffic is not yet held against UDP.
 constexpr std::int64_t kUdpGraceMicroseconds = 20000000;
 /// Least time without a good datagram, and between two requests, before a resynchronisation is asked.
@@ -221,6 +218,10 @@ void ServerHandler::exitLoop(int code) {
 // -- thread ---------------------------------------------------------------------------------------
 
 void ServerHandler::run() {
+	// The same handler is started again for a reconnect; nothing of the previous run may count.
+	m_endReported = false;
+	m_disconnectRequested = false;
+
 	// The thread's own database connection, closed when the thread ends.
 	m_database = &Database::forCurrentThread(QStringLiteral("ServerHandler"));
 
@@ -507,8 +508,8 @@ void ServerHandler::serverConnectionConnected() {
 	bUdpWorks = m_database ? m_database->getUdp(qbaServerDigest) : true;
 
 	PalvorProto::Version version;
-	version.set_version_v1(kVersionV1);
-	version.set_version_v2(kVersionV2);
+	version.set_version_v1(kOwnVersionV1);
+	version.set_version_v2(kOwnVersion);
 	version.set_release(kReleaseVersion);
 	if (!s.hide_os_from_server) {
 		version.set_os(osName().toStdString());

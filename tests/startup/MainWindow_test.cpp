@@ -71,10 +71,16 @@ TEST_F(MainWindowTest, FileUrlOfAMissingFileChangesNothing) {
 
 TEST_F(MainWindowTest, EventsOpenUrlsAndShowTexts) {
 	MainWindow window;
-	QCoreApplication::postEvent(&window, new OpenURLEvent(QUrl(QStringLiteral("palvor://bob:pw@h:5/A"))));
+	// A link made for a newer program is refused before any connection is made.
+	QCoreApplication::postEvent(&window,
+	                            new OpenURLEvent(QUrl(QStringLiteral("palvor://bob:pw@127.0.0.1:5/A?version=9.0.0"))));
+	QCoreApplication::processEvents();
+	EXPECT_TRUE(lastLogLine().endsWith(QStringLiteral("This version of Palvor can't handle URLs for Palvor version 9.0.0")));
+	EXPECT_EQ(state->serverHandler, nullptr);
+	EXPECT_FALSE(state->log->lines().join(QString()).contains(QStringLiteral("pw")));
+
 	window.postMessageBox(QStringLiteral("from elsewhere"));
 	QCoreApplication::processEvents();
-	EXPECT_EQ(window.requestedServerUrl(), QUrl(QStringLiteral("palvor://bob:pw@h:5/A")));
 	EXPECT_TRUE(lastLogLine().endsWith(QStringLiteral("from elsewhere")));
 }
 

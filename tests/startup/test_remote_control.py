@@ -21,7 +21,7 @@ def children(reply: bytes):
     (b"<Focus/>", [("succeeded", "false")]),
     (b"<nonsense><reqid>x</reqid></nonsense>", [("reqid", "x"), ("succeeded", "false")]),
     (b"<url/>", [("succeeded", "true")]),
-    (b"<url><href>palvor://alice@voice.example/Lobby</href></url>", [("succeeded", "true")]),
+    (b"<url><href>palvor://alice@127.0.0.1:1/Lobby</href></url>", [("succeeded", "true")]),
     (b"<url><href>https://voice.example/</href></url>", [("succeeded", "false")]),
     (b"<self><mute>true</mute></self>", [("succeeded", "true")]),
 ])
@@ -33,11 +33,13 @@ def test_requests_and_replies(start, rpc, request_xml, expected):
 
 
 def test_url_request_opens_a_palvor_url_only(start, rpc, home):
-    instance = start()
+    instance = start(DRENOT_TEST_LOG_MIRROR="1")
     client = rpc()
     client.request(b"<url><href>https://other.example/</href></url>")
-    client.request(b"<url><href>palvor://alice@voice.example:4000/Lobby</href></url>")
-    instance.wait_for_console("MainWindow: connection requested to palvor://alice@voice.example:4000/Lobby")
+    # Port 1 on loopback refuses at once, so the attempt that follows ends without leaving the machine.
+    client.request(b"<url><href>palvor://alice@127.0.0.1:1/Lobby</href></url>")
+    instance.wait_for_console("Log: Opening URL palvor://alice@127.0.0.1:1/Lobby")
+    instance.wait_for_console("Log: Connecting to server 127.0.0.1.")
     assert not any("other.example" in line for line in home.console_lines())
     assert instance.quit() == 0
 

@@ -20,10 +20,12 @@ def test_second_start_brings_the_first_to_the_front(home, start):
 
 
 def test_second_start_with_a_url_hands_the_url_over(home, start):
-    first = start()
-    result = home.run("palvor://bob:secret@voice.example:1234/Lobby/Corner?version=1.2.0")
+    first = start(DRENOT_TEST_LOG_MIRROR="1")
+    # Port 1 on loopback refuses at once, so the attempt that follows ends without leaving the machine.
+    result = home.run("palvor://bob:secret@127.0.0.1:1/Lobby/Corner?version=1.2.0")
     assert result.returncode == 0
-    first.wait_for_console("MainWindow: connection requested to palvor://bob@voice.example:1234/Lobby/Corner")
+    first.wait_for_console("Log: Opening URL palvor://bob@127.0.0.1:1/Lobby/Corner?version=1.2.0")
+    first.wait_for_console("Log: Connecting to server 127.0.0.1.")
     assert not any("secret" in line for line in home.console_lines())
     assert first.quit() == 0
 

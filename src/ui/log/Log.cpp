@@ -76,8 +76,27 @@ int Log::deferredCount() {
 	return static_cast< int >(g_deferredMessages.size());
 }
 
+void Log::setIgnoreCount(MsgType type, int count) {
+	m_ignoreCounts.insert(static_cast< int >(type), count);
+}
+
+void Log::clearIgnore() {
+	m_ignoreCounts.clear();
+}
+
 void Log::show(MsgType type, const QString &console, const QString &terse, bool, const QString &overrideTTS,
                bool ignoreTTS) {
+	const auto ignored = m_ignoreCounts.find(static_cast< int >(type));
+	if (ignored != m_ignoreCounts.end() && ignored.value() > 0) {
+		--ignored.value();
+		return;
+	}
+#ifdef DRENOT_DEVELOPMENT_BUILD
+	// Lets tests of the whole program follow the log through the debug output.
+	if (qEnvironmentVariableIsSet("DRENOT_TEST_LOG_MIRROR")) {
+		qDebug("Log: %s", qUtf8Printable(QTextDocumentFragment::fromHtml(console).toPlainText()));
+	}
+#endif
 	const Settings &settings = g_globalState->settings;
 	const int flags = settings.messageFlags.value(static_cast< int >(type), LogConsole);
 	MainWindow *window = g_globalState->mainWindow;

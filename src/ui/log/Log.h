@@ -1,6 +1,7 @@
 #ifndef DRENOT_UI_LOG_LOG_H_
 #define DRENOT_UI_LOG_LOG_H_
 
+#include <QtCore/QHash>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -83,6 +84,11 @@ public:
 	/// How many messages wait for the log.
 	static int deferredCount();
 
+	/// The next count messages of the type are dropped; 1 << 30 silences it until clearIgnore().
+	void setIgnoreCount(MsgType type, int count);
+	/// Lets every type through again.
+	void clearIgnore();
+
 	/// The lines shown so far, as HTML.
 	const QStringList &lines() const { return m_lines; }
 
@@ -93,6 +99,7 @@ private:
 	          const QString &overrideTTS, bool ignoreTTS);
 
 	QStringList m_lines;
+	QHash< int, int > m_ignoreCounts;
 };
 
 #endif

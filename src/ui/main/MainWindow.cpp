@@ -1,6 +1,9 @@
 #include "ui/main/MainWindow.h"
 
 #include "app/Timer.h"
+#include "model/Channel.h"
+#include "net/ServerHandler.h"
+#include "net/ServerHandlerMessageEvent.h"
 #include "platform/MessageBox.h"
 #include "product/Branding.h"
 #include "product/DefaultServer.h"
@@ -25,12 +28,14 @@ namespace {
 constexpr int kRestartExitCode = 64738;
 
 bool isConnected() {
-	return g_globalState && g_globalState->serverHandler != nullptr;
+	return g_globalState && g_globalState->serverHandler && g_globalState->serverHandler->isRunning();
 }
 
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent) {
+	// The root channel exists for the window's whole life; the server's channels hang below it.
+	Channel::add(0, tr("Root"));
 	buildForm();
 	QMetaObject::connectSlotsByName(this);
 	setWindowTitle(QStringLiteral("Drenot"));
@@ -40,7 +45,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent) {
 #endif
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+	delete Channel::get(0);
+}
 
 void MainWindow::buildForm() {
 	setObjectName(QStringLiteral("MainWindow"));
@@ -56,6 +63,12 @@ void MainWindow::buildForm() {
 
 	qaServerConnect = new QAction(tr("&Connect"), this);
 	qaServerConnect->setObjectName(QStringLiteral("qaServerConnect"));
+	qaServerDisconnect = new QAction(tr("&Disconnect"), this);
+	qaServerDisconnect->setObjectName(QStringLiteral("qaServerDisconnect"));
+	qaServerDisconnect->setEnabled(false);
+	qaRecording = new QAction(tr("Recording"), this);
+	qaRecording->setObjectName(QStringLiteral("qaRecording"));
+	qaRecording->setEnabled(false);
 	qaQuit = new QAction(tr("&Quit Palvor"), this);
 	qaQuit->setObjectName(QStringLiteral("qaQuit"));
 	qaAudioMute = new QAction(tr("&Mute Self"), this);
@@ -67,11 +80,17 @@ void MainWindow::buildForm() {
 
 	QMenu *serverMenu = menuBar()->addMenu(tr("&Server"));
 	serverMenu->addAction(qaServerConnect);
+	serverMenu->addAction(qaServerDisconnect);
 	serverMenu->addSeparator();
 	serverMenu->addAction(qaQuit);
 	QMenu *selfMenu = menuBar()->addMenu(tr("&Self"));
 	selfMenu->addAction(qaAudioMute);
 	selfMenu->addAction(qaAudioDeaf);
+
+	reconnectTimer = new QTimer(this);
+	reconnectTimer->setObjectName(QStringLiteral("Reconnect"));
+	reconnectTimer->setInterval(10000);
+	reconnectTimer->setSingleShot(true);
 
 	if (g_globalState) {
 		qaAudioMute->setChecked(g_globalState->settings.mute);
@@ -86,18 +105,22 @@ void MainWindow::updateWindowTitle() {
 }
 
 void MainWindow::openUrl(const QUrl &url) {
+	Log::log(Log::Information, tr("Opening URL %1").arg(url.toString(QUrl::RemovePassword).toHtmlEscaped()));
 	if (url.scheme() == QLatin1String("file")) {
 		mergeSettingsFile(url.toLocalFile());
-	} else if (url.scheme() == QLatin1String("palvor")) {
+	} else if (Drenot::hasFixedServer()) {
+		// Links cannot lead away from the built-in server; connecting to it comes with the product's
+		// own connect action.
+		desiredChannel = url.path(QUrl::FullyDecoded);
+		const ServerHandlerPtr handler = g_globalState->serverHandler;
+		if (handler && handler->isRunning()) {
+			moveToDesiredChannel();
+		}
+	} else if (url.scheme() != QLatin1String("palvor")) {
+		Log::log(Log::Warning, tr("URL scheme is not 'palvor'"));
+	} else {
 		openServerUrl(url);
 	}
-}
-
-void MainWindow::openServerUrl(const QUrl &url) {
-	// The connection itself is made by the connection thread the window creates for it; until that
-	// exists the request is kept so that the first connection step can pick it up.
-	m_requestedServerUrl = url;
-	qDebug("MainWindow: connection requested to %s", qUtf8Printable(url.toDisplayString(QUrl::RemovePassword)));
 }
 
 void MainWindow::mergeSettingsFile(const QString &path) {
@@ -127,6 +150,9 @@ void MainWindow::customEvent(QEvent *event) {
 		Log::log(Log::Information, static_cast< MessageBoxEvent * >(event)->text);
 	} else if (event->type() == OpenURLEvent::kType) {
 		openUrl(static_cast< OpenURLEvent * >(event)->url);
+	} else if (event->type() == ServerHandlerMessageEvent::EventType) {
+		const auto *message = static_cast< ServerHandlerMessageEvent * >(event);
+		dispatchControlMessage(static_cast< unsigned int >(message->type), message->qbaMsg);
 	} else {
 		QMainWindow::customEvent(event);
 	}

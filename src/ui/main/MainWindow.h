@@ -1,14 +1,34 @@
 #ifndef DRENOT_UI_MAIN_MAINWINDOW_H_
 #define DRENOT_UI_MAIN_MAINWINDOW_H_
 
+#include <QtCore/QHash>
+#include <QtCore/QMap>
 #include <QtCore/QUrl>
 #include <QtCore/QVariant>
+#include <QtNetwork/QAbstractSocket>
 #include <QtWidgets/QMainWindow>
 
 #include "ui/main/ModelPointers.h"
 
+#include <atomic>
+#include <cstdint>
+
 class QAction;
 class QTextBrowser;
+class QTimer;
+
+namespace PalvorProto {
+class ChannelRemove;
+class ChannelState;
+class CryptSetup;
+class Reject;
+class ServerConfig;
+class ServerSync;
+class SuggestConfig;
+class UserRemove;
+class UserState;
+class Version;
+} // namespace PalvorProto
 
 /// The client's main window.
 class MainWindow : public QMainWindow {
@@ -29,8 +49,40 @@ public:
 	/// Appends " | " and the command line's title extension to the title, when there is one.
 	void updateWindowTitle();
 
-	/// The connection last asked for through openUrl(); empty while none was.
-	QUrl requestedServerUrl() const { return m_requestedServerUrl; }
+	/// Replaces the current connection by a new handler that is not started yet: stops and destroys
+	/// the old one first.
+	void createServerHandler();
+
+	/// Asks the server to move the own user into the channel that desiredChannel names.
+	void moveToDesiredChannel();
+
+	/// Parses one control message from the server and hands it to its handler; messages that do not
+	/// parse are dropped without a word.
+	void dispatchControlMessage(unsigned int type, const QByteArray &payload);
+
+	// Handlers of the server's control messages.
+	void msgVersion(const PalvorProto::Version &msg);
+	void msgReject(const PalvorProto::Reject &msg);
+	void msgServerSync(const PalvorProto::ServerSync &msg);
+	void msgServerConfig(const PalvorProto::ServerConfig &msg);
+	void msgSuggestConfig(const PalvorProto::SuggestConfig &msg);
+	void msgChannelState(const PalvorProto::ChannelState &msg);
+	void msgChannelRemove(const PalvorProto::ChannelRemove &msg);
+	void msgUserState(const PalvorProto::UserState &msg);
+	void msgUserRemove(const PalvorProto::UserRemove &msg);
+	void msgCryptSetup(const PalvorProto::CryptSetup &msg);
+
+	/// The rejection type of the server's last Reject; 0 at the start of every attempt.
+	std::atomic< int > lastRejectType{0};
+	/// Whether an ended connection may be retried by the reconnect timer.
+	bool retryServer = true;
+	/// The channel path of the last "palvor" URL, fully decoded.
+	QString desiredChannel;
+	/// Whisper and shout targets registered on the server, and the least recently used id of 1 to 5.
+	QHash< QString, int > voiceTargets;
+	QMap< int, std::uint64_t > voiceTargetUse;
+	int voiceTargetCounter = 0;
+	QTimer *reconnectTimer = nullptr;
 
 	/// The push-to-talk shortcut: a press and a release.
 	void on_PushToTalk_triggered(bool down, QVariant data = QVariant());
@@ -41,6 +93,8 @@ public:
 	bool restartPending = false;
 
 	QAction *qaServerConnect = nullptr;
+	QAction *qaServerDisconnect = nullptr;
+	QAction *qaRecording = nullptr;
 	QAction *qaQuit = nullptr;
 	/// Checkable self-mute and self-deafen; triggering applies the checked state.
 	QAction *qaAudioMute = nullptr;
@@ -55,6 +109,12 @@ signals:
 
 public slots:
 	void on_qaServerConnect_triggered(bool autoConnect = false);
+	void on_qaServerDisconnect_triggered();
+	void serverConnected();
+	void serverDisconnected(QAbstractSocket::SocketError err, QString reason);
+	void resolverError(QAbstractSocket::SocketError err, QString reason);
+	void on_Reconnect_timeout();
+	void enableRecording(bool recording);
 	void on_qaQuit_triggered();
 	void on_qaAudioMute_triggered();
 	void on_qaAudioDeaf_triggered();
@@ -68,10 +128,14 @@ private:
 	void buildForm();
 	void mergeSettingsFile(const QString &path);
 	void openServerUrl(const QUrl &url);
+	/// Fills the new handler's connection fields and starts it.
+	void startConnection(const QString &host, quint16 port, const QString &userName, const QString &password);
+	/// Explains TLS verification errors and offers to pin the certificate; true when it reconnects.
+	bool handleCertificateErrors(const QString &host, quint16 port);
+	/// Asks for a new user name or password after a refusal; true when the user gave one.
+	bool askAfterReject(int rejectType, QString &userName, QString &password, bool &matched);
 	/// Whether closing should ask first, given the quit behaviour.
 	bool askBeforeQuitting() const;
-
-	QUrl m_requestedServerUrl;
 };
 
 #endif

@@ -1,0 +1,308 @@
+// The main window's side of a server connection: creating the connection thread, reacting to its
+// start and end, asking again after a refusal, offering to pin an unverified certificate, and
+// reconnecting.
+
+#include "ui/main/MainWindow.h"
+
+#include "app/Database.h"
+#include "app/ModalDialog.h"
+#include "model/Channel.h"
+#include "model/ClientUser.h"
+#include "net/ServerHandler.h"
+#include "platform/MessageBox.h"
+#include "product/DefaultServer.h"
+#include "settings/GlobalState.h"
+#include "ui/log/Log.h"
+
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QThread>
+#include <QtCore/QTimer>
+#include <QtWidgets/QAction>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+
+namespace {
+
+QString prettifiedDigest(const QString &hexDigest) {
+	QString pretty;
+	for (int i = 0; i < hexDigest.size(); i += 2) {
+		if (!pretty.isEmpty()) {
+			pretty += QLatin1Char(':');
+		}
+		pretty += hexDigest.mid(i, 2).toUpper();
+	}
+	return pretty;
+}
+
+} // namespace
+
+void MainWindow::createServerHandler() {
+	ServerHandlerPtr previous = g_globalState->serverHandler;
+	if (previous && previous->isRunning()) {
+		on_qaServerDisconnect_triggered();
+		previous->wait();
+		QCoreApplication::processEvents();
+	}
+
+	g_globalState->serverHandler.reset();
+	if (previous) {
+		// Other threads may still hold the old connection for a moment; the last reference is
+		// dropped here, on the GUI thread.
+		while (previous.use_count() > 1) {
+			QThread::yieldCurrentThread();
+		}
+		previous.reset();
+	}
+
+	ServerHandlerPtr handler = std::make_shared< ServerHandler >();
+	handler->setRejectTypeSlot(&lastRejectType);
+	g_globalState->serverHandler = handler;
+
+	connect(handler.get(), &ServerHandler::connected, this, &MainWindow::serverConnected);
+	connect(handler.get(), &ServerHandler::disconnected, this, &MainWindow::serverDisconnected);
+	connect(handler.get(), &ServerHandler::error, this, &MainWindow::resolverError);
+}
+
+void MainWindow::startConnection(const QString &host, quint16 port, const QString &userName,
+                                 const QString &password) {
+	const ServerHandlerPtr handler = g_globalState->serverHandler;
+	lastRejectType = 0;
+	retryServer = true;
+	qaServerDisconnect->setEnabled(true);
+	Log::log(Log::Information, tr("Connecting to server %1.").arg(host.toHtmlEscaped()));
+	handler->qsHost = host;
+	handler->usPort = port;
+	handler->qsUser = userName;
+	handler->qsPassword = password;
+	handler->start(QThread::TimeCriticalPriority);
+}
+
+void MainWindow::on_qaServerDisconnect_triggered() {
+	if (reconnectTimer->isActive()) {
+		reconnectTimer->stop();
+		qaServerDisconnect->setEnabled(false);
+	}
+	const ServerHandlerPtr handler = g_globalState->serverHandler;
+	if (handler && handler->isRunning()) {
+		handler->disconnect();
+	}
+}
+
+void MainWindow::serverConnected() {
+	g_globalState->sessionId = 0;
+	g_globalState->rootPermissions = 0;
+
+	if (Log *log = g_globalState->log) {
+		log->clearIgnore();
+		log->setIgnoreCount(Log::UserJoin, 1 << 30);
+		log->setIgnoreCount(Log::OtherSelfMute, 1 << 30);
+	}
+	Log::log(Log::ServerConnected, tr("Connected."));
+	qaServerDisconnect->setEnabled(true);
+
+	if (Channel *root = Channel::get(0)) {
+		root->name = tr("Root");
+		root->descriptionHash.clear();
+		root->permissions = 0;
+	}
+
+	g_globalState->serverAllowHtml = true;
+	g_globalState->maxMessageLength = 5000;
+	g_globalState->maxImageMessageLength = 131072;
+	g_globalState->maxUsers = 0;
+	enableRecording(true);
+
+	const Settings &settings = g_globalState->settings;
+	if (settings.mute || settings.deaf) {
+		if (const ServerHandlerPtr handler = g_globalState->serverHandler) {
+			handler->setSelfMuteDeafState(settings.mute, settings.deaf);
+		}
+	}
+}
+
+void MainWindow::serverDisconnected(QAbstractSocket::SocketError err, QString reason) {
+	g_globalState->sessionId = 0;
+	g_globalState->rootPermissions = 0;
+	g_globalState->attenuateOthers = false;
+	qaServerDisconnect->setEnabled(false);
+
+	const ServerHandlerPtr handler = g_globalState->serverHandler;
+	if (!handler) {
+		return;
+	}
+	const QString host = handler->qsHost;
+	const quint16 port = handler->usPort;
+	QString userName = handler->qsUser;
+	QString password = handler->qsPassword;
+
+	if (handler->synchronized && g_globalState->database) {
+		QList< Shortcut > &shortcuts = g_globalState->settings.shortcuts;
+		g_globalState->database->setShortcuts(handler->qbaServerDigest, shortcuts);
+		shortcuts.erase(std::remove_if(shortcuts.begin(), shortcuts.end(),
+		                               [](const Shortcut &shortcut) { return shortcut.isServerSpecific(); }),
+		                shortcuts.end());
+	}
+
+	// The server's users and channels are gone with the connection; the root stays.
+	if (Channel *root = Channel::get(0)) {
+		for (ClientUser *user : ClientUser::all()) {
+			ClientUser::remove(user->session);
+			delete user;
+		}
+		const QList< Channel * > children = root->children;
+		for (Channel *child : children) {
+			root->removeChannel(child);
+			delete child;
+		}
+	}
+	enableRecording(false);
+
+	if (!handler->qlSslErrors.isEmpty()) {
+		if (handleCertificateErrors(host, port)) {
+			on_Reconnect_timeout();
+		}
+	} else if (err == QAbstractSocket::SslHandshakeFailedError) {
+		MessageBoxSpec box;
+		box.icon = QMessageBox::Warning;
+		box.title = tr("SSL Version mismatch");
+		box.text = tr("This server is using an older encryption standard, and is no longer supported by modern "
+		              "versions of Palvor.");
+		box.parent = this;
+		MessageBox::show(box);
+	} else {
+		if (reason.isEmpty()) {
+			Log::log(Log::ServerDisconnected, tr("Disconnected from server."));
+		} else {
+			Log::log(Log::ServerDisconnected, tr("Server connection failed: %1.").arg(reason.toHtmlEscaped()));
+		}
+
+		bool matched = true;
+		const bool ok = !Drenot::hasFixedServer() && askAfterReject(lastRejectType, userName, password, matched);
+		if (Drenot::hasFixedServer()) {
+			// The product layer decides about refusals by the built-in server.
+			matched = false;
+		}
+		if (ok && matched) {
+			if (g_globalState->database && !g_globalState->settings.suppressIdentity) {
+				g_globalState->database->setPassword(password, host, port, userName);
+			}
+			qaServerDisconnect->setEnabled(true);
+			handler->qsUser = userName;
+			handler->qsPassword = password;
+			on_Reconnect_timeout();
+		} else if (!matched && g_globalState->settings.reconnect_automatically && !reason.isEmpty()) {
+			qaServerDisconnect->setEnabled(true);
+			if (retryServer) {
+				reconnectTimer->start();
+			}
+		}
+	}
+}
+
+bool MainWindow::askAfterReject(int rejectType, QString &userName, QString &password, bool &matched) {
+	QString title;
+	QString label;
+	bool editsPassword = false;
+	switch (rejectType) {
+	case 2:
+		title = tr("Invalid username");
+		label = tr("You connected with an invalid username, please try another one.");
+		break;
+	case 3:
+		title = tr("Wrong certificate or password");
+		label = tr("Wrong certificate or password for registered user. If you are\n"
+		           "certain this user is protected by a password please retry.\n"
+		           "Otherwise abort and check your certificate and username.");
+		editsPassword = true;
+		break;
+	case 4:
+		title = tr("Wrong password");
+		label = tr("Wrong server password for unregistered user account, please try again.");
+		editsPassword = true;
+		break;
+	case 5:
+		title = tr("Username in use");
+		label = tr("That username is already in use, please try another username.");
+		break;
+	default:
+		matched = false;
+		return false;
+	}
+	QString &field = editsPassword ? password : userName;
+	return askForText(this, title, label, editsPassword ? QLineEdit::Password : QLineEdit::Normal, field);
+}
+
+bool MainWindow::handleCertificateErrors(const QString &host, quint16 port) {
+	const ServerHandlerPtr handler = g_globalState->serverHandler;
+	for (const QSslError &sslError : handler->qlSslErrors) {
+		Log::log(Log::Warning, tr("SSL Verification failed: %1").arg(sslError.errorString().toHtmlEscaped()));
+	}
+	if (handler->qlPeerCerts.isEmpty()) {
+		return false;
+	}
+
+	const QString digest = QString::fromLatin1(
+	    QCryptographicHash::hash(handler->qlPeerCerts.first().toDer(), QCryptographicHash::Sha1).toHex());
+	QString digestSection = tr("<li>Server certificate digest (SHA-1):\t%1</li>").arg(prettifiedDigest(digest));
+	const QString stored =
+	    g_globalState->database ? g_globalState->database->certificateDigest(host, port) : QString();
+	QString baseReason;
+	if (!stored.isEmpty()) {
+		baseReason = tr("<b>WARNING:</b> The server presented a certificate that was different from the stored one.");
+		digestSection += tr("<li>Expected certificate digest (SHA-1):\t%1</li>").arg(prettifiedDigest(stored));
+	} else {
+		baseReason = tr("Server presented a certificate which failed verification.");
+	}
+	QString errorList;
+	for (const QSslError &sslError : handler->qlSslErrors) {
+		errorList += QStringLiteral("<li>%1</li>").arg(sslError.errorString().toHtmlEscaped());
+	}
+
+	MessageBoxSpec box;
+	box.icon = QMessageBox::Warning;
+	box.title = QStringLiteral("Drenot");
+	box.text = tr("<p>%1</p><ul>%2</ul><p>The specific errors with this certificate are:</p><ol>%3</ol>"
+	              "<p>Do you wish to accept this certificate anyway?<br />(It will also be stored so you won't be "
+	              "asked this again.)</p>")
+	               .arg(baseReason, digestSection, errorList);
+	box.buttons = QMessageBox::Yes | QMessageBox::No;
+	box.defaultButton = QMessageBox::No;
+	box.escapeButton = QMessageBox::No;
+	box.parent = this;
+	if (MessageBox::show(box) != QMessageBox::Yes) {
+		return false;
+	}
+	if (g_globalState->database) {
+		g_globalState->database->setCertificateDigest(host, port, digest);
+	}
+	qaServerDisconnect->setEnabled(true);
+	return true;
+}
+
+void MainWindow::resolverError(QAbstractSocket::SocketError, QString reason) {
+	if (reason.isEmpty()) {
+		Log::log(Log::ServerDisconnected, tr("Server connection failed."));
+	} else {
+		Log::log(Log::ServerDisconnected, tr("Server connection failed: %1.").arg(reason.toHtmlEscaped()));
+	}
+	if (g_globalState->settings.reconnect_automatically) {
+		qaServerDisconnect->setEnabled(true);
+		if (retryServer) {
+			reconnectTimer->start();
+		}
+	}
+}
+
+void MainWindow::on_Reconnect_timeout() {
+	const ServerHandlerPtr handler = g_globalState->serverHandler;
+	if (!handler || handler->isRunning()) {
+		return;
+	}
+	Log::log(Log::Information, tr("Reconnecting."));
+	handler->start(QThread::TimeCriticalPriority);
+}
+
+void MainWindow::enableRecording(bool recording) {
+	qaRecording->setEnabled(recording);
+	g_globalState->recordingAllowed = recording;
+}

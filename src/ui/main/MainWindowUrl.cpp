@@ -1,0 +1,111 @@
+// Opening "palvor" links: connecting to the server they name, or only moving to their channel when
+// already connected there.
+
+#include "ui/main/MainWindow.h"
+
+#include "app/Database.h"
+#include "app/ModalDialog.h"
+#include "app/Version.h"
+#include "model/Channel.h"
+#include "model/ClientUser.h"
+#include "net/ServerHandler.h"
+#include "settings/GlobalState.h"
+#include "ui/log/Log.h"
+
+#include <QtCore/QUrlQuery>
+#include <QtWidgets/QLineEdit>
+
+namespace {
+
+constexpr quint16 kDefaultPort = 64738;
+constexpr std::uint64_t kOldestLinkVersion = 1ULL << 48 | 2ULL << 32;
+
+} // namespace
+
+void MainWindow::openServerUrl(const QUrl &url) {
+	const QUrlQuery query(url);
+	const QString versionText = query.queryItemValue(QStringLiteral("version"));
+	if (!versionText.isEmpty()) {
+		const std::uint64_t version = versionFromString(versionText);
+		if (version == 0) {
+			Log::log(Log::Warning,
+			         tr("The provided URL uses an invalid version format: \"%1\"").arg(versionText.toHtmlEscaped()));
+			return;
+		}
+		if (version < kOldestLinkVersion || version > kOwnVersion) {
+			Log::log(Log::Warning,
+			         tr("This version of Palvor can't handle URLs for Palvor version %1").arg(versionToString(version)));
+			return;
+		}
+	}
+
+	QString host = url.host(QUrl::FullyDecoded);
+	const quint16 port = static_cast< quint16 >(url.port(kDefaultPort));
+	QString userName = url.userName(QUrl::FullyDecoded);
+	QString password = url.password(QUrl::FullyDecoded);
+	desiredChannel = url.path(QUrl::FullyDecoded);
+	QString displayName =
+	    query.hasQueryItem(QStringLiteral("title")) ? query.queryItemValue(QStringLiteral("title")) : QString();
+
+	const ServerHandlerPtr current = g_globalState->serverHandler;
+	if (current && current->isRunning()) {
+		const ClientUser *self = ClientUser::get(g_globalState->sessionId);
+		const bool sameUser = userName.isEmpty() || (self && self->userId >= 0) || userName == current->qsUser;
+		const bool sameServer = host.isEmpty() || (host == current->qsHost && port == current->usPort);
+		if (sameUser && sameServer) {
+			moveToDesiredChannel();
+			return;
+		}
+	}
+
+	if (g_globalState->database) {
+		g_globalState->database->findServerCredentials(displayName, userName, password, host, port);
+	}
+
+	Settings &settings = g_globalState->settings;
+	if (userName.isEmpty()) {
+		QString answer = settings.username;
+		if (!askForText(this, tr("Connecting to %1").arg(url.toString(QUrl::RemovePassword)), tr("Enter username"),
+		                QLineEdit::Normal, answer) ||
+		    answer.isEmpty()) {
+			return;
+		}
+		userName = answer;
+		settings.username = userName;
+	}
+	if (displayName.isEmpty()) {
+		displayName = QStringLiteral("%1@%2").arg(userName, host);
+	}
+
+	createServerHandler();
+	settings.server_name = displayName;
+	startConnection(host, port, userName, password);
+}
+
+void MainWindow::moveToDesiredChannel() {
+	const QStringList parts = desiredChannel.split(QLatin1Char('/'));
+	Channel *current = Channel::get(0);
+	QString accumulated;
+	bool found = false;
+	for (int i = 0; current && i < parts.size(); ++i) {
+		const QString part = parts.at(i).toLower();
+		if (part.isEmpty()) {
+			continue;
+		}
+		accumulated = accumulated.isNull() ? part : accumulated + QLatin1Char('/') + part;
+		for (Channel *child : current->children) {
+			if (child->name.toLower() == accumulated) {
+				current = child;
+				accumulated = QString();
+				found = true;
+				break;
+			}
+		}
+	}
+
+	ClientUser *self = g_globalState->sessionId ? ClientUser::get(g_globalState->sessionId) : nullptr;
+	const ServerHandlerPtr handler = g_globalState->serverHandler;
+	if (found && self && handler && current != self->channel) {
+		handler->joinChannel(self->session, static_cast< unsigned int >(current->id));
+	}
+}

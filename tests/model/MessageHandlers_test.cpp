@@ -1,0 +1,287 @@
+#include "model/Channel.h"
+#include "model/ClientUser.h"
+#include "net/ProtocolTypes.h"
+#include "net/ServerHandler.h"
+#include "net/ServerHandlerMessageEvent.h"
+#include "net/UdpPacketCodec.h"
+#include "proto/Palvor.pb.h"
+#include "settings/GlobalState.h"
+#include "support/TempEnvironment.h"
+#include "ui/log/Log.h"
+#include "ui/main/MainWindow.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtWidgets/QAction>
+
+#include <gtest/gtest.h>
+
+using Palvor::Protocol::TCPMessageType;
+
+namespace {
+
+class MessageHandlersTest : public ::testing::Test {
+protected:
+	void SetUp() override {
+		env.set("DRENOT_TEST_MESSAGEBOX", "no");
+		state = std::make_unique< GlobalState >();
+		g_globalState = state.get();
+		state->log = new Log();
+		window = std::make_unique< MainWindow >();
+		state->mainWindow = window.get();
+	}
+	void TearDown() override {
+		state->serverHandler.reset();
+		state->mainWindow = nullptr;
+		window.reset();
+		delete state->log;
+		state->log = nullptr;
+		g_globalState = nullptr;
+		state.reset();
+	}
+
+	/// Posts the message as the connection thread does and lets the window handle it.
+	void deliver(TCPMessageType type, const google::protobuf::Message &message) {
+		deliverRaw(type, QByteArray::fromStdString(message.SerializeAsString()));
+	}
+	void deliverRaw(TCPMessageType type, const QByteArray &payload) {
+		QCoreApplication::postEvent(window.get(), new ServerHandlerMessageEvent(payload, type));
+		QCoreApplication::processEvents();
+	}
+
+	/// The log lines without their time stamps.
+	QStringList logLines() const {
+		QStringList lines;
+		for (const QString &line : state->log->lines()) {
+			lines << line.section(QStringLiteral("] "), 1);
+		}
+		return lines;
+	}
+
+	ServerHandler &handler() {
+		if (!state->serverHandler) {
+			state->serverHandler = std::make_shared< ServerHandler >();
+		}
+		return *state->serverHandler;
+	}
+
+	void addChannel(unsigned int id, unsigned int parent, const char *name) {
+		PalvorProto::ChannelState channel;
+		channel.set_channel_id(id);
+		channel.set_parent(parent);
+		channel.set_name(name);
+		deliver(TCPMessageType::ChannelState, channel);
+	}
+	void addUser(unsigned int session, const char *name, unsigned int channelId) {
+		PalvorProto::UserState user;
+		user.set_session(session);
+		user.set_name(name);
+		user.set_channel_id(channelId);
+		deliver(TCPMessageType::UserState, user);
+	}
+
+	TempEnvironment env;
+	std::unique_ptr< GlobalState > state;
+	std::unique_ptr< MainWindow > window;
+};
+
+TEST_F(MessageHandlersTest, VersionFormsGiveTheServerVersion) {
+	struct Case {
+		const char *name;
+		bool hasV1;
+		std::uint32_t v1;
+		bool hasV2;
+		std::uint64_t v2;
+		std::uint64_t expected;
+	};
+	const Case cases[] = {
+	    {"neither field", false, 0, false, 0, 0},
+	    {"old form only", true, 0x00010203, false, 0, 0x0001000200030000ULL},
+	    {"both, new wins", true, 0x00010203, true, 0x0001000500030000ULL, 0x0001000500030000ULL},
+	};
+	for (const Case &c : cases) {
+		handler().serverVersion = 42;
+		PalvorProto::Version version;
+		if (c.hasV1) {
+			version.set_version_v1(c.v1);
+		}
+		if (c.hasV2) {
+			version.set_version_v2(c.v2);
+		}
+		deliver(TCPMessageType::Version, version);
+		EXPECT_EQ(handler().serverVersion, c.expected) << c.name;
+		EXPECT_EQ(handler().udpDecoder->peerVersion(), c.expected) << c.name;
+	}
+}
+
+TEST_F(MessageHandlersTest, OsVersionWithoutOsIsNotStored) {
+	handler();
+	PalvorProto::Version version;
+	version.set_os_version("12");
+	version.set_release("1.5.3");
+	deliver(TCPMessageType::Version, version);
+	EXPECT_TRUE(handler().serverOsVersion.isEmpty());
+	EXPECT_EQ(handler().serverRelease, QStringLiteral("1.5.3"));
+
+	version.set_os("Linux");
+	deliver(TCPMessageType::Version, version);
+	EXPECT_EQ(handler().serverOs, QStringLiteral("Linux"));
+	EXPECT_EQ(handler().serverOsVersion, QStringLiteral("12"));
+}
+
+TEST_F(MessageHandlersTest, RejectNamesTheReasonAndSwallowsTheNextDisconnectLine) {
+	PalvorProto::Reject reject;
+	reject.set_type(PalvorProto::Reject::NoCertificate);
+	reject.set_reason("a<b");
+	deliver(TCPMessageType::Reject, reject);
+	EXPECT_EQ(window->lastRejectType, 7);
+	EXPECT_EQ(logLines().last(), QStringLiteral("Server connection rejected: a&lt;b."));
+
+	const int before = logLines().size();
+	Log::log(Log::ServerDisconnected, QStringLiteral("swallowed"));
+	Log::log(Log::ServerDisconnected, QStringLiteral("shown"));
+	ASSERT_EQ(logLines().size(), before + 1);
+	EXPECT_EQ(logLines().last(), QStringLiteral("shown"));
+
+	reject.set_type(PalvorProto::Reject::UsernameInUse);
+	deliver(TCPMessageType::Reject, reject);
+	EXPECT_EQ(window->lastRejectType, 5);
+	EXPECT_EQ(logLines().last(), QStringLiteral("Server connection rejected: Username in use."));
+}
+
+TEST_F(MessageHandlersTest, SuggestConfigAdvisesOnlyOnDifferences) {
+	struct Case {
+		const char *name;
+		std::uint64_t version;
+		bool pushToTalk;
+		Settings::AudioTransmit mode;
+		QString expected;
+	};
+	const Case cases[] = {
+	    {"same version", 0x0001000500030000ULL, false, Settings::AudioTransmit::VAD, QString()},
+	    {"newer version", 0x0001000500030001ULL, false, Settings::AudioTransmit::VAD,
+	     QStringLiteral("The server requests minimum client version 1.5.3")},
+	    {"push-to-talk wanted", 0, true, Settings::AudioTransmit::VAD,
+	     QStringLiteral("The server requests Push-to-Talk be enabled.")},
+	    {"push-to-talk already on", 0, true, Settings::AudioTransmit::PushToTalk, QString()},
+	};
+	for (const Case &c : cases) {
+		state->settings.transmit_mode = c.mode;
+		PalvorProto::SuggestConfig suggestion;
+		if (c.version) {
+			suggestion.set_version_v2(c.version);
+		} else {
+			suggestion.set_push_to_talk(c.pushToTalk);
+		}
+		const int before = logLines().size();
+		deliver(TCPMessageType::SuggestConfig, suggestion);
+		if (c.expected.isEmpty()) {
+			EXPECT_EQ(logLines().size(), before) << c.name;
+		} else {
+			ASSERT_EQ(logLines().size(), before + 1) << c.name;
+			EXPECT_EQ(logLines().last(), c.expected) << c.name;
+		}
+	}
+}
+
+TEST_F(MessageHandlersTest, ServerConfigAppliesOnlyPresentFields) {
+	state->maxMessageLength = 777;
+	window->enableRecording(true);
+	PalvorProto::ServerConfig config;
+	config.set_recording_allowed(false);
+	deliver(TCPMessageType::ServerConfig, config);
+	EXPECT_FALSE(window->qaRecording->isEnabled());
+	EXPECT_FALSE(state->recordingAllowed);
+	EXPECT_EQ(state->maxMessageLength, 777u);
+
+	config.set_message_length(100);
+	config.set_recording_allowed(true);
+	deliver(TCPMessageType::ServerConfig, config);
+	EXPECT_EQ(state->maxMessageLength, 100u);
+	EXPECT_TRUE(state->recordingAllowed);
+}
+
+TEST_F(MessageHandlersTest, ServerSyncForAnUnknownUserIsAProtocolViolation) {
+	PalvorProto::ServerSync sync;
+	sync.set_session(9);
+	deliver(TCPMessageType::ServerSync, sync);
+	EXPECT_EQ(logLines().last(), QStringLiteral("Server sync protocol violation. No user profile received."));
+	EXPECT_EQ(state->sessionId, 0u);
+	EXPECT_FALSE(handler().synchronized);
+}
+
+TEST_F(MessageHandlersTest, ServerSyncStartsTheSession) {
+	handler();
+	addUser(4, "me", 0);
+	PalvorProto::ServerSync sync;
+	sync.set_session(4);
+	sync.set_permissions(0x1234500000000ULL | 0xF0F0u);
+	sync.set_welcome_text("<b>hi</b>");
+	deliver(TCPMessageType::ServerSync, sync);
+	EXPECT_EQ(state->sessionId, 4u);
+	EXPECT_EQ(state->rootPermissions, 0xF0F0u);
+	EXPECT_TRUE(handler().synchronized);
+	EXPECT_EQ(window->voiceTargetCounter, 100);
+	EXPECT_EQ(window->voiceTargetUse.value(5), 5u);
+	EXPECT_EQ(logLines().last(), QStringLiteral("Welcome message: <b>hi</b>"));
+
+	const int before = logLines().size();
+	sync.set_welcome_text("");
+	deliver(TCPMessageType::ServerSync, sync);
+	EXPECT_EQ(logLines().size(), before);
+}
+
+TEST_F(MessageHandlersTest, UnparsableAndUnknownMessagesChangeNothing) {
+	const int before = logLines().size();
+	deliverRaw(TCPMessageType::ServerSync, QByteArray("\xff\xff\xff", 3));
+	deliverRaw(static_cast< TCPMessageType >(27), QByteArray());
+	PalvorProto::CodecVersion codec;
+	codec.set_alpha(0);
+	codec.set_beta(0);
+	codec.set_prefer_alpha(true);
+	codec.set_opus(true);
+	deliver(TCPMessageType::CodecVersion, codec);
+	EXPECT_EQ(logLines().size(), before);
+
+	codec.set_opus(false);
+	deliver(TCPMessageType::CodecVersion, codec);
+	EXPECT_TRUE(logLines().last().startsWith(QStringLiteral("Server instructed us to use an audio codec")));
+}
+
+TEST_F(MessageHandlersTest, ChannelAndUserStatesBuildTheTree) {
+	addChannel(1, 0, "Lobby");
+	addChannel(2, 1, "Games/Chess");
+	addChannel(3, 2, "Room");
+	addUser(7, "alice", 2);
+	ClientUser *alice = ClientUser::get(7);
+	ASSERT_NE(alice, nullptr);
+	EXPECT_EQ(alice->name, QStringLiteral("alice"));
+	EXPECT_EQ(alice->channel, Channel::get(2));
+	EXPECT_EQ(Channel::get(3)->getPath(), QStringLiteral("Lobby/Games/Chess/Room/"));
+
+	// A channel may not be hung below its own descendant.
+	PalvorProto::ChannelState loop;
+	loop.set_channel_id(1);
+	loop.set_parent(3);
+	deliver(TCPMessageType::ChannelState, loop);
+	EXPECT_EQ(Channel::get(1)->parent, Channel::get(0));
+
+	// Removing a channel removes what lies below it, users included.
+	PalvorProto::ChannelRemove removal;
+	removal.set_channel_id(2);
+	deliver(TCPMessageType::ChannelRemove, removal);
+	EXPECT_EQ(Channel::get(2), nullptr);
+	EXPECT_EQ(Channel::get(3), nullptr);
+	EXPECT_EQ(ClientUser::get(7), nullptr);
+	EXPECT_TRUE(Channel::get(1)->children.isEmpty());
+}
+
+TEST_F(MessageHandlersTest, UserRemoveForgetsTheUser) {
+	addUser(3, "bob", 0);
+	PalvorProto::UserRemove removal;
+	removal.set_session(3);
+	deliver(TCPMessageType::UserRemove, removal);
+	EXPECT_EQ(ClientUser::get(3), nullptr);
+	EXPECT_TRUE(Channel::get(0)->users.isEmpty());
+}
+
+} // namespace
