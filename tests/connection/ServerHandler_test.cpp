@@ -319,6 +319,12 @@ TEST_F(ConnectionTest, DisconnectDuringNameResolutionEndsWithoutAnAttempt) {
 	for (const QJsonObject &record : server.records()) {
 		EXPECT_NE(text(record, "event"), QStringLiteral("connected"));
 	}
+
+	// Started again, as a reconnect does, the same handler makes a real attempt and ends once more.
+	handler->start();
+	ASSERT_TRUE(waitFor([&] { return m_reports[0]->connected == 1; }));
+	finish(handler);
+	EXPECT_EQ(m_reports[0]->disconnected.size(), 2);
 }
 
 TEST_F(ConnectionTest, RequestsSetExactlyTheirFields) {

@@ -23,6 +23,8 @@
 
 namespace {
 
+constexpr unsigned long kThreadEndWaitMs = 5000;
+
 QString prettifiedDigest(const QString &hexDigest) {
 	QString pretty;
 	for (int i = 0; i < hexDigest.size(); i += 2) {
@@ -130,6 +132,9 @@ void MainWindow::serverDisconnected(QAbstractSocket::SocketError err, QString re
 	if (!handler) {
 		return;
 	}
+	// The end report is the connection thread's last act; once it has finished, a retry below can
+	// start it again.
+	handler->wait(kThreadEndWaitMs);
 	const QString host = handler->qsHost;
 	const quint16 port = handler->usPort;
 	QString userName = handler->qsUser;
