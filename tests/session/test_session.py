@@ -134,3 +134,20 @@ def test_remote_control_reports_the_own_position_as_a_link(home, start_server, s
     finally:
         rpc.close()
     client.quit()
+
+
+def test_a_link_to_another_server_replaces_the_connection(home, start_server, start_client):
+    first = start_server()
+    second = start_server()
+    client = start_client(link(first), boxes="yes;yes")
+    connected = client.wait_for_log("Connected.")
+
+    rpc = RpcClient(home.socket_path)
+    try:
+        rpc.request(f"<url><href>{link(second, user='bora')}</href></url>".encode())
+    finally:
+        rpc.close()
+    client.wait_for_log("Connected.", after=connected + 1)
+    assert [a["username"] for a in authentications(second)] == ["bora"]
+    first.wait_for(lambda e: e.get("event") == "disconnected")
+    client.quit()

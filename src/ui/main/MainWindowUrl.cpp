@@ -47,8 +47,9 @@ void MainWindow::openServerUrl(const QUrl &url) {
 	QString displayName =
 	    query.hasQueryItem(QStringLiteral("title")) ? query.queryItemValue(QStringLiteral("title")) : QString();
 
-	const ServerHandlerPtr current = g_globalState->serverHandler;
-	if (current && current->isRunning()) {
+	// The copy of the current handler must be gone before createServerHandler, which waits until
+	// it holds the last reference to the old handler.
+	if (const ServerHandlerPtr current = g_globalState->serverHandler; current && current->isRunning()) {
 		const ClientUser *self = ClientUser::get(g_globalState->sessionId);
 		const bool sameUser = userName.isEmpty() || (self && self->userId >= 0) || userName == current->qsUser;
 		const bool sameServer = host.isEmpty() || (host == current->qsHost && port == current->usPort);
