@@ -11,7 +11,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 sys.path.insert(0, os.path.join(HERE, "..", "server"))
 
-from drenot_program import BINARY, Home, Instance  # noqa: E402
+from drenot_fixtures import home, start  # noqa: E402,F401
 from palvor_test_server.fixtures import start_server  # noqa: E402,F401
 
 
@@ -52,29 +52,18 @@ class Client:
 
 
 @pytest.fixture
-def home(tmp_path):
-    if not BINARY or not os.path.exists(BINARY):
-        pytest.skip("DRENOT_BINARY does not name the built program")
-    return Home(tmp_path)
-
-
-@pytest.fixture
-def start_client(home):
+def start_client(start):
     """Starts the program with a link to the server; answers boxes and text prompts as scripted."""
-    started = []
 
-    def start(url, boxes="no", answers=None, **env):
+    def start_with_link(url, boxes="no", answers=None, **env):
         extra = {"DRENOT_TEST_LOG_MIRROR": "1", "DRENOT_TEST_MESSAGEBOX": boxes}
         if answers is not None:
             extra["DRENOT_TEST_INPUT"] = answers
         extra.update(env)
-        instance = Instance(home, [url], extra)
-        started.append(instance)
-        return Client(home, instance.wait_until_serving())
+        instance = start(url, **extra)
+        return Client(instance.home, instance)
 
-    yield start
-    for instance in started:
-        instance.kill()
+    return start_with_link
 
 
 def link(server, user="alice", password=None, path="/"):

@@ -7,29 +7,8 @@ import pytest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
-from drenot_program import BINARY, Home, Instance, RpcClient  # noqa: E402
-
-
-@pytest.fixture
-def home(tmp_path):
-    if not BINARY or not os.path.exists(BINARY):
-        pytest.skip("DRENOT_BINARY does not name the built program")
-    return Home(tmp_path)
-
-
-@pytest.fixture
-def start(home):
-    """Starts instances in the home folder and ends whatever is left of them afterwards."""
-    started = []
-
-    def _start(*args, **env):
-        instance = Instance(home, list(args), env)
-        started.append(instance)
-        return instance.wait_until_serving()
-
-    yield _start
-    for instance in started:
-        instance.kill()
+from drenot_fixtures import home, start  # noqa: E402,F401
+from drenot_program import RpcClient  # noqa: E402
 
 
 @pytest.fixture
