@@ -4,6 +4,8 @@
 #include "net/ServerHandlerMessageEvent.h"
 #include "net/UdpPacketCodec.h"
 #include "platform/MessageBox.h"
+#include "ui/log/Log.h"
+#include "ui/main/MainWindow.h"
 #include "proto/Palvor.pb.h"
 
 #include <QtCore/QCoreApplication>
@@ -18,39 +20,6 @@
 #include <QtCore/QWriteLocker>
 
 using Palvor::Protocol::TCPMessageType;
-
-// -- name server ----------------------------------------------------------------------------------
-
-NoSuchNameServer::NoSuchNameServer() {
-	QObject::connect(&m_socket, &QUdpSocket::readyRead, this, &NoSuchNameServer::answer);
-	for (int host = 150; host < 250; ++host) {
-		const QString address = QStringLiteral("127.0.0.%1").arg(host);
-		if (m_socket.bind(QHostAddress(address), 53)) {
-			m_address = address;
-			return;
-		}
-	}
-}
-
-void NoSuchNameServer::answer() {
-	while (m_socket.hasPendingDatagrams()) {
-		QByteArray query(static_cast< int >(m_socket.pendingDatagramSize()), '\0');
-		QHostAddress peer;
-		quint16 peerPort = 0;
-		m_socket.readDatagram(query.data(), query.size(), &peer, &peerPort);
-		if (query.size() < 12) {
-			continue;
-		}
-		// Same id and question, flags "response, name error", no records.
-		QByteArray reply = query;
-		reply[2] = static_cast< char >(0x81 | (query[2] & 0x01));
-		reply[3] = static_cast< char >(0x83);
-		for (int i = 6; i < 12; ++i) {
-			reply[i] = 0;
-		}
-		m_socket.writeDatagram(reply, peer, peerPort);
-	}
-}
 
 // -- receiver and sink ----------------------------------------------------------------------------
 
@@ -78,7 +47,9 @@ void TestReceiver::customEvent(QEvent *event) {
 		return;
 	}
 	const QByteArray &payload = messageEvent->qbaMsg;
-	if (messageEvent->type == TCPMessageType::Version) {
+	if (window) {
+		window->dispatchControlMessage(static_cast< unsigned int >(messageEvent->type), payload);
+	} else if (messageEvent->type == TCPMessageType::Version) {
 		PalvorProto::Version version;
 		if (version.ParseFromArray(payload.constData(), payload.size()) && version.has_version_v2()) {
 			handler->serverVersion = version.version_v2();
@@ -229,13 +200,6 @@ void ConnectionTest::SetUp() {
 	m_env.set("DRENOT_TEST_TIME_SCALE", "0.02");
 	MessageBox::resetScript();
 
-	m_nameServer = std::make_unique< NoSuchNameServer >();
-	if (m_nameServer->address().isEmpty()) {
-		GTEST_SKIP() << "no loopback name server can be bound on port 53";
-	}
-	// Service lookups go to the local name server, never to the machine's resolver.
-	m_env.set("DRENOT_TEST_DNS_SERVER", m_nameServer->address().toLatin1());
-
 	QDir().mkpath(m_env.path(QStringLiteral("data")));
 	m_state = std::make_unique< GlobalState >(
 	    QDir(m_env.path(QStringLiteral("data"))).filePath(QStringLiteral("palvor_settings.json")));
@@ -254,6 +218,16 @@ void ConnectionTest::TearDown() {
 		}
 	}
 	QCoreApplication::processEvents();
+	m_receiver.window = nullptr;
+	if (m_state) {
+		m_state->serverHandler.reset();
+		m_state->mainWindow = nullptr;
+	}
+	m_window.reset();
+	if (m_state && m_state->log) {
+		delete m_state->log;
+		m_state->log = nullptr;
+	}
 	m_handlers.clear();
 	for (auto &server : m_servers) {
 		server.reset();
@@ -264,7 +238,6 @@ void ConnectionTest::TearDown() {
 		g_globalState = nullptr;
 		m_state.reset();
 	}
-	m_nameServer.reset();
 }
 
 TestServerProcess &ConnectionTest::startServer(const QStringList &arguments, const QJsonObject &script) {
@@ -279,6 +252,14 @@ void ConnectionTest::pin(const TestServerProcess &server, const QString &digest)
 	                                 digest.isEmpty() ? server.certificateSha1 : digest);
 }
 
+MainWindow &ConnectionTest::useMainWindow() {
+	g_globalState->log = new Log();
+	m_window = std::make_unique< MainWindow >();
+	g_globalState->mainWindow = m_window.get();
+	m_receiver.window = m_window.get();
+	return *m_window;
+}
+
 std::shared_ptr< ServerHandler > ConnectionTest::connectTo(const TestServerProcess &server, const QString &user,
                                                            const QString &password) {
 	auto handler = std::make_shared< ServerHandler >();
@@ -290,6 +271,9 @@ std::shared_ptr< ServerHandler > ConnectionTest::connectTo(const TestServerProce
 	handler->setVoicePacketSink(m_sink);
 	handler->setRejectTypeSlot(&m_rejectType);
 	m_receiver.handler = handler.get();
+	if (m_receiver.window) {
+		g_globalState->serverHandler = handler;
+	}
 
 	auto reports = std::make_shared< ConnectionReports >();
 	QObject::connect(handler.get(), &ServerHandler::connected, &m_receiver, [reports] { ++reports->connected; });

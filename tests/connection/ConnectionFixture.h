@@ -14,31 +14,18 @@
 #include <QtCore/QObject>
 #include <QtCore/QProcess>
 #include <QtCore/QStringList>
-#include <QtNetwork/QUdpSocket>
 
 #include <gtest/gtest.h>
+
+class MainWindow;
 
 #include <atomic>
 #include <functional>
 #include <memory>
 
-/// Answers every name query with "no such name", so that service lookups end at once without
-/// leaving the machine. Runs on the test thread's event loop.
-class NoSuchNameServer : public QObject {
-public:
-	NoSuchNameServer();
-	/// The loopback address it listens on; empty when port 53 could not be bound.
-	QString address() const { return m_address; }
-
-private:
-	void answer();
-
-	QUdpSocket m_socket;
-	QString m_address;
-};
-
 /// Plays the main window's part for the connection: keeps every posted control message and text,
-/// applies the server's version and the voice cipher's key as the session handlers would.
+/// applies the server's version and the voice cipher's key as the session handlers would, or hands
+/// the messages to a real main window when one is set.
 class TestReceiver : public QObject {
 public:
 	struct Message {
@@ -47,6 +34,7 @@ public:
 	};
 
 	ServerHandler *handler = nullptr;
+	MainWindow *window = nullptr;
 	QList< Message > messages;
 	QStringList userMessages;
 
@@ -127,6 +115,8 @@ protected:
 	/// Creates and starts a handler for 127.0.0.1 and the server's port, with its reports wired up.
 	std::shared_ptr< ServerHandler > connectTo(const TestServerProcess &server, const QString &user = "Alev",
 	                                           const QString &password = QString());
+	/// Lets a real main window handle the control messages of the connections made from now on.
+	MainWindow &useMainWindow();
 	/// Asks the handler to end and waits for its thread.
 	void finish(const std::shared_ptr< ServerHandler > &handler);
 
@@ -136,7 +126,7 @@ protected:
 	TempEnvironment m_env;
 	std::unique_ptr< GlobalState > m_state;
 	std::unique_ptr< Database > m_database;
-	std::unique_ptr< NoSuchNameServer > m_nameServer;
+	std::unique_ptr< MainWindow > m_window;
 	std::unique_ptr< TestServerProcess > m_servers[3];
 	int m_serverCount = 0;
 

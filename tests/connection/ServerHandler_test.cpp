@@ -3,6 +3,7 @@
 #include "app/OsInfo.h"
 #include "net/UdpPacketCodec.h"
 #include "proto/Palvor.pb.h"
+#include "ui/main/MainWindow.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QJsonArray>
@@ -265,6 +266,40 @@ TEST_F(ConnectionTest, EncryptedVoiceIsEchoedAndDecrypted) {
 	ASSERT_TRUE(sync.ParseFromArray(syncs[0].payload.constData(), syncs[0].payload.size()));
 	EXPECT_EQ(echo.senderSession, sync.session());
 	EXPECT_TRUE(handler->bUdpWorks.load());
+}
+
+TEST_F(ConnectionTest, MainWindowKeysTheCipherAndAnswersTheServersNonceMessages) {
+	m_env.set("DRENOT_TEST_TIME_SCALE", "0.05");
+	const QJsonObject script{{"after_sync", QJsonArray({"CryptRequest", "CryptResync"})}};
+	TestServerProcess &server = startServer({}, script);
+	pin(server);
+	MainWindow &window = useMainWindow();
+	auto handler = connectTo(server);
+
+	// The session start reaches the window's handlers: the server's version and the session.
+	ASSERT_TRUE(waitFor([&] { return handler->synchronized.load(); }));
+	EXPECT_NE(handler->serverVersion.load(), 0u);
+	EXPECT_FALSE(handler->serverRelease.isEmpty());
+	EXPECT_NE(g_globalState->sessionId, 0u);
+	EXPECT_EQ(window.voiceTargetCounter, 100);
+
+	// An empty CryptSetup asks for the client's nonce; a lone server nonce is a resynchronisation.
+	ASSERT_TRUE(waitFor([&] { return !server.messages(QStringLiteral("CryptSetup")).isEmpty(); }));
+	const QJsonObject answer = server.messages(QStringLiteral("CryptSetup")).first();
+	EXPECT_EQ(text(answer, "client_nonce").size(), 32) << "16 bytes in hex";
+	EXPECT_FALSE(answer.contains(QStringLiteral("key")));
+	ASSERT_TRUE(waitFor([&] {
+		const ConnectionPtr connection = handler->connection();
+		QReadLocker lock(&connection->qrwlCrypt);
+		return connection->cryptState->resync == 1;
+	}));
+
+	// Keyed by the window, the cipher carries voice both ways.
+	ASSERT_TRUE(waitFor([&] { return cipherKeyed(handler) && goodDatagrams(handler) >= 1; }));
+	const QByteArray payload = QByteArrayLiteral("\x08\x81opus-frame");
+	sendVoice(*handler, 7, payload);
+	ASSERT_TRUE(waitFor([&] { return !m_sink->packets().isEmpty(); }));
+	EXPECT_EQ(m_sink->packets().first().payload, payload);
 }
 
 TEST_F(ConnectionTest, DroppedUdpSwitchesToTunnelledVoiceAndIsRemembered) {
