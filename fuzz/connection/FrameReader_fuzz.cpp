@@ -3,6 +3,8 @@
 
 #include "net/FrameReader.h"
 
+#include "connection/ByteQueueDevice.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QIODevice>
 
@@ -14,31 +16,10 @@
 
 namespace {
 
-/// A sequential device delivering the bytes appended to it.
-class StreamDevice : public QIODevice {
-public:
-	StreamDevice() { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
-	void append(const QByteArray &bytes) { m_bytes.append(bytes); }
-	bool isSequential() const override { return true; }
-	qint64 bytesAvailable() const override { return m_bytes.size() + QIODevice::bytesAvailable(); }
-
-protected:
-	qint64 readData(char *data, qint64 maxSize) override {
-		const int count = static_cast< int >(qMin< qint64 >(maxSize, m_bytes.size()));
-		std::copy(m_bytes.constData(), m_bytes.constData() + count, data);
-		m_bytes.remove(0, count);
-		return count;
-	}
-	qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-	QByteArray m_bytes;
-};
-
 using Frames = std::vector< std::pair< std::uint8_t, QByteArray > >;
 
 bool readAll(const QByteArray &stream, int pieceSize, Frames &frames) {
-	StreamDevice device;
+	ByteQueueDevice device;
 	FrameReader reader;
 	const FrameReader::Deliver deliver = [&frames](std::uint8_t type, const QByteArray &payload) {
 		if (payload.size() > static_cast< int >(FrameReader::MaxPayloadLength)) {

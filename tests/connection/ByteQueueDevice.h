@@ -4,6 +4,8 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QIODevice>
 
+#include <cstring>
+
 /// A sequential device that delivers the bytes appended to it, like a socket receiving a stream
 /// piece by piece.
 class ByteQueueDevice : public QIODevice {
