@@ -20,7 +20,10 @@ public:
 protected:
 	qint64 readData(char *data, qint64 maxSize) override {
 		const int count = static_cast< int >(qMin< qint64 >(maxSize, m_bytes.size()));
-		memcpy(data, m_bytes.constData(), static_cast< size_t >(count));
+		if (count > 0) {
+			// A read of nothing may come with no buffer at all.
+			memcpy(data, m_bytes.constData(), static_cast< size_t >(count));
+		}
 		m_bytes.remove(0, count);
 		return count;
 	}
