@@ -229,7 +229,7 @@ std::optional< int > ProgramRun::chooseLocale() {
 	}
 	m_locale = QLocale(m_options.localeOverride);
 	if (m_locale == QLocale::c()) {
-		qFatal("Invalid locale specification \"%s\"", qUtf8Printable(m_options.localeOverride));
+		qFatal("Invalid locale name \"%s\"", qUtf8Printable(m_options.localeOverride));
 		return 1;
 	}
 	settings.language = m_locale.name();

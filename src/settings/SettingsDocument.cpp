@@ -4,7 +4,7 @@
 
 #include "platform/CredentialStore.h"
 #include "settings/SettingsKey.h"
-#include "settings/SettingsSpecialEntries.h"
+#include "settings/SettingsStructuredEntries.h"
 #include "settings/SettingsValue.h"
 
 #include <nlohmann/json.hpp>
@@ -256,7 +256,7 @@ const std::vector< PlainKey > &plainKeys() {
 	return keys;
 }
 
-// Names of the special entries.
+// Names of the entries stored as structured JSON.
 const SettingsKey settingsVersionKey{"settings_version"};
 const SettingsKey certificateKey{"certificate"};
 const SettingsKey quitNormallyKey{"palvor_has_quit_normally"};
@@ -345,25 +345,25 @@ void Settings::toJson(json &document) const {
 	}
 
 	if (shortcuts != defaults.shortcuts) {
-		putInGroup(document, "shortcuts", shortcutsDefinedKey, SettingsSpecialEntries::shortcutsToJson(shortcuts));
+		putInGroup(document, "shortcuts", shortcutsDefinedKey, SettingsStructuredEntries::shortcutsToJson(shortcuts));
 	}
 	if (messageFlags != defaults.messageFlags) {
-		putInGroup(document, "messages", messageTraitsKey, SettingsSpecialEntries::messageFlagsToJson(messageFlags));
+		putInGroup(document, "messages", messageTraitsKey, SettingsStructuredEntries::messageFlagsToJson(messageFlags));
 	}
 	if (messageSounds != defaults.messageSounds) {
-		putInGroup(document, "messages", messageSoundsKey, SettingsSpecialEntries::messageSoundsToJson(messageSounds));
+		putInGroup(document, "messages", messageSoundsKey, SettingsStructuredEntries::messageSoundsToJson(messageSounds));
 	}
 	if (lcdDevices != defaults.lcdDevices) {
-		putInGroup(document, "lcd", lcdDevicesKey, SettingsSpecialEntries::lcdDevicesToJson(lcdDevices));
+		putInGroup(document, "lcd", lcdDevicesKey, SettingsStructuredEntries::lcdDevicesToJson(lcdDevices));
 	}
 	if (pluginSettings != defaults.pluginSettings) {
-		document[pluginsKey.name()] = SettingsSpecialEntries::pluginSettingsToJson(pluginSettings);
+		document[pluginsKey.name()] = SettingsStructuredEntries::pluginSettingsToJson(pluginSettings);
 	}
 	if (overlay != defaults.overlay) {
 		document[overlayKey.name()] = overlay.toJson();
 	}
 
-	document[certificateKey.name()] = SettingsSpecialEntries::certificateToJson(certificate);
+	document[certificateKey.name()] = SettingsStructuredEntries::certificateToJson(certificate);
 	document[quitNormallyKey.name()] = palvor_has_quit_normally;
 
 	storeProxyPassword(*this);
@@ -387,19 +387,19 @@ void Settings::fromJson(const json &document) {
 	}
 
 	if (const json *value = findInGroup(copy, "shortcuts", shortcutsDefinedKey)) {
-		shortcuts = SettingsSpecialEntries::shortcutsFromJson(*value);
+		shortcuts = SettingsStructuredEntries::shortcutsFromJson(*value);
 	}
 	if (const json *value = findInGroup(copy, "messages", messageTraitsKey)) {
-		messageFlags = SettingsSpecialEntries::messageFlagsFromJson(*value);
+		messageFlags = SettingsStructuredEntries::messageFlagsFromJson(*value);
 	}
 	if (const json *value = findInGroup(copy, "messages", messageSoundsKey)) {
-		messageSounds = SettingsSpecialEntries::messageSoundsFromJson(*value);
+		messageSounds = SettingsStructuredEntries::messageSoundsFromJson(*value);
 	}
 	if (const json *value = findInGroup(copy, "lcd", lcdDevicesKey)) {
-		lcdDevices = SettingsSpecialEntries::lcdDevicesFromJson(*value);
+		lcdDevices = SettingsStructuredEntries::lcdDevicesFromJson(*value);
 	}
 	if (const json *value = findAtTop(copy, pluginsKey)) {
-		pluginSettings = SettingsSpecialEntries::pluginSettingsFromJson(*value);
+		pluginSettings = SettingsStructuredEntries::pluginSettingsFromJson(*value);
 	}
 	if (const json *value = findAtTop(copy, overlayKey)) {
 		OverlaySettings read;
@@ -409,7 +409,7 @@ void Settings::fromJson(const json &document) {
 		overlay = std::move(read);
 	}
 	if (const json *value = findAtTop(copy, certificateKey)) {
-		certificate = SettingsSpecialEntries::certificateFromJson(*value);
+		certificate = SettingsStructuredEntries::certificateFromJson(*value);
 	}
 	if (const json *value = findAtTop(copy, quitNormallyKey)) {
 		SettingsValue::decode(*value, palvor_has_quit_normally);

@@ -205,7 +205,7 @@ std::vector< ReaderCase > readerCases() {
 	    {"quit flag that is no boolean", doc(R"("palvor_has_quit_normally": null)"),
 	     typeError302 + "type must be boolean, but is null", nullptr},
 
-	    // Special entries.
+	    // Entries stored as structured JSON.
 	    {"empty shortcut list replaces the bindings", doc(R"("shortcuts": {"defined": []})"), "",
 	     [](const Settings &s) { EXPECT_TRUE(s.shortcuts.isEmpty()); }},
 	    {"shortcut without data keeps the previous list",

@@ -1,5 +1,5 @@
 // Writing settings documents: the minimal document, single-field changes, the text form, and
-// round trips of every key and of the special entries.
+// round trips of every key and of the entries stored as structured JSON.
 
 #include "SettingsDocumentSupport.h"
 #include "SettingsKeyTable.h"
@@ -323,7 +323,7 @@ TEST(DocumentKeysTest, EnumerationOutsideItsTableFailsTheWriter) {
 	EXPECT_THROW(record.toJson(document), UnreachableSettingsCode);
 }
 
-// Special entries.
+// Entries stored as structured JSON.
 
 Shortcut binding(int index, QList< QVariant > buttons, QVariant data, bool suppress) {
 	Shortcut shortcut;

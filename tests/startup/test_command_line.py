@@ -201,5 +201,5 @@ def test_invalid_locale_is_fatal(home):
     result = home.run("--locale", "--help")
     assert result.returncode == 1
     box = only_box(home)
-    assert box["text"] == 'Invalid locale specification "--help"'
+    assert box["text"] == 'Invalid locale name "--help"'
     assert box["title"] == "Drenot"

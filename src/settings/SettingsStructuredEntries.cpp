@@ -1,4 +1,4 @@
-#include "settings/SettingsSpecialEntries.h"
+#include "settings/SettingsStructuredEntries.h"
 
 #include "settings/SettingsValue.h"
 #include "ui/connect/CertWizard.h"
@@ -6,7 +6,7 @@
 #include <cctype>
 #include <climits>
 
-namespace SettingsSpecialEntries {
+namespace SettingsStructuredEntries {
 
 namespace {
 
@@ -166,4 +166,4 @@ int messageTypeFromName(const std::string &name) {
 	return static_cast< int >(qBound(static_cast< long long >(INT_MIN), number, static_cast< long long >(INT_MAX)));
 }
 
-} // namespace SettingsSpecialEntries
+} // namespace SettingsStructuredEntries

@@ -1,5 +1,5 @@
-#ifndef DRENOT_SETTINGS_SETTINGSSPECIALENTRIES_H_
-#define DRENOT_SETTINGS_SETTINGSSPECIALENTRIES_H_
+#ifndef DRENOT_SETTINGS_SETTINGSSTRUCTUREDENTRIES_H_
+#define DRENOT_SETTINGS_SETTINGSSTRUCTUREDENTRIES_H_
 
 #include "settings/PluginSetting.h"
 #include "settings/Settings.h"
@@ -18,7 +18,7 @@
 // identity. Readers build a new collection and return it only when every element was read, so a
 // failing entry never leaves a half-read collection behind; they raise the JSON library's errors.
 
-namespace SettingsSpecialEntries {
+namespace SettingsStructuredEntries {
 
 /// The bindings that are not server-specific, in list order (those are kept per server elsewhere).
 nlohmann::json shortcutsToJson(const QList< Shortcut > &shortcuts);
@@ -48,6 +48,6 @@ Settings::KeyPair certificateFromJson(const nlohmann::json &value);
 /// number, saturated to the int range); 0 when it starts with no number.
 int messageTypeFromName(const std::string &name);
 
-} // namespace SettingsSpecialEntries
+} // namespace SettingsStructuredEntries
 
 #endif
