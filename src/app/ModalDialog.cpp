@@ -1,6 +1,7 @@
 #include "app/ModalDialog.h"
 
-#include <QtCore/QStringList>
+#include "platform/ScriptedAnswers.h"
+
 #include <QtCore/QTimer>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QInputDialog>
@@ -12,25 +13,15 @@ namespace {
 #ifdef DRENOT_DEVELOPMENT_BUILD
 /// The next scripted text answer; nothing when answers are not scripted, a null string to cancel.
 std::optional< QString > nextScriptedText() {
-	if (!qEnvironmentVariableIsSet("DRENOT_TEST_INPUT")) {
+	static ScriptedAnswers answers("DRENOT_TEST_INPUT");
+	if (!answers.active()) {
 		return std::nullopt;
 	}
-	static QString script;
-	static int used = 0;
-	const QString value = qEnvironmentVariable("DRENOT_TEST_INPUT");
-	if (value != script) {
-		script = value;
-		used = 0;
-	}
-	const QStringList answers = value.split(QLatin1Char(';'));
-	if (value.isEmpty() || used >= answers.size()) {
+	const std::optional< QString > answer = answers.next();
+	if (!answer || *answer == QLatin1String("<cancel>")) {
 		return QString();
 	}
-	const QString answer = answers.at(used++);
-	if (answer == QLatin1String("<cancel>")) {
-		return QString();
-	}
-	return answer.isNull() ? QStringLiteral("") : answer;
+	return answer->isNull() ? QStringLiteral("") : *answer;
 }
 #endif
 

@@ -19,10 +19,6 @@
 
 namespace {
 
-QString utf8(const std::string &text) {
-	return QString::fromUtf8(text.data(), static_cast< int >(text.size()));
-}
-
 /// The 64-bit version of a message that carries it in the new or the older 32-bit form; 0 when it
 /// carries neither.
 template< typename Message > std::uint64_t versionOf(const Message &msg) {
@@ -37,7 +33,7 @@ template< typename Message > std::uint64_t versionOf(const Message &msg) {
 }
 
 void logWelcomeText(const std::string &text) {
-	const QString welcome = utf8(text);
+	const QString welcome = QString::fromStdString(text);
 	if (!welcome.isEmpty()) {
 		Log::log(Log::Information, MainWindow::tr("Welcome message: %1").arg(welcome));
 	}
@@ -56,12 +52,12 @@ void MainWindow::msgVersion(const PalvorProto::Version &msg) {
 	handler->udpDecoder->setPeerVersion(version);
 	handler->tunnelDecoder->setPeerVersion(version);
 	if (msg.has_release()) {
-		handler->serverRelease = utf8(msg.release());
+		handler->serverRelease = QString::fromStdString(msg.release());
 	}
 	if (msg.has_os()) {
-		handler->serverOs = utf8(msg.os());
+		handler->serverOs = QString::fromStdString(msg.os());
 		if (msg.has_os_version()) {
-			handler->serverOsVersion = utf8(msg.os_version());
+			handler->serverOsVersion = QString::fromStdString(msg.os_version());
 		}
 	}
 }
@@ -87,7 +83,7 @@ void MainWindow::msgReject(const PalvorProto::Reject &msg) {
 		reason = tr("Your account information can not be verified currently. Please try again later");
 		break;
 	default:
-		reason = utf8(msg.reason()).toHtmlEscaped();
+		reason = QString::fromStdString(msg.reason()).toHtmlEscaped();
 		break;
 	}
 	Log::log(Log::ServerDisconnected, tr("Server connection rejected: %1.").arg(reason));
@@ -192,7 +188,7 @@ void MainWindow::msgChannelState(const PalvorProto::ChannelState &msg) {
 		if (!parent || !msg.has_name()) {
 			return;
 		}
-		channel = Channel::add(id, utf8(msg.name()));
+		channel = Channel::add(id, QString::fromStdString(msg.name()));
 		if (!channel) {
 			return;
 		}
@@ -210,7 +206,7 @@ void MainWindow::msgChannelState(const PalvorProto::ChannelState &msg) {
 		parent->addChannel(channel);
 	}
 	if (msg.has_name()) {
-		channel->name = utf8(msg.name());
+		channel->name = QString::fromStdString(msg.name());
 	}
 	if (msg.has_position()) {
 		channel->position = msg.position();
@@ -252,13 +248,13 @@ void MainWindow::msgUserState(const PalvorProto::UserState &msg) {
 		root->addClientUser(user);
 	}
 	if (msg.has_name()) {
-		user->name = utf8(msg.name());
+		user->name = QString::fromStdString(msg.name());
 	}
 	if (msg.has_user_id()) {
 		user->userId = static_cast< std::int32_t >(msg.user_id());
 	}
 	if (msg.has_hash()) {
-		user->hash = utf8(msg.hash());
+		user->hash = QString::fromStdString(msg.hash());
 	}
 	if (msg.has_channel_id()) {
 		Channel *channel = Channel::get(static_cast< int >(msg.channel_id()));

@@ -1,5 +1,7 @@
 #include "platform/MessageBox.h"
 
+#include "platform/ScriptedAnswers.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
@@ -82,38 +84,25 @@ QString withoutMnemonic(QString label) {
 }
 
 #ifdef DRENOT_DEVELOPMENT_BUILD
-// Serialises the log file and the script position across threads.
+// Serialises the log file across threads.
 QMutex &hookMutex() {
 	static QMutex mutex;
 	return mutex;
 }
 
-struct ScriptState {
-	QByteArray value;
-	int used = 0;
-};
-
-ScriptState &scriptState() {
-	static ScriptState state;
-	return state;
+ScriptedAnswers &scriptedAnswers() {
+	static ScriptedAnswers answers("DRENOT_TEST_MESSAGEBOX");
+	return answers;
 }
 
-// The next scripted answer, or nothing when answers are not scripted. Called with the hook mutex held.
+// The next scripted answer, or nothing when answers are not scripted; closing ("escape") once they
+// are used up.
 std::optional< QString > nextScriptedAnswer() {
-	if (!qEnvironmentVariableIsSet("DRENOT_TEST_MESSAGEBOX")) {
+	if (!scriptedAnswers().active()) {
 		return std::nullopt;
 	}
-	ScriptState &state = scriptState();
-	const QByteArray value = qgetenv("DRENOT_TEST_MESSAGEBOX");
-	if (value != state.value) {
-		state.value = value;
-		state.used = 0;
-	}
-	const QStringList answers = QString::fromUtf8(value).split(QLatin1Char(';'));
-	if (value.isEmpty() || state.used >= answers.size()) {
-		return QStringLiteral("escape");
-	}
-	return answers.at(state.used++).trimmed();
+	const std::optional< QString > answer = scriptedAnswers().next();
+	return answer ? answer->trimmed() : QStringLiteral("escape");
 }
 
 QMessageBox::StandardButton resolveAnswer(const MessageBoxSpec &spec, const QString &answer) {
@@ -279,8 +268,7 @@ QMessageBox::StandardButton show(const MessageBoxSpec &spec) {
 
 void resetScript() {
 #ifdef DRENOT_DEVELOPMENT_BUILD
-	QMutexLocker lock(&hookMutex());
-	scriptState() = ScriptState();
+	scriptedAnswers().reset();
 #endif
 }
 

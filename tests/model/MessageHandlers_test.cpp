@@ -6,7 +6,7 @@
 #include "net/UdpPacketCodec.h"
 #include "proto/Palvor.pb.h"
 #include "settings/GlobalState.h"
-#include "support/TempEnvironment.h"
+#include "support/LoggingStateTest.h"
 #include "ui/log/Log.h"
 #include "ui/main/MainWindow.h"
 
@@ -19,13 +19,10 @@ using Palvor::Protocol::TCPMessageType;
 
 namespace {
 
-class MessageHandlersTest : public ::testing::Test {
+class MessageHandlersTest : public LoggingStateTest {
 protected:
 	void SetUp() override {
-		env.set("DRENOT_TEST_MESSAGEBOX", "no");
-		state = std::make_unique< GlobalState >();
-		g_globalState = state.get();
-		state->log = new Log();
+		LoggingStateTest::SetUp();
 		window = std::make_unique< MainWindow >();
 		state->mainWindow = window.get();
 	}
@@ -33,10 +30,7 @@ protected:
 		state->serverHandler.reset();
 		state->mainWindow = nullptr;
 		window.reset();
-		delete state->log;
-		state->log = nullptr;
-		g_globalState = nullptr;
-		state.reset();
+		LoggingStateTest::TearDown();
 	}
 
 	/// Posts the message as the connection thread does and lets the window handle it.
@@ -79,8 +73,6 @@ protected:
 		deliver(TCPMessageType::UserState, user);
 	}
 
-	TempEnvironment env;
-	std::unique_ptr< GlobalState > state;
 	std::unique_ptr< MainWindow > window;
 };
 

@@ -1,5 +1,6 @@
 #include "app/Restart.h"
 #include "settings/GlobalState.h"
+#include "support/LoggingStateTest.h"
 #include "support/TempEnvironment.h"
 #include "ui/log/Log.h"
 #include "ui/main/MainWindow.h"
@@ -14,21 +15,8 @@
 
 namespace {
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public LoggingStateTest {
 protected:
-	void SetUp() override {
-		env.set("DRENOT_TEST_MESSAGEBOX", "no");
-		state = std::make_unique< GlobalState >();
-		g_globalState = state.get();
-		state->log = new Log();
-	}
-	void TearDown() override {
-		delete state->log;
-		state->log = nullptr;
-		g_globalState = nullptr;
-		state.reset();
-	}
-
 	QString lastLogLine() const { return state->log->lines().isEmpty() ? QString() : state->log->lines().last(); }
 
 	/// The exit code the window's close passes to the event loop; -1 when it did not quit.
@@ -37,9 +25,6 @@ protected:
 		QTimer::singleShot(500, [] { QCoreApplication::exit(-1); });
 		return QCoreApplication::exec();
 	}
-
-	TempEnvironment env;
-	std::unique_ptr< GlobalState > state;
 };
 
 TEST_F(MainWindowTest, TitleCarriesTheCommandLineExtension) {

@@ -25,15 +25,9 @@ namespace {
 
 constexpr unsigned long kThreadEndWaitMs = 5000;
 
+/// "AB:CD:..." from a hexadecimal digest, as the certificate dialogs show it.
 QString prettifiedDigest(const QString &hexDigest) {
-	QString pretty;
-	for (int i = 0; i < hexDigest.size(); i += 2) {
-		if (!pretty.isEmpty()) {
-			pretty += QLatin1Char(':');
-		}
-		pretty += hexDigest.mid(i, 2).toUpper();
-	}
-	return pretty;
+	return QString::fromLatin1(QByteArray::fromHex(hexDigest.toLatin1()).toHex(':').toUpper());
 }
 
 } // namespace
