@@ -71,10 +71,7 @@ int ProgramRun::shutDown(int eventLoopCode) {
 	qDebug("Shutdown: windows deleted");
 
 	g_globalState->serverHandler.reset();
-	while (connection && connection.use_count() > 1) {
-		QThread::yieldCurrentThread();
-	}
-	connection.reset();
+	releaseWhenUnshared(connection);
 
 	deleteAndClear(g_globalState->networkAccessManager);
 	deleteAndClear(g_globalState->lcd);

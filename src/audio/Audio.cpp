@@ -2,22 +2,7 @@
 
 #include "settings/GlobalState.h"
 
-#include <QtCore/QThread>
-
 namespace Audio {
-
-namespace {
-
-template < typename Pointer > void releaseWhenUnshared(Pointer &held) {
-	Pointer local = std::move(held);
-	held.reset();
-	while (local && local.use_count() > 1) {
-		QThread::yieldCurrentThread();
-	}
-	local.reset();
-}
-
-} // namespace
 
 void start(const QString &input, const QString &output) {
 	Q_UNUSED(input);

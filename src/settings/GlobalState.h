@@ -5,6 +5,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QString>
+#include <QtCore/QThread>
 
 #include <cstdint>
 #include <memory>
@@ -28,6 +29,17 @@ class TalkingUI;
 using ServerHandlerPtr = std::shared_ptr< ServerHandler >;
 using AudioInputPtr = std::shared_ptr< AudioInput >;
 using AudioOutputPtr = std::shared_ptr< AudioOutput >;
+
+/// Takes the object out of held and, once every other owner has let go of it (yielding the thread
+/// meanwhile), drops the last reference here, so that the object is destroyed on this thread.
+template< typename T > void releaseWhenUnshared(std::shared_ptr< T > &held) {
+	std::shared_ptr< T > local = std::move(held);
+	held.reset();
+	while (local && local.use_count() > 1) {
+		QThread::yieldCurrentThread();
+	}
+	local.reset();
+}
 
 /// The one process-wide object through which every subsystem reaches the settings, the current
 /// connection, the audio engine and the other long-lived components. Members are read and written

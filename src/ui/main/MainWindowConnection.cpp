@@ -40,15 +40,10 @@ void MainWindow::createServerHandler() {
 		QCoreApplication::processEvents();
 	}
 
+	// Other threads may still hold the old connection for a moment; the last reference is dropped
+	// here, on the GUI thread.
 	g_globalState->serverHandler.reset();
-	if (previous) {
-		// Other threads may still hold the old connection for a moment; the last reference is
-		// dropped here, on the GUI thread.
-		while (previous.use_count() > 1) {
-			QThread::yieldCurrentThread();
-		}
-		previous.reset();
-	}
+	releaseWhenUnshared(previous);
 
 	ServerHandlerPtr handler = std::make_shared< ServerHandler >();
 	handler->setRejectTypeSlot(&lastRejectType);
