@@ -12,6 +12,17 @@ def authentications(server):
     return [entry["message"] for entry in server.records(name="Authenticate")]
 
 
+def wait_for_authentications(server, count, timeout=10.0):
+    """The Authenticate messages the server recorded, once there are count of them (or the time is up).
+
+    The client's log runs ahead of the server's record: having seen the client connect, a test still
+    waits for the server to have written the message down."""
+    deadline = time.monotonic() + timeout
+    while len(authentications(server)) < count and time.monotonic() < deadline:
+        time.sleep(0.05)
+    return authentications(server)
+
+
 def test_first_connection_asks_about_the_certificate_then_connects(home, start_server, start_client):
     server = start_server()
     client = start_client(link(server, path="/Games"), boxes="yes")
@@ -27,7 +38,7 @@ def test_first_connection_asks_about_the_certificate_then_connects(home, start_s
     version = server.wait_for(lambda e: e.get("name") == "Version")["message"]
     assert version["release"] == "1.5.3"
     assert version["version_v2"] == 0x0001000500030000
-    assert [a["username"] for a in authentications(server)] == ["alice"]
+    assert [a["username"] for a in wait_for_authentications(server, 1)] == ["alice"]
 
     # The link's channel path is where the client asks to go once the session has started.
     move = server.wait_for(lambda e: e.get("name") == "UserState" and "channel_id" in e.get("message", {}))
@@ -89,7 +100,7 @@ def test_a_wrong_password_is_asked_again_and_the_retry_connects(home, start_serv
     rejected = client.wait_for_log("Server connection rejected: Wrong password.")
     client.wait_for_log("Connected.", after=rejected)
 
-    assert [a.get("password") for a in authentications(server)] == ["wrong", "right"]
+    assert [a.get("password") for a in wait_for_authentications(server, 2)] == ["wrong", "right"]
     # The refusal already said why; the disconnection that follows it is not reported again.
     assert not any(line.startswith("Server connection failed") for line in client.log_lines())
     client.quit()
@@ -144,10 +155,11 @@ def test_a_link_to_another_server_replaces_the_connection(home, start_server, st
 
     rpc = RpcClient(home.socket_path)
     try:
-        rpc.request(f"<url><href>{link(second, user='bora')}</href></url>".encode())
+        rpc.request(f"<url><href>{link(second, user='deniz')}</href></url>".encode())
     finally:
         rpc.close()
     client.wait_for_log("Connected.", after=connected + 1)
-    assert [a["username"] for a in authentications(second)] == ["bora"]
+    assert [a["username"] for a in wait_for_authentications(second, 1)] == ["deniz"]
+    assert not any("rejected" in line for line in client.log_lines())
     first.wait_for(lambda e: e.get("event") == "disconnected")
     client.quit()

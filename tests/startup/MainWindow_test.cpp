@@ -1,4 +1,5 @@
 #include "app/Restart.h"
+#include "net/ServerHandler.h"
 #include "settings/GlobalState.h"
 #include "support/LoggingStateTest.h"
 #include "support/TempEnvironment.h"
@@ -67,6 +68,36 @@ TEST_F(MainWindowTest, EventsOpenUrlsAndShowTexts) {
 	window.postMessageBox(QStringLiteral("from elsewhere"));
 	QCoreApplication::processEvents();
 	EXPECT_TRUE(lastLogLine().endsWith(QStringLiteral("from elsewhere")));
+}
+
+TEST_F(MainWindowTest, ARefusalIsAskedAboutOnlyWhileTheProgramRuns) {
+	struct Case {
+		bool ending;
+		QString expectedPassword;
+		bool retried;
+	};
+	const Case cases[] = {{false, QStringLiteral("right"), true}, {true, QStringLiteral("wrong"), false}};
+	for (const Case &c : cases) {
+		env.set("DRENOT_TEST_INPUT", c.ending ? "right again" : "right");
+		state->quit = c.ending;
+		MainWindow window;
+		auto handler = std::make_shared< ServerHandler >();
+		// Port 1 on loopback refuses at once, so a retry ends by itself.
+		handler->qsHost = QStringLiteral("127.0.0.1");
+		handler->usPort = 1;
+		handler->qsPassword = QStringLiteral("wrong");
+		state->serverHandler = handler;
+		window.lastRejectType = 4;
+		const int linesBefore = state->log->lines().size();
+
+		window.serverDisconnected(QAbstractSocket::UnknownSocketError, QStringLiteral("Wrong server password"));
+		EXPECT_EQ(handler->qsPassword, c.expectedPassword) << "ending " << c.ending;
+		EXPECT_EQ(state->log->lines().mid(linesBefore).join(QString()).contains(QStringLiteral("Reconnecting.")),
+		          c.retried)
+		    << "ending " << c.ending;
+		EXPECT_TRUE(handler->wait(10000));
+		state->serverHandler.reset();
+	}
 }
 
 TEST_F(MainWindowTest, DeafeningMutesAndUnmutingUndeafens) {

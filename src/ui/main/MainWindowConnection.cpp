@@ -151,11 +151,15 @@ void MainWindow::serverDisconnected(QAbstractSocket::SocketError err, QString re
 	}
 	enableRecording(false);
 
-	if (!handler->qlSslErrors.isEmpty()) {
+	// While the program ends nothing is asked and nothing retried: a box or a prompt opened now would
+	// hold the ending up with an event loop of its own.
+	const bool ending = g_globalState->quit;
+
+	if (!ending && !handler->qlSslErrors.isEmpty()) {
 		if (handleCertificateErrors(host, port)) {
 			on_Reconnect_timeout();
 		}
-	} else if (err == QAbstractSocket::SslHandshakeFailedError) {
+	} else if (!ending && err == QAbstractSocket::SslHandshakeFailedError) {
 		MessageBoxSpec box;
 		box.icon = QMessageBox::Warning;
 		box.title = tr("SSL Version mismatch");
@@ -168,6 +172,9 @@ void MainWindow::serverDisconnected(QAbstractSocket::SocketError err, QString re
 			Log::log(Log::ServerDisconnected, tr("Disconnected from server."));
 		} else {
 			Log::log(Log::ServerDisconnected, tr("Server connection failed: %1.").arg(reason.toHtmlEscaped()));
+		}
+		if (ending) {
+			return;
 		}
 
 		bool matched = true;
