@@ -1,5 +1,5 @@
 # Every library the program uses comes from the system's packages.
-find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Network Xml Sql Svg Concurrent TextToSpeech)
+find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Network Xml Sql Svg Concurrent TextToSpeech Test)
 find_package(Qt5Keychain REQUIRED)
 find_package(OpenSSL 3 REQUIRED)
 find_package(Protobuf REQUIRED)

@@ -19,11 +19,10 @@ set(DRENOT_PCH_CORE <QByteArray> <QHash> <QList> <QMap> <QObject> <QString> <QSt
     <memory> <string> <vector>)
 
 # drenot_library(NAME [DEPENDS target...] [SOURCES file...])
-# An object library of every source file in the calling folder. The subsystems call each other both
-# ways, so their objects are gathered into the one archive drenot_core (src/CMakeLists.txt), which the
-# program, the tests, the fuzz targets and the benchmarks link. DEPENDS names the external libraries
-# the folder uses; names of other subsystems (drenot_*) document the calls and are satisfied by
-# drenot_core.
+# A static library of every source file in the calling folder. DEPENDS names what the folder links:
+# subsystem libraries (drenot_*), which must come earlier in DRENOT_LAYERS (src/CMakeLists.txt), and
+# external targets. Linking a library of the same or a higher layer stops the configuration, so the
+# layers stay one-way.
 function(drenot_library name)
     cmake_parse_arguments(ARG "" "" "DEPENDS;SOURCES" ${ARGN})
     file(GLOB _sources CONFIGURE_DEPENDS
@@ -31,25 +30,32 @@ function(drenot_library name)
         "${CMAKE_CURRENT_SOURCE_DIR}/*.ui" "${CMAKE_CURRENT_SOURCE_DIR}/*.qrc")
     # The program's entry point is not part of any library.
     list(FILTER _sources EXCLUDE REGEX "/main\\.cpp$")
-    set(_external ${ARG_DEPENDS})
-    list(FILTER _external EXCLUDE REGEX "^drenot_")
-    add_library(${name} OBJECT ${_sources} ${ARG_SOURCES})
-    target_link_libraries(${name} PUBLIC drenot_options ${_external})
+    list(FIND DRENOT_LAYERS ${name} _own_rank)
+    if(_own_rank LESS 0)
+        message(FATAL_ERROR "${name} is not listed in DRENOT_LAYERS")
+    endif()
+    foreach(dep IN LISTS ARG_DEPENDS)
+        if(dep MATCHES "^drenot_")
+            list(FIND DRENOT_LAYERS ${dep} _dep_rank)
+            if(_dep_rank LESS 0 OR NOT _dep_rank LESS _own_rank)
+                message(FATAL_ERROR "${name} may link only layers below it, not ${dep}")
+            endif()
+        endif()
+    endforeach()
+    add_library(${name} STATIC ${_sources} ${ARG_SOURCES})
+    target_link_libraries(${name} PUBLIC drenot_options ${ARG_DEPENDS})
     target_precompile_headers(${name} PRIVATE ${DRENOT_PCH_CORE})
     if(TARGET drenot_proto_generated)
         add_dependencies(${name} drenot_proto_generated)
     endif()
-    set_property(GLOBAL APPEND PROPERTY DRENOT_LIBRARIES ${name})
 endfunction()
 
-# drenot_add_gtest(NAME SOURCES file... [LIBS external-target...])
+# drenot_add_gtest(NAME SOURCES file... LIBS target...)
+# LIBS names the libraries the tests exercise (with what they link, nothing more is linked).
 function(drenot_add_gtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-    set(_external ${ARG_LIBS})
-    list(FILTER _external EXCLUDE REGEX "^drenot_")
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE drenot_options drenot_core ${_external}
-        drenot_test_support GTest::gtest GTest::gmock)
+    target_link_libraries(${name} PRIVATE drenot_options ${ARG_LIBS} drenot_test_support GTest::gtest GTest::gmock)
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
@@ -69,24 +75,20 @@ function(drenot_add_pytest name)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DRENOT_BINARY=$<TARGET_FILE:drenot>;DRENOT_SOURCE_DIR=${CMAKE_SOURCE_DIR};DRENOT_BUILD_DIR=${CMAKE_BINARY_DIR};PYTHONDONTWRITEBYTECODE=1")
 endfunction()
 
-# drenot_add_fuzzer(NAME SOURCES file... [LIBS target...] CORPUS dir)
+# drenot_add_fuzzer(NAME SOURCES file... LIBS target... CORPUS dir)
 # The fuzz build runs each target for a bounded time from its committed seed corpus.
 function(drenot_add_fuzzer name)
     cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
-    set(_external ${ARG_LIBS})
-    list(FILTER _external EXCLUDE REGEX "^drenot_")
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE drenot_options drenot_core ${_external})
+    target_link_libraries(${name} PRIVATE drenot_options ${ARG_LIBS})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
     set_property(GLOBAL APPEND PROPERTY DRENOT_FUZZERS "${name}|${ARG_CORPUS}")
 endfunction()
 
-# drenot_add_benchmark(NAME SOURCES file... [LIBS target...])
+# drenot_add_benchmark(NAME SOURCES file... LIBS target...)
 function(drenot_add_benchmark name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-    set(_external ${ARG_LIBS})
-    list(FILTER _external EXCLUDE REGEX "^drenot_")
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE drenot_options drenot_core ${_external} benchmark::benchmark)
+    target_link_libraries(${name} PRIVATE drenot_options ${ARG_LIBS} benchmark::benchmark)
     set_property(GLOBAL APPEND PROPERTY DRENOT_BENCHMARKS ${name})
 endfunction()

@@ -3,7 +3,7 @@
 #include "app/SocketRPC.h"
 #include "platform/MessageBox.h"
 #include "plugins/PluginInstaller.h"
-#include "product/Branding.h"
+#include "branding/Branding.h"
 #include "product/Translations.h"
 #include "settings/GlobalState.h"
 

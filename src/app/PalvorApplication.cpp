@@ -1,5 +1,7 @@
 #include "app/PalvorApplication.h"
 
+#include "core/ProcessEnvironment.h"
+
 #include "platform/RawInput.h"
 #include "settings/GlobalState.h"
 #include "ui/main/MainWindow.h"
@@ -61,13 +63,5 @@ void PalvorApplication::onCommitDataRequest(QSessionManager &) {
 }
 
 QString PalvorApplication::applicationVersionRootPath() {
-	const QString root = getEnvironmentVariable(QStringLiteral("PALVOR_VERSION_ROOT"));
-	if (!root.isEmpty()) {
-		return root;
-	}
-	return QCoreApplication::applicationDirPath();
-}
-
-QString getEnvironmentVariable(const QString &name) {
-	return qEnvironmentVariable(name.toLocal8Bit().constData());
+	return versionRootPath();
 }

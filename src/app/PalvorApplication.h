@@ -41,7 +41,5 @@ public slots:
 	void onCommitDataRequest(QSessionManager &manager);
 };
 
-/// The value of a process environment variable; empty when it is unset, empty or unreadable.
-QString getEnvironmentVariable(const QString &name);
 
 #endif

@@ -1,8 +1,8 @@
 #include "app/PlatformSetup.h"
 
-#include "app/DebugLog.h"
-#include "app/UIAccess.h"
-#include "app/Version.h"
+#include "core/DebugLog.h"
+#include "core/UIAccess.h"
+#include "core/Version.h"
 #include "platform/Cpuid.h"
 #include "platform/MessageBox.h"
 #include "platform/ProcessPolicy.h"
@@ -25,7 +25,6 @@
 #include <unistd.h>
 
 std::uint32_t cpuFeatureWords[4] = {0, 0, 0, 0};
-bool isWindows7OrLater = false;
 bool isWindowsVistaSP1OrLater = false;
 
 namespace {

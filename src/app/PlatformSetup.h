@@ -1,6 +1,7 @@
 #ifndef DRENOT_APP_PLATFORMSETUP_H_
 #define DRENOT_APP_PLATFORMSETUP_H_
 
+#include "core/OsInfo.h"
 #include "platform/CrashHandler.h"
 
 #include <QtCore/QString>
@@ -11,8 +12,6 @@
 
 /// The processor's identification leaf 1 (EAX, EBX, ECX, EDX), read by initPlatform().
 extern std::uint32_t cpuFeatureWords[4];
-/// Set by initPlatform(); true here, where the program behaves as on a current Windows.
-extern bool isWindows7OrLater;
 extern bool isWindowsVistaSP1OrLater;
 
 /// Prepares the process once the global state (data folder, log emitter) exists: checks the

@@ -1,6 +1,8 @@
 #ifndef DRENOT_APP_RESTART_H_
 #define DRENOT_APP_RESTART_H_
 
+#include "core/ExitCodes.h"
+
 #include "app/StartupOptions.h"
 
 #include <QtCore/QString>
@@ -11,7 +13,7 @@
 namespace Restart {
 
 /// The event-loop exit code that asks for a restart.
-constexpr int kRestartExitCode = 64738;
+constexpr int kRestartExitCode = ExitCodes::kRestart;
 
 /// The "palvor" URL that brings the new instance back to the server: host, user name and the port
 /// unless it is the default one; no password, path or query.

@@ -3,13 +3,13 @@
 #include "app/ProgramRun.h"
 
 #include "app/ConnectionAccess.h"
-#include "app/Database.h"
-#include "app/DeferInit.h"
-#include "app/LogEmitter.h"
+#include "storage/Database.h"
+#include "core/DeferInit.h"
+#include "core/LogEmitter.h"
 #include "app/PalvorApplication.h"
 #include "app/Restart.h"
 #include "app/SocketRPC.h"
-#include "app/SslLocks.h"
+#include "core/SslLocks.h"
 #include "app/TerminationSignals.h"
 #include "audio/Audio.h"
 #include "plugins/PluginManager.h"
@@ -76,6 +76,7 @@ int ProgramRun::shutDown(int eventLoopCode) {
 	deleteAndClear(g_globalState->networkAccessManager);
 	deleteAndClear(g_globalState->lcd);
 	deleteAndClear(g_globalState->database);
+	LogDispatch::setForwarder(nullptr);
 	deleteAndClear(g_globalState->log);
 	deleteAndClear(g_globalState->pluginManager);
 	deleteAndClear(g_globalState->developerConsole);

@@ -1,10 +1,10 @@
 #include "app/SocketRPC.h"
 
 #include "app/ConnectionAccess.h"
-#include "app/Timer.h"
+#include "core/Timer.h"
 #include "settings/GlobalState.h"
 #include "ui/main/MainWindow.h"
-#include "ui/main/MainWindowEvents.h"
+#include "core/PostedEvents.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>

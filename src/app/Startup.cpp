@@ -3,19 +3,19 @@
 #include "app/ProgramRun.h"
 
 #include "app/CommandLine.h"
-#include "app/Database.h"
-#include "app/DeferInit.h"
-#include "app/LogEmitter.h"
-#include "app/ModalDialog.h"
+#include "storage/Database.h"
+#include "core/DeferInit.h"
+#include "core/LogEmitter.h"
+#include "ui/widgets/ModalDialog.h"
 #include "app/PalvorApplication.h"
 #include "app/PlatformSetup.h"
 #include "app/SocketRPC.h"
-#include "app/SslLocks.h"
+#include "core/SslLocks.h"
 #include "app/TalkingUIPlacement.h"
 #include "app/TerminationSignals.h"
-#include "app/UIAccess.h"
-#include "app/Version.h"
-#include "app/VersionCheck.h"
+#include "core/UIAccess.h"
+#include "core/Version.h"
+#include "web/VersionCheck.h"
 #include "audio/Audio.h"
 #include "model/ChannelListenerManager.h"
 #include "platform/MessageBox.h"
@@ -23,17 +23,18 @@
 #include "plugins/PluginManager.h"
 #include "plugins/PluginUpdater.h"
 #include "product/ApplicationPalette.h"
-#include "product/DefaultServer.h"
+#include "settings/DefaultServer.h"
 #include "product/Themes.h"
 #include "settings/GlobalState.h"
 #include "ui/audio/AudioWizard.h"
 #include "ui/config/LCD.h"
 #include "ui/config/NetworkConfig.h"
+#include "identity/Identity.h"
 #include "ui/connect/CertWizard.h"
 #include "ui/log/Log.h"
 #include "ui/main/DeveloperConsole.h"
 #include "ui/main/MainWindow.h"
-#include "ui/main/MainWindowEvents.h"
+#include "core/PostedEvents.h"
 #include "ui/main/TalkingUI.h"
 
 #include <QtCore/QDateTime>
@@ -60,7 +61,7 @@ Settings::KeyPair readIdentityBackup(const QString &folder) {
 	if (!backup.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
 		return Settings::KeyPair();
 	}
-	const Settings::KeyPair identity = CertWizard::importCert(backup.readAll());
+	const Settings::KeyPair identity = Identity::importPkcs12(backup.readAll());
 	backup.close();
 	return identity;
 }
@@ -154,6 +155,9 @@ std::optional< int > ProgramRun::createGlobalState() {
 		m_options.configFile = scan.path;
 		break;
 	}
+	// The listener registry belongs to the server model, which the global state cannot build
+	// itself; it is created with the state and destroyed with it.
+	g_globalState->channelListenerManager = std::make_shared< ChannelListenerManager >();
 	return std::nullopt;
 }
 
@@ -278,6 +282,8 @@ void ProgramRun::createWindows() {
 	QObject::connect(window, &MainWindow::serverSynchronized, talkingUI, &TalkingUI::on_serverSynchronized);
 
 	g_globalState->log = new Log();
+	g_globalState->log->setView(window->qteLog, window);
+	LogDispatch::setForwarder(&Log::log);
 	Log::processDeferredLogs();
 	qDebug("Startup: log ready");
 	// Raw input reaches the shortcut engine through the application's native filter; the window
@@ -320,12 +326,12 @@ void ProgramRun::ensureIdentity() {
 	if (Drenot::hasFixedServer()) {
 		Drenot::ensureClientCertificate(folder);
 	}
-	if (CertWizard::validateCert(settings.certificate)) {
+	if (Identity::validate(settings.certificate)) {
 		return;
 	}
 
 	const Settings::KeyPair backup = readIdentityBackup(folder);
-	if (CertWizard::validateCert(backup)) {
+	if (Identity::validate(backup)) {
 		settings.certificate = backup;
 		qDebug("Startup: identity restored from the backup");
 		return;
@@ -335,12 +341,12 @@ void ProgramRun::ensureIdentity() {
 	CertWizard *wizard = new CertWizard(g_globalState->mainWindow);
 	runModalDialog(*wizard);
 	delete wizard;
-	if (CertWizard::validateCert(settings.certificate)) {
+	if (Identity::validate(settings.certificate)) {
 		return;
 	}
 
-	settings.certificate = CertWizard::generateNewCert();
-	Drenot::writeIdentityBackup(identityBackupPath(folder), CertWizard::exportCert(settings.certificate));
+	settings.certificate = Identity::generate();
+	Drenot::writeIdentityBackup(identityBackupPath(folder), Identity::exportPkcs12(settings.certificate));
 	qDebug("Startup: new identity generated");
 }
 

@@ -15,7 +15,7 @@
 std::atomic< QOS_HANDLE > Connection::sharedQosHandle{nullptr};
 
 Connection::Connection(QObject *parent, QSslSocket *socket)
-    : QObject(parent), qssSocket(socket), cryptState(std::make_unique< CryptStateOCB2 >()) {
+    : QObject(parent), qssSocket(socket), m_cryptState(std::make_unique< CryptStateOCB2 >()) {
 	qssSocket->setParent(this);
 
 	static std::once_flag registerOnce;
@@ -127,4 +127,19 @@ void Connection::socketSslErrors(const QList< QSslError > &errors) {
 
 void Connection::proceedAnyway() {
 	qssSocket->ignoreSslErrors();
+}
+
+bool Connection::setCipherKey(const std::string &key, const std::string &clientNonce, const std::string &serverNonce) {
+	return withCipherExclusive([&](CryptStateOCB2 &cipher) { return cipher.setKey(key, clientNonce, serverNonce); });
+}
+
+bool Connection::resyncDecryptNonce(const std::string &serverNonce) {
+	return withCipherExclusive([&](CryptStateOCB2 &cipher) {
+		++cipher.resync;
+		return cipher.setDecryptNonce(serverNonce);
+	});
+}
+
+std::string Connection::cipherEncryptNonce() const {
+	return withCipherForVoice([](const CryptStateOCB2 &cipher) { return cipher.encryptNonce(); });
 }

@@ -31,7 +31,7 @@ class Message;
 /// messages, writes outgoing frames and owns the attempt's voice cipher.
 ///
 /// Lives on the connection thread. The voice cipher is also used by the audio input thread
-/// (encryption) and the GUI thread (key changes, statistics); see `qrwlCrypt`.
+/// (encryption) and the GUI thread (key changes, statistics); see `withCipherForVoice`.
 class Connection : public QObject {
 	Q_OBJECT
 	Q_DISABLE_COPY(Connection)
@@ -64,11 +64,27 @@ public:
 	QPointer< QSslSocket > qssSocket;
 	FrameReader frameReader;
 	QOS_FLOWID dwTcpFlow = 0;
-	/// The attempt's voice cipher. Encryption (audio thread, under the handler's UDP mutex) and
-	/// decryption (connection thread) take `qrwlCrypt` for reading, as they share no state;
-	/// every other use (key and nonce changes and reads, counter changes) takes it for writing.
-	std::unique_ptr< CryptStateOCB2 > cryptState;
-	mutable QReadWriteLock qrwlCrypt;
+	/// Runs use(cipher) with the attempt's voice cipher held for voice: encryption (audio thread,
+	/// under the handler's UDP mutex), decryption (connection thread) and reading the counters
+	/// may run side by side, as they share no state. Returns what use returns.
+	template < typename Use > auto withCipherForVoice(Use &&use) const {
+		QReadLocker lock(&m_cryptLock);
+		return use(*m_cryptState);
+	}
+	/// Runs use(cipher) with the voice cipher held exclusively: key and nonce changes, counter
+	/// changes. Returns what use returns.
+	template < typename Use > auto withCipherExclusive(Use &&use) {
+		QWriteLocker lock(&m_cryptLock);
+		return use(*m_cryptState);
+	}
+
+	/// Keys the voice cipher with the server's key and nonces; false when they are invalid.
+	bool setCipherKey(const std::string &key, const std::string &clientNonce, const std::string &serverNonce);
+	/// Takes the server's new decryption nonce after a resynchronisation and counts it; false when
+	/// the nonce is invalid.
+	bool resyncDecryptNonce(const std::string &serverNonce);
+	/// The cipher's current encryption nonce, for the server's resynchronisation request.
+	std::string cipherEncryptNonce() const;
 	/// The end of this connection was handled; moves from false to true once.
 	bool bClosedReported = false;
 
@@ -87,6 +103,9 @@ public slots:
 
 private:
 	void disableNagle();
+
+	std::unique_ptr< CryptStateOCB2 > m_cryptState;
+	mutable QReadWriteLock m_cryptLock;
 };
 
 using ConnectionPtr = std::shared_ptr< Connection >;

@@ -1,12 +1,11 @@
 #include "net/ServerHandler.h"
 
-#include "app/Database.h"
-#include "app/OsInfo.h"
-#include "app/Timer.h"
-#include "app/Version.h"
+#include "storage/Database.h"
+#include "core/OsInfo.h"
+#include "core/Timer.h"
+#include "core/Version.h"
 #include "net/ConnectionTimeScale.h"
-#include "net/MainWindowReceiver.h"
-#include "ui/main/MainWindowEvents.h"
+#include "core/PostedEvents.h"
 #include "net/PalvorSSL.h"
 #include "net/ServerHandlerMessageEvent.h"
 #include "net/ServerResolver.h"
@@ -15,7 +14,7 @@
 #include "platform/CertificateStore.h"
 #include "proto/Palvor.pb.h"
 #include "settings/GlobalState.h"
-#include "ui/connect/CertWizard.h"
+#include "identity/Identity.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
@@ -131,6 +130,23 @@ void ServerHandler::setConnection(const ConnectionPtr &newConnection) {
 	m_connection = newConnection;
 }
 
+void ServerHandler::applyServerVersion(std::uint64_t version, const std::optional< QString > &release,
+                                       const std::optional< QString > &os, const std::optional< QString > &osVersion) {
+	serverVersion = version;
+	pingEncoder->setPeerVersion(version);
+	udpDecoder->setPeerVersion(version);
+	tunnelDecoder->setPeerVersion(version);
+	if (release) {
+		serverRelease = *release;
+	}
+	if (os) {
+		serverOs = *os;
+	}
+	if (osVersion) {
+		serverOsVersion = *osVersion;
+	}
+}
+
 void ServerHandler::setMessageReceiver(QObject *receiver) {
 	m_messageReceiver = receiver;
 }
@@ -150,9 +166,8 @@ void ServerHandler::setRejectTypeSlot(std::atomic< int > *slot) {
 }
 
 void ServerHandler::postToReceiver(QEvent *event) {
-	QObject *receiver = m_messageReceiver ? m_messageReceiver : mainWindowReceiver();
-	if (receiver) {
-		QCoreApplication::postEvent(receiver, event);
+	if (m_messageReceiver) {
+		QCoreApplication::postEvent(m_messageReceiver, event);
 	} else {
 		delete event;
 	}
@@ -299,7 +314,7 @@ void ServerHandler::runAttempt() {
 	qssSocket->setPeerVerifyName(qhHostNames.value(saTarget));
 
 	const Settings &s = settings();
-	if (!s.suppressIdentity && CertWizard::validateCert(s.certificate)) {
+	if (!s.suppressIdentity && Identity::validate(s.certificate)) {
 		qssSocket->setPrivateKey(s.certificate.privateKey);
 		qssSocket->setLocalCertificate(s.certificate.certificates.first());
 		QSslConfiguration configuration = qssSocket->sslConfiguration();
@@ -692,8 +707,7 @@ void ServerHandler::sendVoiceData(const char *data, int length, bool force) {
 	if (!current) {
 		return;
 	}
-	QReadLocker cryptLock(&current->qrwlCrypt);
-	if (!current->cryptState->isValid()) {
+	if (!current->withCipherForVoice([](const CryptStateOCB2 &cipher) { return cipher.isValid(); })) {
 		return;
 	}
 
@@ -702,8 +716,11 @@ void ServerHandler::sendVoiceData(const char *data, int length, bool force) {
 		if (m_udpScratch.size() < needed) {
 			m_udpScratch.resize(needed);
 		}
-		if (!current->cryptState->encrypt(reinterpret_cast< const std::uint8_t * >(data), m_udpScratch.data(),
-		                                  static_cast< std::uint32_t >(length))) {
+		const bool encrypted = current->withCipherForVoice([&](CryptStateOCB2 &cipher) {
+			return cipher.isValid() && cipher.encrypt(reinterpret_cast< const std::uint8_t * >(data),
+			                                          m_udpScratch.data(), static_cast< std::uint32_t >(length));
+		});
+		if (!encrypted) {
 			return;
 		}
 		if (m_udpDestinationLength > 0) {
@@ -712,7 +729,6 @@ void ServerHandler::sendVoiceData(const char *data, int length, bool force) {
 		}
 		return;
 	}
-	cryptLock.unlock();
 
 	// TLS protects the tunnelled packet; it travels unencrypted inside the stream.
 	QByteArray frame = frameHeader(TCPMessageType::UDPTunnel, length);
@@ -748,23 +764,30 @@ void ServerHandler::udpReady() {
 			continue;
 		}
 
-		bool decrypted = false;
-		{
-			QReadLocker cryptLock(&current->qrwlCrypt);
-			if (!current->cryptState->isValid()) {
-				continue;
+		enum class Decryption { NoKey, Failed, Done };
+		const Decryption decryption = current->withCipherForVoice([&](CryptStateOCB2 &cipher) {
+			if (!cipher.isValid()) {
+				return Decryption::NoKey;
 			}
-			decrypted = current->cryptState->decrypt(reinterpret_cast< const std::uint8_t * >(buffer),
-			                                         udpDecoder->receiveBuffer(), static_cast< std::uint32_t >(length));
+			return cipher.decrypt(reinterpret_cast< const std::uint8_t * >(buffer), udpDecoder->receiveBuffer(),
+			                      static_cast< std::uint32_t >(length))
+			           ? Decryption::Done
+			           : Decryption::Failed;
+		});
+		if (decryption == Decryption::NoKey) {
+			continue;
 		}
-		if (!decrypted) {
+		if (decryption == Decryption::Failed) {
 			const auto now = static_cast< std::int64_t >(monotonicMicroseconds());
 			const std::int64_t spacing = scaledDuration(kResyncMicroseconds, m_timeScale);
-			QWriteLocker cryptLock(&current->qrwlCrypt);
-			CryptState &cipher = *current->cryptState;
-			if (now - cipher.lastGoodTime > spacing && now - cipher.lastRequestTime > spacing) {
-				cipher.lastRequestTime = now;
-				cryptLock.unlock();
+			const bool askForResync = current->withCipherExclusive([&](CryptStateOCB2 &cipher) {
+				if (now - cipher.lastGoodTime > spacing && now - cipher.lastRequestTime > spacing) {
+					cipher.lastRequestTime = now;
+					return true;
+				}
+				return false;
+			});
+			if (askForResync) {
 				sendMessage(PalvorProto::CryptSetup(), TCPMessageType::CryptSetup);
 			}
 			continue;
@@ -831,14 +854,12 @@ void ServerHandler::sendPingInternal() {
 
 	PalvorProto::Ping message;
 	message.set_timestamp(t);
-	{
-		QReadLocker cryptLock(&current->qrwlCrypt);
-		const CryptState &cipher = *current->cryptState;
+	current->withCipherForVoice([&](const CryptStateOCB2 &cipher) {
 		message.set_good(cipher.good);
 		message.set_late(cipher.late);
 		message.set_lost(cipher.lost);
 		message.set_resync(cipher.resync);
-	}
+	});
 	message.set_udp_packets(static_cast< std::uint32_t >(udpPingStats.count));
 	if (udpPingStats.count != 0) {
 		message.set_udp_ping_avg(static_cast< float >(udpPingStats.mean()));
@@ -868,16 +889,14 @@ void ServerHandler::handlePingReply(const QByteArray &payload) {
 
 	std::uint32_t good = 0;
 	std::uint32_t remoteGood = 0;
-	{
-		QWriteLocker cryptLock(&current->qrwlCrypt);
-		CryptState &cipher = *current->cryptState;
+	current->withCipherExclusive([&](CryptStateOCB2 &cipher) {
 		cipher.remoteGood = message.good();
 		cipher.remoteLate = message.late();
 		cipher.remoteLost = message.lost();
 		cipher.remoteResync = message.resync();
 		good = cipher.good;
 		remoteGood = cipher.remoteGood;
-	}
+	});
 
 	const std::uint64_t now = monotonicMicroseconds();
 	tcpPingStats.add(static_cast< double >(now - message.timestamp() - tConnectStart) / 1000.0);

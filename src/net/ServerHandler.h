@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <sys/socket.h>
@@ -119,8 +120,14 @@ public:
 	QHash< ServerAddress, QString > qhHostNames;
 	ServerAddress saTarget;
 
+	/// Takes the server's announced version (major << 48 | minor << 32 | patch << 16) into
+	/// `serverVersion` and the peer version of the three codec objects; the texts are kept when
+	/// given (an absent one leaves the earlier value).
+	void applyServerVersion(std::uint64_t version, const std::optional< QString > &release,
+	                        const std::optional< QString > &os, const std::optional< QString > &osVersion);
+
 	/// The server's version (major << 48 | minor << 32 | patch << 16), 0 while unknown; written by
-	/// the `Version` handling together with the peer version of the three codec objects.
+	/// `applyServerVersion`.
 	std::atomic< std::uint64_t > serverVersion{0};
 	QString serverRelease;
 	QString serverOs;
@@ -138,8 +145,9 @@ public:
 	/// The control connection of the current attempt; empty between attempts. Copy it before use.
 	ConnectionPtr connection() const;
 
-	/// Where control messages for the main window and texts for the user are posted; the main
-	/// window of the global state when none is set. Set before `start`.
+	/// Where control messages for the main window and texts for the user are posted (the owner,
+	/// normally the main window, hands itself down); nothing is posted while none is set. Set
+	/// before `start`.
 	void setMessageReceiver(QObject *receiver);
 	/// Receives the decoded voice and the end of the connection. Set before `start`.
 	void setVoicePacketSink(std::shared_ptr< VoicePacketSink > sink);

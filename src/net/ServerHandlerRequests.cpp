@@ -1,6 +1,6 @@
 #include "net/ServerHandler.h"
 
-#include "app/Database.h"
+#include "storage/Database.h"
 #include "proto/Palvor.pb.h"
 #include "settings/GlobalState.h"
 

@@ -1,6 +1,6 @@
 #include "plugins/PluginManager.h"
 
-#include "app/PalvorApplication.h"
+#include "core/ProcessEnvironment.h"
 #include "settings/GlobalState.h"
 
 #include <QtCore/QDir>
@@ -15,7 +15,7 @@ QStringList PluginManager::pluginFolders() const {
 	if (g_globalState) {
 		folders << g_globalState->basePath.absoluteFilePath(QStringLiteral("Plugins"));
 	}
-	folders << QDir(PalvorApplication::applicationVersionRootPath()).absoluteFilePath(QStringLiteral("plugins"));
+	folders << QDir(versionRootPath()).absoluteFilePath(QStringLiteral("plugins"));
 	return folders;
 }
 

@@ -1,6 +1,6 @@
 #include "product/BrandingTranslator.h"
 
-#include "product/Branding.h"
+#include "branding/Branding.h"
 
 namespace Drenot {
 

@@ -1,6 +1,6 @@
 #include "product/Translations.h"
 
-#include "product/Branding.h"
+#include "branding/Branding.h"
 #include "product/BrandingTranslator.h"
 
 #include <QtCore/QCoreApplication>

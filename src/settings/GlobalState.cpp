@@ -1,7 +1,6 @@
 #include "settings/GlobalState.h"
 
-#include "app/Timer.h"
-#include "model/ChannelListenerManager.h"
+#include "core/Timer.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
@@ -32,7 +31,6 @@ QDir chooseBasePath(const QString &configFile) {
 
 GlobalState::GlobalState(const QString &configFile) {
 	lastPushToTalkTime = monotonicMicroseconds();
-	channelListenerManager = std::make_unique< ChannelListenerManager >();
 	basePath = chooseBasePath(configFile);
 
 	for (const QString &folder : {QStringLiteral("Plugins"), QStringLiteral("Overlay"), QStringLiteral("Themes")}) {
@@ -43,4 +41,6 @@ GlobalState::GlobalState(const QString &configFile) {
 }
 
 // Members go in reverse order of declaration: the listener manager first, the settings last.
-GlobalState::~GlobalState() = default;
+GlobalState::~GlobalState() {
+	channelListenerManager.reset();
+}

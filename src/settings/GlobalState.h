@@ -102,7 +102,9 @@ public:
 	QString windowTitlePostfix;
 	bool dumpInputStreams = false;
 	bool printEchoCancelQueue = false;
-	std::unique_ptr< ChannelListenerManager > channelListenerManager;
+	/// The server model's listener registry. Start-up creates it right after the state; the state
+	/// owns it and deletes it first on destruction.
+	std::shared_ptr< ChannelListenerManager > channelListenerManager;
 	bool easterEggTriggered = false;
 };
 

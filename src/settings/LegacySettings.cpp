@@ -6,8 +6,9 @@
 #include "settings/SettingsPrompts.h"
 
 #include "platform/NativeSettings.h"
-#include "shortcuts/GlobalShortcutWin.h"
-#include "ui/connect/CertWizard.h"
+#include "settings/InputTypes.h"
+#include "settings/ShortcutMigration.h"
+#include "identity/Identity.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QRectF>
@@ -212,7 +213,7 @@ void readNetwork(const QSettings &s, Settings &r) {
 
 	const QByteArray certificate = s.value(QStringLiteral("net/certificate")).toByteArray();
 	if (!certificate.isEmpty()) {
-		r.certificate = CertWizard::importCert(certificate, QString());
+		r.certificate = Identity::importPkcs12(certificate, QString());
 	}
 
 	read(s, QStringLiteral("privacy/hideos"), r.hide_os_from_server);
@@ -391,7 +392,7 @@ void convertByFormatAge(quint32 formatAge, Settings &r) {
 	}
 
 	if (formatAge <= 2) {
-		const QList< Shortcut > migrated = GlobalShortcutWin::migrateLegacyShortcuts(r.shortcuts);
+		const QList< Shortcut > migrated = migrateLegacyShortcutButtons(r.shortcuts);
 		if (migrated.size() < r.shortcuts.size()) {
 			SettingsPrompts::warnShortcutsLost(r.shortcuts.size() - migrated.size());
 		}

@@ -2,8 +2,9 @@
 
 #include "settings/ChannelTarget.h"
 #include "settings/ShortcutTarget.h"
-#include "shortcuts/GlobalShortcutWin.h"
-#include "ui/log/Log.h"
+#include "settings/InputTypes.h"
+#include "settings/ShortcutMigration.h"
+#include "core/LogDispatch.h"
 
 #include <QtCore/QOperatingSystemVersion>
 #include <QtCore/QStandardPaths>
@@ -37,16 +38,16 @@ template < typename T > void registerValueType(const char *name) {
 }
 
 void registerMetaTypes() {
-	GlobalShortcutWin::registerMetaTypes();
+	registerInputMetaTypes();
 
 	registerValueType< ShortcutTarget >("ShortcutTarget");
 	registerValueType< ChannelTarget >("ChannelTarget");
 	qRegisterMetaType< QVariant >("QVariant");
 	registerValueType< PluginSetting >("PluginSetting");
-	qRegisterMetaType< Search::SearchDialog::UserAction >("Search::SearchDialog::UserAction");
-	qRegisterMetaType< Search::SearchDialog::UserAction >("SearchDialog::UserAction");
-	qRegisterMetaType< Search::SearchDialog::ChannelAction >("Search::SearchDialog::ChannelAction");
-	qRegisterMetaType< Search::SearchDialog::ChannelAction >("SearchDialog::ChannelAction");
+	qRegisterMetaType< Search::SearchActions::UserAction >("Search::SearchDialog::UserAction");
+	qRegisterMetaType< Search::SearchActions::UserAction >("SearchDialog::UserAction");
+	qRegisterMetaType< Search::SearchActions::ChannelAction >("Search::SearchDialog::ChannelAction");
+	qRegisterMetaType< Search::SearchActions::ChannelAction >("SearchDialog::ChannelAction");
 }
 
 void fillMessageDefaults(QMap< int, int > &flags, QMap< int, QString > &sounds) {
@@ -54,33 +55,33 @@ void fillMessageDefaults(QMap< int, int > &flags, QMap< int, QString > &sounds) 
 	constexpr int console = 0x01;
 	constexpr int consolePopup = 0x05;
 
-	for (int type = Log::DebugInfo; type <= Log::ChannelListeningRemove; ++type) {
+	for (int type = LogDispatch::DebugInfo; type <= LogDispatch::ChannelListeningRemove; ++type) {
 		flags[type] = consoleTtsPopupLimit;
 		sounds[type] = QString();
 	}
 
-	sounds[Log::CriticalError] = QStringLiteral(":/Critical.ogg");
-	sounds[Log::PermissionDenied] = QStringLiteral(":/PermissionDenied.ogg");
-	for (const Log::MsgType type : {Log::SelfMute, Log::SelfUnmute, Log::SelfDeaf, Log::SelfUndeaf}) {
+	sounds[LogDispatch::CriticalError] = QStringLiteral(":/Critical.ogg");
+	sounds[LogDispatch::PermissionDenied] = QStringLiteral(":/PermissionDenied.ogg");
+	for (const LogDispatch::MsgType type : {LogDispatch::SelfMute, LogDispatch::SelfUnmute, LogDispatch::SelfDeaf, LogDispatch::SelfUndeaf}) {
 		sounds[type] = QStringLiteral(":/SelfMutedDeafened.ogg");
 	}
-	sounds[Log::ServerConnected] = QStringLiteral(":/ServerConnected.ogg");
-	sounds[Log::ServerDisconnected] = QStringLiteral(":/ServerDisconnected.ogg");
-	sounds[Log::TextMessage] = QStringLiteral(":/TextMessage.ogg");
-	sounds[Log::PrivateTextMessage] = sounds[Log::TextMessage];
-	sounds[Log::ChannelJoin] = QStringLiteral(":/UserJoinedChannel.ogg");
-	sounds[Log::ChannelLeave] = QStringLiteral(":/UserLeftChannel.ogg");
-	sounds[Log::ChannelJoinConnect] = sounds[Log::ChannelJoin];
-	sounds[Log::ChannelLeaveDisconnect] = sounds[Log::ChannelLeave];
-	sounds[Log::YouMutedOther] = QStringLiteral(":/UserMutedYouOrByYou.ogg");
-	sounds[Log::YouMuted] = QStringLiteral(":/UserMutedYouOrByYou.ogg");
-	sounds[Log::YouKicked] = QStringLiteral(":/UserKickedYouOrByYou.ogg");
-	sounds[Log::Recording] = QStringLiteral(":/RecordingStateChanged.ogg");
+	sounds[LogDispatch::ServerConnected] = QStringLiteral(":/ServerConnected.ogg");
+	sounds[LogDispatch::ServerDisconnected] = QStringLiteral(":/ServerDisconnected.ogg");
+	sounds[LogDispatch::TextMessage] = QStringLiteral(":/TextMessage.ogg");
+	sounds[LogDispatch::PrivateTextMessage] = sounds[LogDispatch::TextMessage];
+	sounds[LogDispatch::ChannelJoin] = QStringLiteral(":/UserJoinedChannel.ogg");
+	sounds[LogDispatch::ChannelLeave] = QStringLiteral(":/UserLeftChannel.ogg");
+	sounds[LogDispatch::ChannelJoinConnect] = sounds[LogDispatch::ChannelJoin];
+	sounds[LogDispatch::ChannelLeaveDisconnect] = sounds[LogDispatch::ChannelLeave];
+	sounds[LogDispatch::YouMutedOther] = QStringLiteral(":/UserMutedYouOrByYou.ogg");
+	sounds[LogDispatch::YouMuted] = QStringLiteral(":/UserMutedYouOrByYou.ogg");
+	sounds[LogDispatch::YouKicked] = QStringLiteral(":/UserKickedYouOrByYou.ogg");
+	sounds[LogDispatch::Recording] = QStringLiteral(":/RecordingStateChanged.ogg");
 
-	flags[Log::DebugInfo] = console;
-	flags[Log::Warning] = consolePopup;
-	for (const Log::MsgType type : {Log::Information, Log::UserJoin, Log::UserLeave, Log::UserKicked,
-	                                Log::OtherSelfMute, Log::OtherMutedOther, Log::UserRenamed, Log::PluginMessage}) {
+	flags[LogDispatch::DebugInfo] = console;
+	flags[LogDispatch::Warning] = consolePopup;
+	for (const LogDispatch::MsgType type : {LogDispatch::Information, LogDispatch::UserJoin, LogDispatch::UserLeave, LogDispatch::UserKicked,
+	                                LogDispatch::OtherSelfMute, LogDispatch::OtherMutedOther, LogDispatch::UserRenamed, LogDispatch::PluginMessage}) {
 		flags[type] = console;
 	}
 }
@@ -134,8 +135,8 @@ Settings::Settings()
       display_context_menu_entries_in_menu_bar(false),
       // group "search"
       search_for_users(true), search_for_channels(true), case_sensitive(false), regex(false),
-      display_search_options(false), user_action(Search::SearchDialog::UserAction::Join),
-      channel_action(Search::SearchDialog::ChannelAction::Join), search_window_position(unsavedPosition),
+      display_search_options(false), user_action(Search::SearchActions::UserAction::Join),
+      channel_action(Search::SearchActions::ChannelAction::Join), search_window_position(unsavedPosition),
       // groups "last_connection", "misc", "update", "ptt_window"
       server_filter_mode(ServerFilterMode::ShowReachable),
       image_directory(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)), check_for_updates(false),

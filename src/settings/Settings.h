@@ -1,11 +1,12 @@
 #ifndef DRENOT_SETTINGS_SETTINGS_H_
 #define DRENOT_SETTINGS_SETTINGS_H_
 
+#include "identity/IdentityKeyPair.h"
 #include "settings/EchoCancelMode.h"
 #include "settings/OverlaySettings.h"
 #include "settings/PluginSetting.h"
-#include "shortcuts/Shortcut.h"
-#include "ui/log/SearchDialog.h"
+#include "settings/Shortcut.h"
+#include "settings/SearchActions.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
@@ -66,21 +67,8 @@ struct Settings {
 	/// One mixed recording or one recording per speaker.
 	enum class RecordingMode : qint32 { Mixdown = 0, Multichannel = 1 };
 
-	/// The client identity: the certificate chain, leaf first, and its private key. Empty means
-	/// no identity.
-	struct KeyPair {
-		QList< QSslCertificate > certificates;
-		QSslKey privateKey;
-
-		KeyPair() = default;
-		KeyPair(QList< QSslCertificate > chain, QSslKey key)
-		    : certificates(std::move(chain)), privateKey(std::move(key)) {}
-
-		bool operator==(const KeyPair &other) const {
-			return certificates == other.certificates && privateKey == other.privateKey;
-		}
-		bool operator!=(const KeyPair &other) const { return !(*this == other); }
-	};
+	/// The client identity: the certificate chain, leaf first, and its private key.
+	using KeyPair = IdentityKeyPair;
 
 	/// Built-in sounds of the transmission and mute cues.
 	static const QString defaultTransmitCueStart;
@@ -249,8 +237,8 @@ struct Settings {
 	bool case_sensitive;
 	bool regex;
 	bool display_search_options;
-	Search::SearchDialog::UserAction user_action;
-	Search::SearchDialog::ChannelAction channel_action;
+	Search::SearchActions::UserAction user_action;
+	Search::SearchActions::ChannelAction channel_action;
 	QPoint search_window_position;
 	QString username;
 	QString server_name;

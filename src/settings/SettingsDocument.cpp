@@ -27,7 +27,7 @@ using MemberPointer = std::variant<
     Settings::ProxyType Settings::*, Settings::ChannelExpansionMode Settings::*, Settings::ChannelDragMode Settings::*,
     Settings::AlwaysOnTop Settings::*, Settings::QuitBehavior Settings::*, Settings::WindowLayout Settings::*,
     Settings::ServerFilterMode Settings::*, Settings::RecordingMode Settings::*,
-    Search::SearchDialog::UserAction Settings::*, Search::SearchDialog::ChannelAction Settings::* >;
+    Search::SearchActions::UserAction Settings::*, Search::SearchActions::ChannelAction Settings::* >;
 
 /// One plain key of the document: its group, its name and the field it holds.
 struct PlainKey {

@@ -4,7 +4,7 @@
 #include "settings/EchoCancelMode.h"
 #include "settings/OverlaySettings.h"
 #include "settings/Settings.h"
-#include "ui/log/SearchDialog.h"
+#include "settings/SearchActions.h"
 
 #include <array>
 #include <cstddef>
@@ -48,8 +48,8 @@ DRENOT_ENUM_SPELLINGS(Settings::QuitBehavior, "AlwaysAsk", "AskWhenConnected", "
 DRENOT_ENUM_SPELLINGS(Settings::WindowLayout, "Classic", "Stacked", "Hybrid", "Custom")
 DRENOT_ENUM_SPELLINGS(Settings::ServerFilterMode, "ShowPopulated", "ShowReachable", "ShowAll")
 DRENOT_ENUM_SPELLINGS(Settings::RecordingMode, "Mixdown", "Multichannel")
-DRENOT_ENUM_SPELLINGS(Search::SearchDialog::UserAction, "None", "Join")
-DRENOT_ENUM_SPELLINGS(Search::SearchDialog::ChannelAction, "None", "Join")
+DRENOT_ENUM_SPELLINGS(Search::SearchActions::UserAction, "None", "Join")
+DRENOT_ENUM_SPELLINGS(Search::SearchActions::ChannelAction, "None", "Join")
 DRENOT_ENUM_SPELLINGS(OverlaySettings::ShowMode, "Talking", "Active", "HomeChannel", "LinkedChannels")
 DRENOT_ENUM_SPELLINGS(OverlaySettings::SortMode, "Alphabetical", "LastStateChange")
 DRENOT_ENUM_SPELLINGS(OverlaySettings::ExclusionMode, "LauncherFilter", "Whitelist", "Blacklist")

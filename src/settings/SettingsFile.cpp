@@ -6,7 +6,7 @@
 #include "settings/SettingsPrompts.h"
 
 #include "platform/NativeSettings.h"
-#include "product/Branding.h"
+#include "branding/Branding.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>

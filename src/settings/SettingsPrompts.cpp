@@ -1,7 +1,7 @@
 #include "settings/SettingsPrompts.h"
 
 #include "platform/MessageBox.h"
-#include "product/Branding.h"
+#include "branding/Branding.h"
 
 #include <QtCore/QCoreApplication>
 

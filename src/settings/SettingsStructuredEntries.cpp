@@ -1,7 +1,7 @@
 #include "settings/SettingsStructuredEntries.h"
 
 #include "settings/SettingsValue.h"
-#include "ui/connect/CertWizard.h"
+#include "identity/Identity.h"
 
 #include <cctype>
 #include <climits>
@@ -138,11 +138,11 @@ QHash< QString, PluginSetting > pluginSettingsFromJson(const json &value) {
 }
 
 json certificateToJson(const Settings::KeyPair &identity) {
-	return encode(CertWizard::exportCert(identity));
+	return encode(Identity::exportPkcs12(identity));
 }
 
 Settings::KeyPair certificateFromJson(const json &value) {
-	return CertWizard::importCert(decoded< QByteArray >(value), QString());
+	return Identity::importPkcs12(decoded< QByteArray >(value), QString());
 }
 
 int messageTypeFromName(const std::string &name) {

@@ -3,7 +3,7 @@
 
 #include "settings/PluginSetting.h"
 #include "settings/Settings.h"
-#include "shortcuts/Shortcut.h"
+#include "settings/Shortcut.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>

@@ -1,7 +1,7 @@
 #ifndef DRENOT_SHORTCUTS_GLOBALSHORTCUTWIN_H_
 #define DRENOT_SHORTCUTS_GLOBALSHORTCUTWIN_H_
 
-#include "shortcuts/Shortcut.h"
+#include "settings/Shortcut.h"
 
 #include <QtCore/QList>
 

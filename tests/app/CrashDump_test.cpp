@@ -175,8 +175,8 @@ TEST(SelectSseDllVariant, LoadsTheFirstVariantThatExistsBeforeTheLibraryLoads) {
 
 } // namespace
 
-#include "app/DebugLog.h"
-#include "app/LogEmitter.h"
+#include "core/DebugLog.h"
+#include "core/LogEmitter.h"
 #include "platform/ProcessPolicy.h"
 #include "platform/ShellIntegration.h"
 #include "settings/GlobalState.h"

@@ -4,7 +4,7 @@
 
 #include "settings/Settings.h"
 #include "settings/SettingsValue.h"
-#include "shortcuts/InputTypes.h"
+#include "settings/InputTypes.h"
 
 #include <QtCore/QVariant>
 

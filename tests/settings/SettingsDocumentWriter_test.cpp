@@ -11,8 +11,8 @@
 #include "settings/SettingsValue.h"
 #include "settings/ShortcutTarget.h"
 #include "settings/VariantStreamCheck.h"
-#include "shortcuts/InputTypes.h"
-#include "ui/connect/CertWizard.h"
+#include "settings/InputTypes.h"
+#include "identity/Identity.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QFile>
@@ -154,8 +154,8 @@ std::vector< json > candidatesFor(const std::string &type) {
 	    {"WindowLayout", &spellingsOf< Settings::WindowLayout >},
 	    {"ServerFilterMode", &spellingsOf< Settings::ServerFilterMode >},
 	    {"RecordingMode", &spellingsOf< Settings::RecordingMode >},
-	    {"UserAction", &spellingsOf< Search::SearchDialog::UserAction >},
-	    {"ChannelAction", &spellingsOf< Search::SearchDialog::ChannelAction >},
+	    {"UserAction", &spellingsOf< Search::SearchActions::UserAction >},
+	    {"ChannelAction", &spellingsOf< Search::SearchActions::ChannelAction >},
 	    {"ShowMode", &spellingsOf< OverlaySettings::ShowMode >},
 	    {"SortMode", &spellingsOf< OverlaySettings::SortMode >},
 	    {"ExclusionMode", &spellingsOf< OverlaySettings::ExclusionMode >},
@@ -545,7 +545,7 @@ TEST(DocumentEntriesTest, IdentityRoundTripsAsBase64Pkcs12) {
 	const json document = documentOf(record);
 	const QByteArray pkcs12 =
 	    QByteArray::fromBase64(QByteArray::fromStdString(document.at("certificate").get< std::string >()));
-	EXPECT_EQ(CertWizard::importCert(pkcs12).certificates, record.certificate.certificates);
+	EXPECT_EQ(Identity::importPkcs12(pkcs12).certificates, record.certificate.certificates);
 
 	Settings read;
 	ASSERT_EQ(applyDocument(read, document.dump()), "");

@@ -1,11 +1,10 @@
-#include "audio/EchoCancelOption.h"
 #include "settings/ChannelTarget.h"
 #include "settings/PluginSetting.h"
 #include "settings/Settings.h"
 #include "settings/SettingsKey.h"
 #include "settings/ShortcutTarget.h"
-#include "shortcuts/InputTypes.h"
-#include "shortcuts/Shortcut.h"
+#include "settings/InputTypes.h"
+#include "settings/Shortcut.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDataStream>
@@ -295,9 +294,9 @@ TEST(SettingsMetaTypesTest, ValueTypesAreRegisteredByName) {
 	      "QVariant", "Search::SearchDialog::UserAction", "Search::SearchDialog::ChannelAction"}) {
 		EXPECT_NE(QMetaType::type(name), QMetaType::UnknownType) << name;
 	}
-	EXPECT_EQ(QMetaType::type("SearchDialog::UserAction"), qMetaTypeId< Search::SearchDialog::UserAction >());
-	EXPECT_EQ(QMetaType::type("SearchDialog::ChannelAction"), qMetaTypeId< Search::SearchDialog::ChannelAction >());
-	EXPECT_NE(qMetaTypeId< Search::SearchDialog::UserAction >(), qMetaTypeId< Search::SearchDialog::ChannelAction >());
+	EXPECT_EQ(QMetaType::type("SearchDialog::UserAction"), qMetaTypeId< Search::SearchActions::UserAction >());
+	EXPECT_EQ(QMetaType::type("SearchDialog::ChannelAction"), qMetaTypeId< Search::SearchActions::ChannelAction >());
+	EXPECT_NE(qMetaTypeId< Search::SearchActions::UserAction >(), qMetaTypeId< Search::SearchActions::ChannelAction >());
 	// Repeated construction repeats the registrations harmlessly.
 	registerTypes();
 	EXPECT_EQ(QMetaType::type("ShortcutTarget"), qMetaTypeId< ShortcutTarget >());
@@ -355,12 +354,3 @@ TEST(InputTypesTest, EqualityAndStreamForms) {
 	EXPECT_NE(QVariant::fromValue(InputXinput(0, 1)), QVariant::fromValue(InputMouse::Left));
 }
 
-TEST(EchoCancelOptionsTest, OneEntryPerMode) {
-	const auto &options = echoCancelOptions();
-	for (std::size_t i = 0; i < options.size(); ++i) {
-		EXPECT_EQ(static_cast< std::size_t >(options[i].id), i);
-		EXPECT_FALSE(options[i].description.isEmpty());
-	}
-	EXPECT_EQ(options[3].name, QStringLiteral("EXPERIMENTAL: Acoustic echo cancellation (Apple)."));
-	EXPECT_EQ(options[0].name, QStringLiteral("Disabled"));
-}

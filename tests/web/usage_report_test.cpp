@@ -1,5 +1,5 @@
 #include "WebFixture.h"
-#include "app/UsageReport.h"
+#include "web/UsageReport.h"
 
 #include <QtCore/QSysInfo>
 #include <QtCore/QTimer>

@@ -1,5 +1,5 @@
 #include "WebFixture.h"
-#include "app/VersionCheck.h"
+#include "web/VersionCheck.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QLocale>

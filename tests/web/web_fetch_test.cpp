@@ -1,5 +1,5 @@
 #include "WebFixture.h"
-#include "app/WebFetch.h"
+#include "web/WebFetch.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QSysInfo>

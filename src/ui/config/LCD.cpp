@@ -1,6 +1,6 @@
 #include "ui/config/LCD.h"
 
-#include "ui/config/LCDDeviceManager.h"
+#include "core/LCDDeviceManager.h"
 
 LCD::LCD(QObject *parent) : QObject(parent) {}
 

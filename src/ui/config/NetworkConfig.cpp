@@ -1,46 +1,12 @@
 #include "ui/config/NetworkConfig.h"
 
-#include "app/OsInfo.h"
-#include "app/Version.h"
 #include "settings/GlobalState.h"
-
-#include <QtCore/QSysInfo>
-#include <QtNetwork/QNetworkProxy>
-#include <QtNetwork/QNetworkRequest>
-
-namespace {
-
-QNetworkProxy::ProxyType proxyTypeOf(Settings::ProxyType type) {
-	switch (type) {
-	case Settings::ProxyType::Http:
-		return QNetworkProxy::HttpProxy;
-	case Settings::ProxyType::Socks5:
-		return QNetworkProxy::Socks5Proxy;
-	case Settings::ProxyType::None:
-		break;
-	}
-	return QNetworkProxy::NoProxy;
-}
-
-} // namespace
+#include "web/NetworkRequests.h"
 
 void NetworkConfig::SetupProxy() {
-	const Settings &settings = g_globalState->settings;
-	// The password is the one the settings layer restored from the credential store.
-	QNetworkProxy proxy(proxyTypeOf(settings.proxy_type), settings.proxy_host, settings.proxy_port,
-	                    settings.proxy_username, settings.proxy_password);
-	QNetworkProxy::setApplicationProxy(proxy);
+	applyProxySettings(g_globalState->settings);
 }
 
 void NetworkConfig::prepareRequest(QNetworkRequest &request) {
-	request.setAttribute(QNetworkRequest::HttpPipeliningAllowedAttribute, true);
-
-	QString userAgent;
-	if (g_globalState->settings.hide_os_from_server) {
-		userAgent = QStringLiteral("Mozilla/5.0 Palvor/%1").arg(QLatin1String(kReleaseVersion));
-	} else {
-		userAgent = QStringLiteral("Mozilla/5.0 (%1; %2) Palvor/%3")
-		                .arg(osName(), QSysInfo::productVersion(), QLatin1String(kReleaseVersion));
-	}
-	request.setRawHeader("User-Agent", userAgent.toUtf8());
+	prepareServiceRequest(request, g_globalState->settings);
 }

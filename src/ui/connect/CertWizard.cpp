@@ -1,291 +1,47 @@
 #include "ui/connect/CertWizard.h"
 
-#include <openssl/bio.h>
-#include <openssl/err.h>
-#include <openssl/evp.h>
-#include <openssl/pkcs12.h>
-#include <openssl/rsa.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
+#include "identity/Identity.h"
+#include "settings/GlobalState.h"
 
-#include <climits>
-#include <memory>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
+#include <QtWidgets/QWizardPage>
 
-namespace {
-
-/// Lifetime of 7300 days of 86400 seconds.
-constexpr long kCertificateLifetimeSeconds = 630720000L;
-constexpr int kKeyBits = 2048;
-
-struct OpenSslFree {
-	void operator()(EVP_PKEY *key) const { EVP_PKEY_free(key); }
-	void operator()(EVP_PKEY_CTX *context) const { EVP_PKEY_CTX_free(context); }
-	void operator()(X509 *certificate) const { X509_free(certificate); }
-	void operator()(X509_EXTENSION *extension) const { X509_EXTENSION_free(extension); }
-	void operator()(PKCS12 *pkcs12) const { PKCS12_free(pkcs12); }
-	void operator()(BIO *bio) const { BIO_free(bio); }
-	// The stack owns its certificates: free them together with the container.
-	void operator()(STACK_OF(X509) * stack) const { sk_X509_pop_free(stack, X509_free); }
-};
-
-template < typename T > using OpenSslPtr = std::unique_ptr< T, OpenSslFree >;
-
-/// Drops the errors an operation leaves in the thread's OpenSSL error queue, so that failures here
-/// never surface in later TLS calls on the same thread. Errors queued before are kept.
-class ErrorQueueScope {
-public:
-	ErrorQueueScope() { ERR_set_mark(); }
-	~ErrorQueueScope() { ERR_pop_to_mark(); }
-	ErrorQueueScope(const ErrorQueueScope &) = delete;
-	ErrorQueueScope &operator=(const ErrorQueueScope &) = delete;
-};
-
-/// DER bytes of an OpenSSL object, or empty bytes when the encoder fails.
-template < typename T, typename Encoder > QByteArray encodeDer(const T *object, Encoder encode) {
-	const int length = encode(object, nullptr);
-	if (length <= 0) {
-		return QByteArray();
-	}
-	QByteArray der(length, Qt::Uninitialized);
-	auto *out = reinterpret_cast< unsigned char * >(der.data());
-	if (encode(object, &out) != length) {
-		return QByteArray();
-	}
-	return der;
+CertWizard::CertWizard(QWidget *parent) : QWizard(parent) {
+	setWindowTitle(tr("Certificate Management"));
+	QWizardPage *page = new QWizardPage(this);
+	page->setTitle(tr("Certificate Authentication"));
+	QVBoxLayout *layout = new QVBoxLayout(page);
+	QLabel *text = new QLabel(tr("A certificate identifies you to the servers you connect to. Finish this "
+	                             "wizard to create a new certificate."),
+	                          page);
+	text->setWordWrap(true);
+	layout->addWidget(text);
+	addPage(page);
 }
 
-QSslCertificate certificateFromX509(const X509 *certificate) {
-	return QSslCertificate(encodeDer(certificate, i2d_X509), QSsl::Der);
-}
+CertWizard::~CertWizard() = default;
 
-QSslKey rsaKeyFromEvp(const EVP_PKEY *key) {
-	const QByteArray der = encodeDer(key, i2d_PrivateKey);
-	if (der.isEmpty()) {
-		return QSslKey();
+void CertWizard::accept() {
+	const Settings::KeyPair identity = generateNewCert();
+	if (g_globalState && validateCert(identity)) {
+		g_globalState->settings.certificate = identity;
 	}
-	return QSslKey(der, QSsl::Rsa, QSsl::Der, QSsl::PrivateKey);
-}
-
-OpenSslPtr< X509 > x509FromDer(const QByteArray &der) {
-	const auto *in = reinterpret_cast< const unsigned char * >(der.constData());
-	return OpenSslPtr< X509 >(d2i_X509(nullptr, &in, der.size()));
-}
-
-OpenSslPtr< EVP_PKEY > generateRsaKey() {
-	OpenSslPtr< EVP_PKEY_CTX > context(EVP_PKEY_CTX_new_id(EVP_PKEY_RSA, nullptr));
-	if (!context || EVP_PKEY_keygen_init(context.get()) <= 0 ||
-	    EVP_PKEY_CTX_set_rsa_keygen_bits(context.get(), kKeyBits) <= 0) {
-		return nullptr;
-	}
-	EVP_PKEY *key = nullptr;
-	if (EVP_PKEY_keygen(context.get(), &key) <= 0) {
-		return nullptr;
-	}
-	return OpenSslPtr< EVP_PKEY >(key);
-}
-
-} // namespace
-
-/// Adds one X.509 v3 extension, given in OpenSSL's configuration syntax, to a self-signed
-/// certificate whose public key is already set.
-bool addX509Extension(X509 *certificate, int nid, const char *value) {
-	X509V3_CTX context;
-	X509V3_set_ctx_nodb(&context);
-	X509V3_set_ctx(&context, certificate, certificate, nullptr, nullptr, 0);
-	OpenSslPtr< X509_EXTENSION > extension(X509V3_EXT_conf_nid(nullptr, &context, nid, value));
-	if (!extension) {
-		return false;
-	}
-	return X509_add_ext(certificate, extension.get(), -1) != 0;
-}
-
-bool generateSelfSignedCertificate(const QString &name, const QString &email, QSslCertificate &certificate,
-                                   QSslKey &key) {
-	const ErrorQueueScope errorScope;
-	OpenSslPtr< EVP_PKEY > rsaKey = generateRsaKey();
-	if (!rsaKey) {
-		return false;
-	}
-
-	OpenSslPtr< X509 > x509(X509_new());
-	if (!x509 || !X509_set_version(x509.get(), 2) || !ASN1_INTEGER_set(X509_get_serialNumber(x509.get()), 1) ||
-	    !X509_gmtime_adj(X509_getm_notBefore(x509.get()), 0) ||
-	    !X509_gmtime_adj(X509_getm_notAfter(x509.get()), kCertificateLifetimeSeconds) ||
-	    !X509_set_pubkey(x509.get(), rsaKey.get())) {
-		return false;
-	}
-
-	X509_NAME *subject = X509_get_subject_name(x509.get());
-	const QByteArray commonName = (name.isEmpty() ? QStringLiteral("Drenot User") : name).toUtf8();
-	if (!subject ||
-	    !X509_NAME_add_entry_by_txt(subject, "CN", MBSTRING_UTF8,
-	                                reinterpret_cast< const unsigned char * >(commonName.constData()), -1, -1, 0) ||
-	    !X509_set_issuer_name(x509.get(), subject)) {
-		return false;
-	}
-
-	if (!addX509Extension(x509.get(), NID_basic_constraints, "critical,CA:FALSE") ||
-	    !addX509Extension(x509.get(), NID_ext_key_usage, "clientAuth") ||
-	    !addX509Extension(x509.get(), NID_subject_key_identifier, "hash") ||
-	    !addX509Extension(x509.get(), NID_netscape_comment, "Generated by Drenot")) {
-		return false;
-	}
-	if (!email.trimmed().isEmpty()) {
-		const QByteArray alternativeName = QStringLiteral("email:%1").arg(email).toUtf8();
-		if (!addX509Extension(x509.get(), NID_subject_alt_name, alternativeName.constData())) {
-			return false;
-		}
-	}
-
-	if (X509_sign(x509.get(), rsaKey.get(), EVP_sha1()) == 0) {
-		return false;
-	}
-
-	const QSslCertificate newCertificate = certificateFromX509(x509.get());
-	if (newCertificate.isNull()) {
-		return false;
-	}
-	certificate = newCertificate;
-
-	const QSslKey newKey = rsaKeyFromEvp(rsaKey.get());
-	if (newKey.isNull()) {
-		return false;
-	}
-	key = newKey;
-	return true;
+	QWizard::accept();
 }
 
 bool CertWizard::validateCert(const Settings::KeyPair &keyPair) {
-	if (keyPair.privateKey.isNull() || keyPair.certificates.isEmpty()) {
-		return false;
-	}
-	for (const QSslCertificate &certificate : keyPair.certificates) {
-		if (certificate.isNull()) {
-			return false;
-		}
-	}
-	return true;
+	return Identity::validate(keyPair);
 }
 
 Settings::KeyPair CertWizard::generateNewCert(QString name, const QString &email) {
-	QSslCertificate certificate = QSslCertificate(QByteArray());
-	QSslKey key;
-	// A failed generation leaves a null certificate or key behind, which validateCert rejects.
-	generateSelfSignedCertificate(name, email, certificate, key);
-	return Settings::KeyPair({certificate}, key);
+	return Identity::generate(std::move(name), email);
 }
 
 Settings::KeyPair CertWizard::importCert(const QByteArray &data, const QString &password) {
-	const ErrorQueueScope errorScope;
-	if (data.size() > INT_MAX) {
-		return Settings::KeyPair();
-	}
-	OpenSslPtr< BIO > bio(BIO_new_mem_buf(data.constData(), static_cast< int >(data.size())));
-	if (!bio) {
-		return Settings::KeyPair();
-	}
-	OpenSslPtr< PKCS12 > pkcs12(d2i_PKCS12_bio(bio.get(), nullptr));
-	if (!pkcs12) {
-		return Settings::KeyPair();
-	}
-
-	EVP_PKEY *rawKey = nullptr;
-	X509 *rawLeaf = nullptr;
-	STACK_OF(X509) *rawExtra = nullptr;
-	PKCS12_parse(pkcs12.get(), nullptr, &rawKey, &rawLeaf, &rawExtra);
-	OpenSslPtr< EVP_PKEY > key(rawKey);
-	OpenSslPtr< X509 > leaf(rawLeaf);
-	OpenSslPtr< STACK_OF(X509) > extra(rawExtra);
-
-	if (!key) {
-		// Only a blob that did not open at all is worth a second try with the password.
-		if (leaf || password.isEmpty()) {
-			return Settings::KeyPair();
-		}
-		extra.reset();
-		rawKey = nullptr;
-		rawLeaf = nullptr;
-		rawExtra = nullptr;
-		const QByteArray passwordBytes = password.toUtf8();
-		PKCS12_parse(pkcs12.get(), passwordBytes.constData(), &rawKey, &rawLeaf, &rawExtra);
-		key.reset(rawKey);
-		leaf.reset(rawLeaf);
-		extra.reset(rawExtra);
-		if (!key) {
-			return Settings::KeyPair();
-		}
-	}
-
-	if (!leaf || X509_check_private_key(leaf.get(), key.get()) != 1) {
-		return Settings::KeyPair();
-	}
-
-	// A key of another algorithm than RSA does not load and stays null.
-	const QSslKey privateKey = rsaKeyFromEvp(key.get());
-	QList< QSslCertificate > chain{certificateFromX509(leaf.get())};
-	const int extraCount = extra ? sk_X509_num(extra.get()) : 0;
-	for (int i = 0; i < extraCount; ++i) {
-		chain << certificateFromX509(sk_X509_value(extra.get(), i));
-	}
-
-	Settings::KeyPair result(chain, privateKey);
-	if (!validateCert(result)) {
-		return Settings::KeyPair();
-	}
-	return result;
+	return Identity::importPkcs12(data, password);
 }
 
 QByteArray CertWizard::exportCert(const Settings::KeyPair &keyPair) {
-	if (keyPair.certificates.isEmpty()) {
-		return QByteArray();
-	}
-	const ErrorQueueScope errorScope;
-
-	const QByteArray keyDer = keyPair.privateKey.toDer();
-	const auto *keyIn = reinterpret_cast< const unsigned char * >(keyDer.constData());
-	OpenSslPtr< EVP_PKEY > key(d2i_AutoPrivateKey(nullptr, &keyIn, keyDer.size()));
-	if (!key) {
-		return QByteArray();
-	}
-	OpenSslPtr< X509 > leaf = x509FromDer(keyPair.certificates.first().toDer());
-	if (!leaf || X509_check_private_key(leaf.get(), key.get()) != 1) {
-		return QByteArray();
-	}
-	X509_keyid_set1(leaf.get(), nullptr, 0);
-	X509_alias_set1(leaf.get(), nullptr, 0);
-
-	OpenSslPtr< STACK_OF(X509) > chain(sk_X509_new_null());
-	if (!chain) {
-		return QByteArray();
-	}
-	for (int i = 1; i < keyPair.certificates.size(); ++i) {
-		OpenSslPtr< X509 > certificate = x509FromDer(keyPair.certificates.at(i).toDer());
-		if (!certificate) {
-			continue;
-		}
-		if (sk_X509_push(chain.get(), certificate.get()) == 0) {
-			return QByteArray();
-		}
-		certificate.release();
-	}
-
-	// Kept password-less and unencrypted (a MAC over the empty password) for compatibility with
-	// existing identity files; the files themselves are owner-only.
-	OpenSslPtr< PKCS12 > pkcs12(
-	    PKCS12_create("", "Drenot Identity", key.get(), leaf.get(), chain.get(), -1, -1, 0, 0, 0));
-	if (!pkcs12) {
-		return QByteArray();
-	}
-
-	OpenSslPtr< BIO > bio(BIO_new(BIO_s_mem()));
-	if (!bio || i2d_PKCS12_bio(bio.get(), pkcs12.get()) != 1) {
-		return QByteArray();
-	}
-	(void)BIO_flush(bio.get());
-	char *bytes = nullptr;
-	const long length = BIO_get_mem_data(bio.get(), &bytes);
-	if (length <= 0 || !bytes) {
-		return QByteArray();
-	}
-	return QByteArray(bytes, static_cast< int >(length));
+	return Identity::exportPkcs12(keyPair);
 }

@@ -9,11 +9,8 @@
 #include <QtNetwork/QSslKey>
 #include <QtWidgets/QWizard>
 
-/// The client identity operations: validating, generating, importing and exporting the
-/// certificate chain and private key that the client presents to servers.
-///
-/// The operations are stateless and reentrant; they never show, log or throw anything and report
-/// every failure through their result alone.
+/// The certificate wizard. Its static functions are the client identity operations (see
+/// identity/Identity.h, which they forward to).
 class CertWizard : public QWizard {
 	Q_OBJECT
 	Q_DISABLE_COPY(CertWizard)
@@ -43,10 +40,5 @@ public:
 	/// exported.
 	static QByteArray exportCert(const Settings::KeyPair &keyPair);
 };
-
-/// Builds a self-signed client certificate and its key. On success replaces certificate and key
-/// and returns true; on failure returns false and leaves them unchanged.
-bool generateSelfSignedCertificate(const QString &name, const QString &email, QSslCertificate &certificate,
-                                   QSslKey &key);
 
 #endif

@@ -1,11 +1,8 @@
 #include "ui/log/Log.h"
 
-#include "app/TextToSpeech.h"
+#include "core/TextToSpeech.h"
 #include "settings/GlobalState.h"
-#include "ui/main/MainWindow.h"
 
-#include <QtCore/QMutex>
-#include <QtCore/QMutexLocker>
 #include <QtCore/QThread>
 #include <QtCore/QTime>
 #include <QtGui/QTextDocumentFragment>
@@ -15,18 +12,6 @@
 #include <vector>
 
 namespace {
-
-struct DeferredMessage {
-	Log::MsgType type;
-	QString console;
-	QString terse;
-	bool ownMessage;
-	QString overrideTTS;
-	bool ignoreTTS;
-};
-
-QMutex g_deferredMutex;
-std::vector< DeferredMessage > g_deferredMessages;
 
 Log *currentLog() {
 	return g_globalState ? g_globalState->log : nullptr;
@@ -47,8 +32,7 @@ void Log::log(MsgType type, const QString &console, const QString &terse, bool o
               bool ignoreTTS) {
 	Log *target = currentLog();
 	if (!target) {
-		QMutexLocker lock(&g_deferredMutex);
-		g_deferredMessages.push_back({type, console, terse, ownMessage, overrideTTS, ignoreTTS});
+		defer({type, console, terse, ownMessage, overrideTTS, ignoreTTS});
 		return;
 	}
 	if (QThread::currentThread() != target->thread()) {
@@ -61,19 +45,14 @@ void Log::log(MsgType type, const QString &console, const QString &terse, bool o
 }
 
 void Log::processDeferredLogs() {
-	std::vector< DeferredMessage > pending;
-	{
-		QMutexLocker lock(&g_deferredMutex);
-		pending.swap(g_deferredMessages);
-	}
-	for (const DeferredMessage &message : pending) {
+	for (const DeferredLogMessage &message : takeDeferred()) {
 		log(message.type, message.console, message.terse, message.ownMessage, message.overrideTTS, message.ignoreTTS);
 	}
 }
 
-int Log::deferredCount() {
-	QMutexLocker lock(&g_deferredMutex);
-	return static_cast< int >(g_deferredMessages.size());
+void Log::setView(QTextBrowser *view, QWidget *alertWindow) {
+	m_view = view;
+	m_alertWindow = alertWindow;
 }
 
 void Log::setIgnoreCount(MsgType type, int count) {
@@ -99,7 +78,6 @@ void Log::show(MsgType type, const QString &console, const QString &terse, bool,
 #endif
 	const Settings &settings = g_globalState->settings;
 	const int flags = settings.messageFlags.value(static_cast< int >(type), LogConsole);
-	MainWindow *window = g_globalState->mainWindow;
 
 	if (flags & LogConsole) {
 		const QString line =
@@ -108,12 +86,12 @@ void Log::show(MsgType type, const QString &console, const QString &terse, bool,
 		                                                                         : QStringLiteral("hh:mm:ss AP")))
 		        .arg(console);
 		m_lines << line;
-		if (window && window->qteLog) {
-			window->qteLog->append(line);
+		if (m_view) {
+			m_view->append(line);
 		}
 	}
-	if ((flags & LogHighlight) && window) {
-		QApplication::alert(window);
+	if ((flags & LogHighlight) && m_alertWindow) {
+		QApplication::alert(m_alertWindow);
 	}
 	if ((flags & LogTTS) && settings.enable_tts && !settings.deaf && !ignoreTTS) {
 		const QString spoken = !overrideTTS.isEmpty()

@@ -1,74 +1,25 @@
 #ifndef DRENOT_UI_LOG_LOG_H_
 #define DRENOT_UI_LOG_LOG_H_
 
+#include "core/LogDispatch.h"
+
 #include <QtCore/QHash>
+#include <QtCore/QPointer>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+class QTextBrowser;
+class QWidget;
 class TextToSpeech;
 
 /// The message log and notification dispatcher. Any thread may log; the lines are shown on the GUI
 /// thread. Messages logged before the log exists wait until start-up replays them.
-class Log : public QObject {
+class Log : public QObject, public LogDispatch {
 	Q_OBJECT
 	Q_DISABLE_COPY(Log)
 
 public:
-	/// The type of a log line. The settings keep notification flags and sound files by this number,
-	/// so the numbers never change.
-	enum MsgType {
-		DebugInfo = 0,
-		CriticalError = 1,
-		Warning = 2,
-		Information = 3,
-		ServerConnected = 4,
-		ServerDisconnected = 5,
-		UserJoin = 6,
-		UserLeave = 7,
-		Recording = 8,
-		YouKicked = 9,
-		UserKicked = 10,
-		SelfMute = 11,
-		OtherSelfMute = 12,
-		YouMuted = 13,
-		YouMutedOther = 14,
-		OtherMutedOther = 15,
-		ChannelJoin = 16,
-		ChannelLeave = 17,
-		PermissionDenied = 18,
-		TextMessage = 19,
-		SelfUnmute = 20,
-		SelfDeaf = 21,
-		SelfUndeaf = 22,
-		UserRenamed = 23,
-		SelfChannelJoin = 24,
-		SelfChannelJoinOther = 25,
-		ChannelJoinConnect = 26,
-		ChannelLeaveDisconnect = 27,
-		PrivateTextMessage = 28,
-		ChannelListeningAdd = 29,
-		ChannelListeningRemove = 30,
-		PluginMessage = 31,
-	};
-
-	static constexpr MsgType firstMsgType = DebugInfo;
-	static constexpr MsgType lastMsgType = PluginMessage;
-
-	/// The English name of a message type ("Debug", "Critical", ...); empty for a number outside the table.
-	static QString msgName(MsgType type);
-
-	/// Notification flags per message type, as the settings keep them.
-	enum MsgSettings {
-		LogConsole   = 0x01,
-		LogTTS       = 0x02,
-		LogBalloon   = 0x04,
-		LogSoundfile = 0x08,
-		LogHighlight = 0x10,
-		/// The sound is skipped while the server has more users than the notification limit.
-		LogLimit     = 0x20,
-	};
-
 	/// Creates the text-to-speech engine with the configured volume.
 	explicit Log(QObject *parent = nullptr);
 	~Log() override;
@@ -81,8 +32,9 @@ public:
 	/// Logs, in order, every message queued before the log existed, and empties the queue.
 	static void processDeferredLogs();
 
-	/// How many messages wait for the log.
-	static int deferredCount();
+	/// Where console lines are shown and which window is alerted for highlighted messages; the
+	/// owner of those widgets hands them over and they may be deleted at any time.
+	void setView(QTextBrowser *view, QWidget *alertWindow);
 
 	/// The next count messages of the type are dropped; 1 << 30 silences it until clearIgnore().
 	void setIgnoreCount(MsgType type, int count);
@@ -98,6 +50,8 @@ private:
 	void show(MsgType type, const QString &console, const QString &terse, bool ownMessage,
 	          const QString &overrideTTS, bool ignoreTTS);
 
+	QPointer< QTextBrowser > m_view;
+	QPointer< QWidget > m_alertWindow;
 	QStringList m_lines;
 	QHash< int, int > m_ignoreCounts;
 };

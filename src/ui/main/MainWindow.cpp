@@ -1,15 +1,16 @@
 #include "ui/main/MainWindow.h"
 
-#include "app/Timer.h"
+#include "core/ExitCodes.h"
+#include "core/Timer.h"
 #include "model/Channel.h"
 #include "net/ServerHandler.h"
 #include "net/ServerHandlerMessageEvent.h"
 #include "platform/MessageBox.h"
-#include "product/Branding.h"
-#include "product/DefaultServer.h"
+#include "branding/Branding.h"
+#include "settings/DefaultServer.h"
 #include "settings/GlobalState.h"
 #include "ui/log/Log.h"
-#include "ui/main/MainWindowEvents.h"
+#include "core/PostedEvents.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr int kRestartExitCode = 64738;
 
 bool isConnected() {
 	return g_globalState && g_globalState->serverHandler && g_globalState->serverHandler->isRunning();
@@ -262,5 +262,5 @@ void MainWindow::closeEvent(QCloseEvent *event) {
 		g_globalState->quit = true;
 	}
 	event->accept();
-	QCoreApplication::exit(restartPending ? kRestartExitCode : 0);
+	QCoreApplication::exit(restartPending ? ExitCodes::kRestart : 0);
 }

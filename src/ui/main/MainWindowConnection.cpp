@@ -4,13 +4,13 @@
 
 #include "ui/main/MainWindow.h"
 
-#include "app/Database.h"
-#include "app/ModalDialog.h"
+#include "storage/Database.h"
+#include "ui/widgets/ModalDialog.h"
 #include "model/Channel.h"
 #include "model/ClientUser.h"
 #include "net/ServerHandler.h"
 #include "platform/MessageBox.h"
-#include "product/DefaultServer.h"
+#include "settings/DefaultServer.h"
 #include "settings/GlobalState.h"
 #include "ui/log/Log.h"
 
@@ -46,6 +46,7 @@ void MainWindow::createServerHandler() {
 	releaseWhenUnshared(previous);
 
 	ServerHandlerPtr handler = std::make_shared< ServerHandler >();
+	handler->setMessageReceiver(this);
 	handler->setRejectTypeSlot(&lastRejectType);
 	g_globalState->serverHandler = handler;
 

@@ -3,9 +3,9 @@
 
 #include "ui/main/MainWindow.h"
 
-#include "app/Database.h"
-#include "app/ModalDialog.h"
-#include "app/Version.h"
+#include "storage/Database.h"
+#include "ui/widgets/ModalDialog.h"
+#include "core/Version.h"
 #include "model/Channel.h"
 #include "model/ClientUser.h"
 #include "net/ServerHandler.h"

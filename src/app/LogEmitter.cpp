@@ -1,3 +1,0 @@
-#include "app/LogEmitter.h"
-
-LogEmitter::LogEmitter(QObject *parent) : QObject(parent) {}

@@ -1,0 +1,5 @@
+#include "core/LCDDeviceManager.h"
+
+bool LCDDeviceManager::hasEngines() {
+	return false;
+}

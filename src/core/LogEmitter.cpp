@@ -1,0 +1,3 @@
+#include "core/LogEmitter.h"
+
+LogEmitter::LogEmitter(QObject *parent) : QObject(parent) {}

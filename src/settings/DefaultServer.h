@@ -1,0 +1,26 @@
+#ifndef DRENOT_SETTINGS_DEFAULTSERVER_H_
+#define DRENOT_SETTINGS_DEFAULTSERVER_H_
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+namespace Drenot {
+
+/// The built-in server's host name as the build carries it (DRENOT_FIXED_SERVER_HOST).
+QString fixedServerHost();
+
+/// True when the build carries a built-in server: its host name is not empty after trimming.
+bool hasFixedServer();
+
+/// Makes sure a valid identity exists before the first connection: keeps a valid one, else imports
+/// "PalvorAutomaticCertificateBackup.p12" from the folder, else generates one, stores it in the
+/// settings and writes that backup file.
+void ensureClientCertificate(const QString &backupFolder);
+
+/// Writes an identity backup, replacing the file, readable and writable by the owner only. False
+/// when the file cannot be written whole.
+bool writeIdentityBackup(const QString &path, const QByteArray &data);
+
+} // namespace Drenot
+
+#endif

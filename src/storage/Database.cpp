@@ -1,0 +1,871 @@
+#include "storage/Database.h"
+
+#include "platform/CredentialStore.h"
+#include "platform/MessageBox.h"
+#include "platform/NativeSettings.h"
+#include "settings/GlobalState.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDataStream>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QMutex>
+#include <QtCore/QMutexLocker>
+#include <QtCore/QSet>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QThreadStorage>
+#include <QtCore/QUrl>
+#include <QtCore/QtDebug>
+#include <QtSql/QSqlError>
+#include <QtSql/QSqlQuery>
+
+namespace {
+
+const QString driverName = QStringLiteral("QSQLITE");
+const QString hiddenName = QStringLiteral("/.palvor.sqlite");
+const QString plainName = QStringLiteral("/palvor.sqlite");
+const QString dialogCaption = QStringLiteral("Drenot");
+
+/// The whisper/shout action, which rows written before the `type` column existed always bound.
+constexpr int legacyShortcutAction = 12;
+
+/// The Qt 4.0 data-stream format in which shortcut buttons and targets are stored.
+constexpr int shortcutStreamVersion = QDataStream::Qt_4_0;
+
+/// Shows a critical box without owner and returns the button chosen.
+QMessageBox::StandardButton criticalBox(const QString &text, QMessageBox::StandardButtons buttons) {
+	MessageBoxSpec spec;
+	spec.icon = QMessageBox::Critical;
+	spec.title = dialogCaption;
+	spec.text = text;
+	spec.buttons = buttons;
+	return MessageBox::show(spec);
+}
+
+/// Registers a connection to the SQLite driver under base, or under base with a serial number when
+/// another instance already uses that name. Connection names are process-wide, so the check and
+/// the registration happen under one lock.
+QSqlDatabase addUniqueConnection(const QString &base) {
+	static QMutex mutex;
+	static quint64 serial = 0;
+
+	QMutexLocker lock(&mutex);
+	QString name = base;
+	while (QSqlDatabase::contains(name)) {
+		name = QStringLiteral("%1-%2").arg(base).arg(++serial);
+	}
+	return QSqlDatabase::addDatabase(driverName, name);
+}
+
+/// A text bound as an empty value rather than as NULL when it is empty.
+QString nonNull(const QString &text) {
+	return text.isNull() ? QString(QLatin1String("")) : text;
+}
+
+/// A LIKE pattern that matches text literally (apart from the case of ASCII letters), for use with
+/// ESCAPE '\'.
+QString literalLikePattern(const QString &text) {
+	QString pattern;
+	pattern.reserve(text.size());
+	for (const QChar c : text) {
+		if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) {
+			pattern += QLatin1Char('\\');
+		}
+		pattern += c;
+	}
+	return nonNull(pattern);
+}
+
+/// The credential-store entry that holds the password of the favourites of one host, port and
+/// user name. The parts are percent-encoded so that no two combinations share an entry.
+QString favouritePasswordEntry(const QString &hostname, quint16 port, const QString &userName) {
+	return QStringLiteral("favourite-server/%1/%2/%3")
+	    .arg(QString::fromLatin1(QUrl::toPercentEncoding(hostname)), QString::number(port),
+	         QString::fromLatin1(QUrl::toPercentEncoding(userName)));
+}
+
+QByteArray encodeButtons(const QList< QVariant > &buttons) {
+	QByteArray bytes;
+	QDataStream stream(&bytes, QIODevice::WriteOnly);
+	stream.setVersion(shortcutStreamVersion);
+	stream << buttons;
+	return bytes;
+}
+
+QList< QVariant > decodeButtons(const QByteArray &bytes) {
+	QDataStream stream(bytes);
+	stream.setVersion(shortcutStreamVersion);
+	quint32 count = 0;
+	stream >> count;
+	QList< QVariant > buttons;
+	for (quint32 i = 0; i < count; ++i) {
+		QVariant button;
+		stream >> button;
+		if (stream.status() != QDataStream::Ok) {
+			buttons.clear();
+			break;
+		}
+		buttons << button;
+	}
+	return buttons;
+}
+
+QByteArray encodeTarget(const QVariant &data) {
+	QByteArray bytes;
+	QDataStream stream(&bytes, QIODevice::WriteOnly);
+	stream.setVersion(shortcutStreamVersion);
+	stream << data;
+	return bytes;
+}
+
+QVariant decodeTarget(const QByteArray &bytes) {
+	QDataStream stream(bytes);
+	stream.setVersion(shortcutStreamVersion);
+	QVariant data;
+	stream >> data;
+	return data;
+}
+
+/// A transaction on one connection that is rolled back unless it is committed, so that a write
+/// made of several statements either takes effect whole or leaves the old rows in place.
+class WriteTransaction {
+public:
+	explicit WriteTransaction(QSqlDatabase &db) : m_db(db), m_open(db.transaction()) {}
+	~WriteTransaction() {
+		if (m_open) {
+			m_db.rollback();
+		}
+	}
+
+	WriteTransaction(const WriteTransaction &) = delete;
+	WriteTransaction &operator=(const WriteTransaction &) = delete;
+
+	bool isOpen() const { return m_open; }
+
+	/// False, with a warning, when the changes could not be made permanent; they are then undone.
+	bool commit() {
+		m_open = false;
+		if (m_db.commit()) {
+			return true;
+		}
+		const QSqlError error = m_db.lastError();
+		qWarning().noquote() << "Database: Unable to commit transaction" << error.nativeErrorCode() << error.text();
+		m_db.rollback();
+		return false;
+	}
+
+private:
+	QSqlDatabase &m_db;
+	bool m_open;
+};
+
+/// Warns that a transaction for the named write could not start; the write is then skipped.
+void warnTransactionFailed(const QSqlDatabase &db, const char *what) {
+	const QSqlError error = db.lastError();
+	qWarning().noquote()
+	    << QStringLiteral("Database: Unable to start transaction for saving %1").arg(QLatin1String(what))
+	    << error.nativeErrorCode() << error.text();
+}
+
+/// The schema of the file, in the order in which it is brought up to date. Upgrades add a column
+/// to a table an older version created; they fail harmlessly when the column exists.
+struct SchemaStatement {
+	QString text;
+	bool upgrade;
+};
+
+QList< SchemaStatement > schemaStatements() {
+	const auto create = [](const char *text) { return SchemaStatement{QString::fromLatin1(text), false}; };
+	const auto upgrade = [](const QString &text) { return SchemaStatement{text, true}; };
+	return {
+	    create("CREATE TABLE IF NOT EXISTS `servers` (`id` INTEGER PRIMARY KEY AUTOINCREMENT, `name` TEXT, `hostname` "
+	           "TEXT, `port` INTEGER DEFAULT 64738, `username` TEXT, `password` TEXT)"),
+	    upgrade(QStringLiteral("ALTER TABLE `servers` ADD COLUMN `url` TEXT")),
+	    create("CREATE TABLE IF NOT EXISTS `comments` (`who` TEXT, `comment` BLOB, `seen` DATE)"),
+	    create("CREATE UNIQUE INDEX IF NOT EXISTS `comments_comment` ON `comments`(`who`, `comment`)"),
+	    create("CREATE INDEX IF NOT EXISTS `comments_seen` ON `comments`(`seen`)"),
+	    create("CREATE TABLE IF NOT EXISTS `blobs` (`hash` TEXT, `data` BLOB, `seen` DATE)"),
+	    create("CREATE UNIQUE INDEX IF NOT EXISTS `blobs_hash` ON `blobs`(`hash`)"),
+	    create("CREATE INDEX IF NOT EXISTS `blobs_seen` ON `blobs`(`seen`)"),
+	    create("CREATE TABLE IF NOT EXISTS `tokens` (`id` INTEGER PRIMARY KEY AUTOINCREMENT, `digest` BLOB, `token` "
+	           "TEXT)"),
+	    create("CREATE INDEX IF NOT EXISTS `tokens_host_port` ON `tokens`(`digest`)"),
+	    create("CREATE TABLE IF NOT EXISTS `shortcut` (`id` INTEGER PRIMARY KEY AUTOINCREMENT, `digest` BLOB, `type` "
+	           "INTEGER, `shortcut` BLOB, `target` BLOB, `suppress` INTEGER)"),
+	    upgrade(QStringLiteral("ALTER TABLE `shortcut` ADD COLUMN `type` INTEGER")),
+	    create("CREATE INDEX IF NOT EXISTS `shortcut_host_port` ON `shortcut`(`digest`)"),
+	    create("CREATE TABLE IF NOT EXISTS `udp` (`id` INTEGER PRIMARY KEY AUTOINCREMENT, `digest` BLOB)"),
+	    create("CREATE UNIQUE INDEX IF NOT EXISTS `udp_host_port` ON `udp`(`digest`)"),
+	    create("CREATE TABLE IF NOT EXISTS `cert` (`id` INTEGER PRIMARY KEY AUTOINCREMENT, `hostname` TEXT, `port` "
+	           "INTEGER, `digest` TEXT)"),
+	    create("CREATE UNIQUE INDEX IF NOT EXISTS `cert_host_port` ON `cert`(`hostname`,`port`)"),
+	    create("CREATE TABLE IF NOT EXISTS `friends` (`id` INTEGER PRIMARY KEY AUTOINCREMENT, `name` TEXT, `hash` "
+	           "TEXT)"),
+	    create("CREATE UNIQUE INDEX IF NOT EXISTS `friends_name` ON `friends`(`name`)"),
+	    create("CREATE UNIQUE INDEX IF NOT EXISTS `friends_hash` ON `friends`(`hash`)"),
+	    create("CREATE TABLE IF NOT EXISTS `ignored` (`id` INTEGER PRIMARY KEY AUTOINCREMENT, `hash` TEXT)"),
+	    create("CREATE UNIQUE INDEX IF NOT EXISTS `ignored_hash` ON `ignored`(`hash`)"),
+	    create("CREATE TABLE IF NOT EXISTS `ignored_tts` (`id` INTEGER PRIMARY KEY AUTOINCREMENT, `hash` TEXT)"),
+	    create("CREATE UNIQUE INDEX IF NOT EXISTS `ignored_tts_hash` ON `ignored_tts`(`hash`)"),
+	    create("CREATE TABLE IF NOT EXISTS `muted` (`id` INTEGER PRIMARY KEY AUTOINCREMENT, `hash` TEXT)"),
+	    create("CREATE UNIQUE INDEX IF NOT EXISTS `muted_hash` ON `muted`(`hash`)"),
+	    create("CREATE TABLE IF NOT EXISTS `volume` (`id` INTEGER PRIMARY KEY AUTOINCREMENT, `hash` TEXT, `volume` "
+	           "FLOAT)"),
+	    create("CREATE UNIQUE INDEX IF NOT EXISTS `volume_hash` ON `volume`(`hash`)"),
+	    create("CREATE TABLE IF NOT EXISTS `nicknames` (`id` INTEGER PRIMARY KEY AUTOINCREMENT, `hash` TEXT, "
+	           "`nickname` TEXT)"),
+	    create("CREATE UNIQUE INDEX IF NOT EXISTS `nicknames_hash` ON `nicknames`(`hash`)"),
+	    create("CREATE TABLE IF NOT EXISTS `filtered_channels` (`id` INTEGER PRIMARY KEY AUTOINCREMENT, "
+	           "`server_cert_digest` TEXT NOT NULL, `channel_id` INTEGER NOT NULL)"),
+	    create(
+	        "CREATE UNIQUE INDEX IF NOT EXISTS `filtered_channels_entry` ON `filtered_channels`(`server_cert_digest`, "
+	        "`channel_id`)"),
+	    // Rows of older files were all hidden channels, so they take that mode.
+	    upgrade(QStringLiteral("ALTER TABLE `filtered_channels` ADD COLUMN `filter_mode` INTEGER DEFAULT %1")
+	                .arg(static_cast< int >(ChannelFilterMode::Hide))),
+	    create("CREATE TABLE IF NOT EXISTS `pingcache` (`id` INTEGER PRIMARY KEY AUTOINCREMENT, `hostname` TEXT, "
+	           "`port` INTEGER, `ping` INTEGER)"),
+	    create("CREATE UNIQUE INDEX IF NOT EXISTS `pingcache_host_port` ON `pingcache`(`hostname`,`port`)"),
+	    create("DELETE FROM `comments` WHERE `seen` < datetime('now', '-1 years')"),
+	    create("DELETE FROM `blobs` WHERE `seen` < datetime('now', '-1 months')"),
+	    create("VACUUM"),
+	    create("PRAGMA synchronous = NORMAL"),
+	    create("PRAGMA journal_mode = DELETE"),
+	};
+}
+
+/// The folders in which a database file is sought and created, most preferred first.
+QStringList candidateFolders() {
+	QStringList folders;
+	folders << g_globalState->basePath.absolutePath();
+	folders << QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+	folders << QDir::homePath();
+	folders << QDir::currentPath();
+	folders << QCoreApplication::applicationDirPath();
+
+	QString installPath = NativeSettings::userStore()->value(QStringLiteral("InstPath")).toString();
+	if (installPath.isEmpty()) {
+		installPath = MachineSettings().value(QStringLiteral("Software/Drenot/Drenot/InstPath")).toString();
+	}
+	folders << installPath;
+
+	folders.removeAll(QString());
+	folders.removeDuplicates();
+	return folders;
+}
+
+} // namespace
+
+Database::Database(const QString &connectionName) : m_db(addUniqueConnection(connectionName)) {
+	if (!g_globalState) {
+		qFatal("Database: Opened without global state");
+	}
+	open();
+	upgradeSchema();
+}
+
+Database::~Database() {
+	execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
+	execute(QStringLiteral("VACUUM"));
+
+	const QString name = m_db.connectionName();
+	m_db.close();
+	m_db = QSqlDatabase();
+	QSqlDatabase::removeDatabase(name);
+}
+
+Database &Database::forCurrentThread(const QString &connectionName) {
+	// The storage deletes each thread's instance on that thread as it finishes.
+	static QThreadStorage< Database * > perThread;
+	if (!perThread.hasLocalData()) {
+		perThread.setLocalData(new Database(connectionName));
+	}
+	return *perThread.localData();
+}
+
+QString Database::connectionName() const {
+	return m_db.connectionName();
+}
+
+void Database::open() {
+	Settings &settings = g_globalState->settings;
+
+	if (!settings.database_location.isEmpty()) {
+		const QString &path = settings.database_location;
+		if (!QFileInfo::exists(path)) {
+			const QMessageBox::StandardButton answer =
+			    criticalBox(tr("The database file '%1' set in the configuration file does not exist. Do you want to "
+			                   "create a new database file at this location?")
+			                    .arg(path),
+			                QMessageBox::Yes | QMessageBox::No);
+			if (answer != QMessageBox::Yes) {
+				qFatal("Database: File not found");
+			}
+		}
+		m_db.setDatabaseName(path);
+		m_db.open();
+	}
+
+	if (!m_db.isOpen()) {
+		if (!findFile()) {
+			criticalBox(tr("Palvor failed to initialize a database in any of the possible locations."),
+			            QMessageBox::Ok);
+			qFatal("Database: Failed initialization");
+		}
+		settings.database_location = m_db.databaseName();
+	}
+
+	const QString path = m_db.databaseName();
+	const QFileInfo file(path);
+	if (!file.isWritable()) {
+		criticalBox(tr("The database '%1' is read-only. Palvor cannot store server settings (i.e. SSL certificates) "
+		               "until you fix this problem.")
+		                .arg(path.toHtmlEscaped()),
+		            QMessageBox::Ok);
+		qWarning("Database: Database is read-only");
+	}
+
+	const QFile::Permissions ownerOnly =
+	    QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+	QFile::setPermissions(path, QFile::permissions(path) & ownerOnly);
+}
+
+bool Database::findFile() {
+	const QStringList folders = candidateFolders();
+
+	for (const QString &folder : folders) {
+		for (const QString &name : {hiddenName, plainName}) {
+			const QString path = folder + name;
+			if (QFileInfo(path).isFile()) {
+				m_db.setDatabaseName(path);
+				if (m_db.open()) {
+					return true;
+				}
+			}
+		}
+	}
+
+	for (const QString &folder : folders) {
+		QDir::root().mkpath(folder);
+		m_db.setDatabaseName(folder + plainName);
+		if (m_db.open()) {
+			return true;
+		}
+	}
+
+	return false;
+}
+
+void Database::upgradeSchema() {
+	for (const SchemaStatement &statement : schemaStatements()) {
+		QSqlQuery query(m_db);
+		execute(query, statement.text, {}, !statement.upgrade);
+	}
+
+	QSqlQuery query(m_db);
+	if (execute(query, QStringLiteral("SELECT sqlite_version()"))) {
+		while (query.next()) {
+			qWarning().noquote() << "Database SQLite:" << query.value(0).toString();
+		}
+	}
+}
+
+void Database::logQueryError(const QSqlQuery &query) {
+	const QSqlError error = query.lastError();
+	qWarning().noquote() << "SQL Query failed" << query.lastQuery();
+	qWarning().noquote() << error.nativeErrorCode() << error.text();
+}
+
+bool Database::execute(QSqlQuery &query, const QString &statement, std::initializer_list< QVariant > values,
+                       bool reportFailure) {
+	bool ok = query.prepare(statement);
+	if (ok) {
+		for (const QVariant &value : values) {
+			query.addBindValue(value);
+		}
+		ok = query.exec();
+	}
+	if (!ok && reportFailure) {
+		logQueryError(query);
+	}
+	return ok;
+}
+
+bool Database::execute(const QString &statement, std::initializer_list< QVariant > values) {
+	QSqlQuery query(m_db);
+	return execute(query, statement, values);
+}
+
+// Favourite servers
+
+QString Database::storedPassword(const QString &hostname, quint16 port, const QString &userName) {
+	return CredentialStore::instance().read(favouritePasswordEntry(hostname, port, userName)).value_or(QString());
+}
+
+QList< FavoriteServer > Database::servers() {
+	QList< FavoriteServer > servers;
+	QSqlQuery query(m_db);
+	if (!execute(query, QStringLiteral("SELECT `name`, `hostname`, `port`, `username`, `password`, `url` FROM "
+	                                   "`servers` ORDER BY `name`"))) {
+		return servers;
+	}
+	while (query.next()) {
+		FavoriteServer server;
+		server.name = query.value(0).toString();
+		server.hostname = query.value(1).toString();
+		server.port = static_cast< quint16 >(query.value(2).toUInt());
+		server.userName = query.value(3).toString();
+		// Files of older versions kept the password in the row.
+		server.password = query.value(4).toString();
+		server.url = query.value(5).toString();
+		servers << server;
+	}
+	query.finish();
+
+	for (FavoriteServer &server : servers) {
+		if (server.password.isEmpty()) {
+			server.password = storedPassword(server.hostname, server.port, server.userName);
+		}
+	}
+	return servers;
+}
+
+void Database::setServers(const QList< FavoriteServer > &servers) {
+	// The entries of the favourites being replaced, so that passwords of removed ones are forgotten.
+	QSet< QString > previousEntries;
+	{
+		QSqlQuery query(m_db);
+		if (execute(query, QStringLiteral("SELECT `hostname`, `port`, `username` FROM `servers`"))) {
+			while (query.next()) {
+				previousEntries.insert(favouritePasswordEntry(query.value(0).toString(),
+				                                              static_cast< quint16 >(query.value(1).toUInt()),
+				                                              query.value(2).toString()));
+			}
+		}
+	}
+
+	{
+		WriteTransaction transaction(m_db);
+		if (!transaction.isOpen()) {
+			warnTransactionFailed(m_db, "favourite servers");
+			return;
+		}
+		if (!execute(QStringLiteral("DELETE FROM `servers`"))) {
+			return;
+		}
+		for (const FavoriteServer &server : servers) {
+			if (!execute(QStringLiteral("REPLACE INTO `servers` (`name`, `hostname`, `port`, `username`, `password`, "
+			                            "`url`) VALUES (?,?,?,?,?,?)"),
+			             {server.name, server.hostname, server.port, server.userName, QString(QLatin1String("")),
+			              server.url})) {
+				return;
+			}
+		}
+		if (!transaction.commit()) {
+			return;
+		}
+	}
+
+	CredentialStore &store = CredentialStore::instance();
+	QSet< QString > entriesWithPassword;
+	for (const FavoriteServer &server : servers) {
+		if (!server.password.isEmpty()) {
+			const QString entry = favouritePasswordEntry(server.hostname, server.port, server.userName);
+			store.store(entry, server.password);
+			entriesWithPassword.insert(entry);
+		}
+	}
+	for (const QString &entry : previousEntries) {
+		if (!entriesWithPassword.contains(entry)) {
+			store.remove(entry);
+		}
+	}
+}
+
+bool Database::findServerCredentials(QString &name, QString &userName, QString &password, QString &hostname,
+                                     quint16 port) {
+	QSqlQuery query(m_db);
+	bool ok;
+	if (!userName.isEmpty()) {
+		ok = execute(query,
+		             QStringLiteral("SELECT `username`, `password`, `hostname`, `name` FROM `servers` WHERE `username` "
+		                            "LIKE ? ESCAPE '\\' AND `hostname` LIKE ? ESCAPE '\\' AND `port`=?"),
+		             {literalLikePattern(userName), literalLikePattern(hostname), port});
+	} else {
+		ok = execute(query,
+		             QStringLiteral("SELECT `username`, `password`, `hostname`, `name` FROM `servers` WHERE `hostname` "
+		                            "LIKE ? ESCAPE '\\' AND `port`=?"),
+		             {literalLikePattern(hostname), port});
+	}
+	if (!ok || !query.next()) {
+		return false;
+	}
+
+	const QString rowUserName = query.value(0).toString();
+	QString rowPassword = query.value(1).toString();
+	const QString rowHostname = query.value(2).toString();
+	const QString rowName = query.value(3).toString();
+	query.finish();
+
+	userName = rowUserName;
+	hostname = rowHostname;
+	if (password.isEmpty()) {
+		password = rowPassword.isEmpty() ? storedPassword(rowHostname, port, rowUserName) : rowPassword;
+	}
+	if (name.isEmpty()) {
+		name = rowName;
+	}
+	return true;
+}
+
+void Database::setPassword(const QString &password, const QString &hostname, quint16 port, const QString &userName) {
+	const QString where = QStringLiteral(" WHERE `hostname` LIKE ? ESCAPE '\\' AND `port`=? AND `username` LIKE ? "
+	                                     "ESCAPE '\\'");
+	const QString hostPattern = literalLikePattern(hostname);
+	const QString userPattern = literalLikePattern(userName);
+
+	QSet< QString > entries;
+	{
+		QSqlQuery query(m_db);
+		if (!execute(query, QStringLiteral("SELECT `hostname`, `username` FROM `servers`") + where,
+		             {hostPattern, port, userPattern})) {
+			return;
+		}
+		while (query.next()) {
+			entries.insert(favouritePasswordEntry(query.value(0).toString(), port, query.value(1).toString()));
+		}
+	}
+
+	CredentialStore &store = CredentialStore::instance();
+	for (const QString &entry : entries) {
+		if (password.isEmpty()) {
+			store.remove(entry);
+		} else {
+			store.store(entry, password);
+		}
+	}
+
+	// A password an older version kept in the row would hide the new one.
+	if (!entries.isEmpty()) {
+		execute(QStringLiteral("UPDATE `servers` SET `password` = ''") + where +
+		            QStringLiteral(" AND `password` <> ''"),
+		        {hostPattern, port, userPattern});
+	}
+}
+
+// Certificates and connection facts
+
+QString Database::certificateDigest(const QString &hostname, quint16 port) {
+	QSqlQuery query(m_db);
+	if (execute(query, QStringLiteral("SELECT `digest` FROM `cert` WHERE `hostname` = ? AND `port` = ?"),
+	            {hostname, port}) &&
+	    query.next()) {
+		return query.value(0).toString();
+	}
+	return QString();
+}
+
+void Database::setCertificateDigest(const QString &hostname, quint16 port, const QString &digest) {
+	execute(QStringLiteral("REPLACE INTO `cert` (`hostname`,`port`,`digest`) VALUES (?,?,?)"),
+	        {hostname, port, digest});
+}
+
+bool Database::getUdp(const QByteArray &digest) {
+	QSqlQuery query(m_db);
+	if (execute(query, QStringLiteral("SELECT COUNT(*) FROM `udp` WHERE `digest` = ? "), {digest}) && query.next()) {
+		return query.value(0).toInt() == 0;
+	}
+	return true;
+}
+
+void Database::setUdp(const QByteArray &digest, bool udpWorks) {
+	if (udpWorks) {
+		execute(QStringLiteral("DELETE FROM `udp` WHERE `digest` = ?"), {digest});
+	} else {
+		execute(QStringLiteral("REPLACE INTO `udp` (`digest`) VALUES (?)"), {digest});
+	}
+}
+
+QStringList Database::tokens(const QByteArray &digest) {
+	QStringList tokens;
+	QSqlQuery query(m_db);
+	if (execute(query, QStringLiteral("SELECT `token` FROM `tokens` WHERE `digest` = ?"), {digest})) {
+		while (query.next()) {
+			tokens << query.value(0).toString();
+		}
+	}
+	return tokens;
+}
+
+void Database::setTokens(const QByteArray &digest, const QStringList &tokens) {
+	WriteTransaction transaction(m_db);
+	if (!transaction.isOpen()) {
+		warnTransactionFailed(m_db, "tokens");
+		return;
+	}
+	if (!execute(QStringLiteral("DELETE FROM `tokens` WHERE `digest` = ?"), {digest})) {
+		return;
+	}
+	for (const QString &token : tokens) {
+		if (!execute(QStringLiteral("INSERT INTO `tokens` (`digest`, `token`) VALUES (?,?)"), {digest, token})) {
+			return;
+		}
+	}
+	transaction.commit();
+}
+
+// Server-specific shortcuts
+
+QList< Shortcut > Database::shortcuts(const QByteArray &digest) {
+	QList< Shortcut > shortcuts;
+	QSqlQuery query(m_db);
+	if (!execute(query,
+	             QStringLiteral("SELECT `type`, `shortcut`,`target`,`suppress` FROM `shortcut` WHERE `digest` = ?"),
+	             {digest})) {
+		return shortcuts;
+	}
+	while (query.next()) {
+		Shortcut shortcut;
+		shortcut.index = query.value(0).isNull() ? legacyShortcutAction : query.value(0).toInt();
+		shortcut.buttons = decodeButtons(query.value(1).toByteArray());
+		shortcut.data = decodeTarget(query.value(2).toByteArray());
+		shortcut.suppress = query.value(3).toBool();
+		shortcuts << shortcut;
+	}
+	return shortcuts;
+}
+
+void Database::setShortcuts(const QByteArray &digest, const QList< Shortcut > &shortcuts) {
+	WriteTransaction transaction(m_db);
+	if (!transaction.isOpen()) {
+		const QSqlError error = m_db.lastError();
+		qWarning().noquote() << "Database: Unable to start transaction for saving shortcuts" << error.nativeErrorCode()
+		                     << error.text();
+		qWarning("-> We'll rather not save them at all than risk potentially losing all previous shortcuts");
+		return;
+	}
+	if (!execute(QStringLiteral("DELETE FROM `shortcut` WHERE `digest` = ?"), {digest})) {
+		return;
+	}
+	for (const Shortcut &shortcut : shortcuts) {
+		if (!shortcut.isServerSpecific()) {
+			continue;
+		}
+		if (!execute(QStringLiteral("INSERT INTO `shortcut` (`digest`, `type`, `shortcut`, `target`, `suppress`) "
+		                            "VALUES (?,?,?,?,?)"),
+		             {digest, shortcut.index, encodeButtons(shortcut.buttons), encodeTarget(shortcut.data),
+		              shortcut.suppress ? 1 : 0})) {
+			return;
+		}
+	}
+	transaction.commit();
+}
+
+// Comments, descriptions and images
+
+bool Database::seenComment(const QString &item, const QByteArray &commentHash) {
+	QSqlQuery query(m_db);
+	if (!execute(query, QStringLiteral("SELECT COUNT(*) FROM `comments` WHERE `who` = ? AND `comment` = ?"),
+	             {item, commentHash}) ||
+	    !query.next() || query.value(0).toInt() <= 0) {
+		return false;
+	}
+	query.finish();
+	execute(QStringLiteral("UPDATE `comments` SET `seen` = datetime('now') WHERE `who` = ? AND `comment` = ?"),
+	        {item, commentHash});
+	return true;
+}
+
+void Database::setSeenComment(const QString &item, const QByteArray &commentHash) {
+	execute(QStringLiteral("REPLACE INTO `comments` (`who`, `comment`, `seen`) VALUES (?, ?, datetime('now'))"),
+	        {item, commentHash});
+}
+
+QByteArray Database::blob(const QByteArray &hash) {
+	QSqlQuery query(m_db);
+	if (!execute(query, QStringLiteral("SELECT `data` FROM `blobs` WHERE `hash` = ?"), {hash}) || !query.next()) {
+		return QByteArray();
+	}
+	const QByteArray data = query.value(0).toByteArray();
+	query.finish();
+	execute(QStringLiteral("UPDATE `blobs` SET `seen` = datetime('now') WHERE `hash` = ?"), {hash});
+	return data;
+}
+
+void Database::setBlob(const QByteArray &hash, const QByteArray &data) {
+	if (hash.isEmpty() || data.isEmpty()) {
+		return;
+	}
+	execute(QStringLiteral("REPLACE INTO `blobs` (`hash`, `data`, `seen`) VALUES (?, ?, datetime('now'))"),
+	        {hash, data});
+}
+
+// Local decisions about users
+
+QMap< QString, QString > Database::friends() {
+	QMap< QString, QString > friends;
+	QSqlQuery query(m_db);
+	if (execute(query, QStringLiteral("SELECT `name`, `hash` FROM `friends`"))) {
+		while (query.next()) {
+			friends.insert(query.value(0).toString(), query.value(1).toString());
+		}
+	}
+	return friends;
+}
+
+QString Database::friendName(const QString &hash) {
+	QSqlQuery query(m_db);
+	if (execute(query, QStringLiteral("SELECT `name` FROM `friends` WHERE `hash` = ?"), {hash}) && query.next()) {
+		return query.value(0).toString();
+	}
+	return QString();
+}
+
+void Database::addFriend(const QString &name, const QString &hash) {
+	execute(QStringLiteral("REPLACE INTO `friends` (`name`, `hash`) VALUES (?,?)"), {name, hash});
+}
+
+void Database::removeFriend(const QString &hash) {
+	execute(QStringLiteral("DELETE FROM `friends` WHERE `hash` = ?"), {hash});
+}
+
+bool Database::hasHash(const QString &table, const QString &hash) {
+	QSqlQuery query(m_db);
+	return execute(query, QStringLiteral("SELECT `hash` FROM `%1` WHERE `hash` = ?").arg(table), {hash}) &&
+	       query.next();
+}
+
+void Database::setHash(const QString &table, const QString &hash, bool present) {
+	if (present) {
+		execute(QStringLiteral("INSERT INTO `%1` (`hash`) VALUES (?)").arg(table), {hash});
+	} else {
+		execute(QStringLiteral("DELETE FROM `%1` WHERE `hash` = ?").arg(table), {hash});
+	}
+}
+
+bool Database::isLocalMuted(const QString &hash) {
+	return hasHash(QStringLiteral("muted"), hash);
+}
+
+void Database::setLocalMuted(const QString &hash, bool muted) {
+	setHash(QStringLiteral("muted"), hash, muted);
+}
+
+bool Database::isLocalIgnored(const QString &hash) {
+	return hasHash(QStringLiteral("ignored"), hash);
+}
+
+void Database::setLocalIgnored(const QString &hash, bool ignored) {
+	setHash(QStringLiteral("ignored"), hash, ignored);
+}
+
+bool Database::isLocalIgnoredTTS(const QString &hash) {
+	return hasHash(QStringLiteral("ignored_tts"), hash);
+}
+
+void Database::setLocalIgnoredTTS(const QString &hash, bool ignored) {
+	setHash(QStringLiteral("ignored_tts"), hash, ignored);
+}
+
+float Database::userVolume(const QString &hash) {
+	QSqlQuery query(m_db);
+	if (execute(query, QStringLiteral("SELECT `volume` FROM `volume` WHERE `hash` = ?"), {hash}) && query.next()) {
+		bool ok = false;
+		const float volume = query.value(0).toString().toFloat(&ok);
+		if (ok) {
+			return volume;
+		}
+	}
+	return 1.0f;
+}
+
+void Database::setUserLocalVolume(const QString &hash, float volume) {
+	execute(QStringLiteral("INSERT OR REPLACE INTO `volume` (`hash`, `volume`) VALUES (?,?)"),
+	        {hash, QString::number(static_cast< double >(volume), 'g', 6)});
+}
+
+QString Database::getUserLocalNickname(const QString &hash) {
+	QSqlQuery query(m_db);
+	if (execute(query, QStringLiteral("SELECT `nickname` FROM `nicknames` WHERE `hash` = ?"), {hash}) && query.next()) {
+		return query.value(0).toString();
+	}
+	return QString();
+}
+
+void Database::setUserLocalNickname(const QString &hash, const QString &nickname) {
+	execute(QStringLiteral("INSERT OR REPLACE INTO `nicknames` (`hash`, `nickname`) VALUES (?,?)"),
+	        {hash, nonNull(nickname)});
+}
+
+// Channel filter modes
+
+ChannelFilterMode Database::getChannelFilterMode(const QByteArray &digest, unsigned int channelId) {
+	QSqlQuery query(m_db);
+	if (execute(query,
+	            QStringLiteral("SELECT `filter_mode` FROM `filtered_channels` WHERE `server_cert_digest` = ? AND "
+	                           "`channel_id` = ?"),
+	            {digest, channelId}) &&
+	    query.next()) {
+		switch (query.value(0).toInt()) {
+		case static_cast< int >(ChannelFilterMode::Hide):
+			return ChannelFilterMode::Hide;
+		case static_cast< int >(ChannelFilterMode::Pin):
+			return ChannelFilterMode::Pin;
+		default:
+			break;
+		}
+	}
+	return ChannelFilterMode::Normal;
+}
+
+void Database::setChannelFilterMode(const QByteArray &digest, unsigned int channelId, ChannelFilterMode mode) {
+	switch (mode) {
+	case ChannelFilterMode::Normal:
+		execute(QStringLiteral("DELETE FROM `filtered_channels` WHERE `server_cert_digest` = ? AND `channel_id` = ?"),
+		        {digest, channelId});
+		break;
+	case ChannelFilterMode::Hide:
+	case ChannelFilterMode::Pin:
+		execute(QStringLiteral("INSERT OR REPLACE INTO `filtered_channels` (`server_cert_digest`, `channel_id`, "
+		                       "`filter_mode`) VALUES (?, ?, ?)"),
+		        {digest, channelId, static_cast< int >(mode)});
+		break;
+	}
+}
+
+// Ping cache
+
+PingCache Database::pingCache() {
+	PingCache cache;
+	QSqlQuery query(m_db);
+	if (execute(query, QStringLiteral("SELECT `hostname`, `port`, `ping` FROM `pingcache`"))) {
+		while (query.next()) {
+			cache.insert(
+			    qMakePair(query.value(0).toString().toLower(), static_cast< quint16 >(query.value(1).toUInt())),
+			    query.value(2).toUInt());
+		}
+	}
+	return cache;
+}
+
+void Database::setPingCache(const PingCache &cache) {
+	WriteTransaction transaction(m_db);
+	if (!transaction.isOpen()) {
+		warnTransactionFailed(m_db, "the ping cache");
+		return;
+	}
+	if (!execute(QStringLiteral("DELETE FROM `pingcache`"))) {
+		return;
+	}
+	for (auto it = cache.constBegin(); it != cache.constEnd(); ++it) {
+		if (!execute(QStringLiteral("REPLACE INTO `pingcache` (`hostname`, `port`, `ping`) VALUES (?,?,?)"),
+		             {it.key().first, it.key().second, it.value()})) {
+			return;
+		}
+	}
+	transaction.commit();
+}
+
+// Compiled here so that users of this class do not pull in the library's other meta-objects.
+#include "moc_Database.cpp"

@@ -1,5 +1,0 @@
-#include "ui/config/LCDDeviceManager.h"
-
-bool LCDDeviceManager::hasEngines() {
-	return false;
-}

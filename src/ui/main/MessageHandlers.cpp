@@ -1,0 +1,299 @@
+// The main window's handlers of the server's session messages: version, refusal, synchronisation,
+// configuration, the voice cipher's keys, and the channel and user states that build the local
+// mirror of the server.
+
+#include "ui/main/MainWindow.h"
+
+#include "storage/Database.h"
+#include "core/Version.h"
+#include "model/Channel.h"
+#include "model/ClientUser.h"
+#include "net/ServerHandler.h"
+#include "net/UdpPacketCodec.h"
+#include "proto/Palvor.pb.h"
+#include "settings/GlobalState.h"
+#include "ui/log/Log.h"
+
+#include <QtWidgets/QAction>
+
+#include <optional>
+
+namespace {
+
+/// The 64-bit version of a message that carries it in the new or the older 32-bit form; 0 when it
+/// carries neither.
+template< typename Message > std::uint64_t versionOf(const Message &msg) {
+	if (msg.has_version_v2()) {
+		return msg.version_v2();
+	}
+	if (msg.has_version_v1()) {
+		const std::uint32_t v1 = msg.version_v1();
+		return std::uint64_t(v1 >> 16) << 48 | std::uint64_t((v1 >> 8) & 0xFF) << 32 | std::uint64_t(v1 & 0xFF) << 16;
+	}
+	return 0;
+}
+
+void logWelcomeText(const std::string &text) {
+	const QString welcome = QString::fromStdString(text);
+	if (!welcome.isEmpty()) {
+		Log::log(Log::Information, MainWindow::tr("Welcome message: %1").arg(welcome));
+	}
+}
+
+} // namespace
+
+void MainWindow::msgVersion(const PalvorProto::Version &msg) {
+	const ServerHandlerPtr handler = g_globalState->serverHandler;
+	if (!handler) {
+		return;
+	}
+	std::optional< QString > release;
+	std::optional< QString > os;
+	std::optional< QString > osVersion;
+	if (msg.has_release()) {
+		release = QString::fromStdString(msg.release());
+	}
+	if (msg.has_os()) {
+		os = QString::fromStdString(msg.os());
+		// The system's version means something only together with its name.
+		if (msg.has_os_version()) {
+			osVersion = QString::fromStdString(msg.os_version());
+		}
+	}
+	handler->applyServerVersion(versionOf(msg), release, os, osVersion);
+}
+
+void MainWindow::msgReject(const PalvorProto::Reject &msg) {
+	lastRejectType = msg.has_type() ? static_cast< int >(msg.type()) : 0;
+
+	QString reason;
+	switch (msg.type()) {
+	case PalvorProto::Reject::InvalidUsername:
+		reason = tr("Invalid username");
+		break;
+	case PalvorProto::Reject::WrongUserPW:
+		reason = tr("Wrong certificate or password");
+		break;
+	case PalvorProto::Reject::WrongServerPW:
+		reason = tr("Wrong password");
+		break;
+	case PalvorProto::Reject::UsernameInUse:
+		reason = tr("Username in use");
+		break;
+	case PalvorProto::Reject::AuthenticatorFail:
+		reason = tr("Your account information can not be verified currently. Please try again later");
+		break;
+	default:
+		reason = QString::fromStdString(msg.reason()).toHtmlEscaped();
+		break;
+	}
+	Log::log(Log::ServerDisconnected, tr("Server connection rejected: %1.").arg(reason));
+	if (Log *log = g_globalState->log) {
+		// The disconnection notice that follows the refusal says nothing new.
+		log->setIgnoreCount(Log::ServerDisconnected, 1);
+	}
+}
+
+void MainWindow::msgServerSync(const PalvorProto::ServerSync &msg) {
+	const ServerHandlerPtr handler = g_globalState->serverHandler;
+	if (!ClientUser::get(msg.session())) {
+		Log::log(Log::CriticalError, tr("Server sync protocol violation. No user profile received."));
+		if (handler) {
+			handler->disconnect();
+		}
+		return;
+	}
+	g_globalState->sessionId = msg.session();
+	if (handler) {
+		emit handler->pingRequested();
+	}
+	g_globalState->rootPermissions = static_cast< unsigned int >(msg.permissions() & 0xFFFFFFFFu);
+	if (Log *log = g_globalState->log) {
+		log->clearIgnore();
+	}
+	if (msg.has_welcome_text()) {
+		logWelcomeText(msg.welcome_text());
+	}
+
+	voiceTargets.clear();
+	voiceTargetUse.clear();
+	for (int id = 1; id <= 5; ++id) {
+		voiceTargetUse.insert(id, static_cast< std::uint64_t >(id));
+	}
+	voiceTargetCounter = 100;
+
+	moveToDesiredChannel();
+
+	if (handler && g_globalState->database) {
+		const QList< Shortcut > serverShortcuts = g_globalState->database->shortcuts(handler->qbaServerDigest);
+		if (!serverShortcuts.isEmpty()) {
+			g_globalState->settings.shortcuts = serverShortcuts;
+		}
+	}
+
+	if (handler) {
+		handler->synchronized = true;
+	}
+	emit serverSynchronized();
+}
+
+void MainWindow::msgServerConfig(const PalvorProto::ServerConfig &msg) {
+	if (msg.has_welcome_text()) {
+		logWelcomeText(msg.welcome_text());
+	}
+	if (msg.has_allow_html()) {
+		g_globalState->serverAllowHtml = msg.allow_html();
+	}
+	if (msg.has_message_length()) {
+		g_globalState->maxMessageLength = msg.message_length();
+	}
+	if (msg.has_image_message_length()) {
+		g_globalState->maxImageMessageLength = msg.image_message_length();
+	}
+	if (msg.has_max_users()) {
+		g_globalState->maxUsers = msg.max_users();
+	}
+	if (msg.has_recording_allowed()) {
+		enableRecording(msg.recording_allowed());
+	}
+}
+
+void MainWindow::msgSuggestConfig(const PalvorProto::SuggestConfig &msg) {
+	if (msg.has_version_v2() || msg.has_version_v1()) {
+		const std::uint64_t suggested = versionOf(msg);
+		if (suggested > kOwnVersion) {
+			Log::log(Log::Warning,
+			         tr("The server requests minimum client version %1").arg(versionToString(suggested)));
+		}
+	}
+	const Settings &settings = g_globalState->settings;
+	if (msg.has_positional() && msg.positional() != settings.enable_positional_audio) {
+		Log::log(Log::Warning, msg.positional() ? tr("The server requests positional audio be enabled.")
+		                                        : tr("The server requests positional audio be disabled."));
+	}
+	if (msg.has_push_to_talk() && msg.push_to_talk() != (settings.transmit_mode == Settings::AudioTransmit::PushToTalk)) {
+		Log::log(Log::Warning, msg.push_to_talk() ? tr("The server requests Push-to-Talk be enabled.")
+		                                          : tr("The server requests Push-to-Talk be disabled."));
+	}
+}
+
+void MainWindow::msgChannelState(const PalvorProto::ChannelState &msg) {
+	if (!msg.has_channel_id()) {
+		return;
+	}
+	const int id = static_cast< int >(msg.channel_id());
+	Channel *channel = Channel::get(id);
+	Channel *parent = msg.has_parent() ? Channel::get(static_cast< int >(msg.parent())) : nullptr;
+	if (!channel) {
+		// A new channel needs its name and a known parent.
+		if (!parent || !msg.has_name()) {
+			return;
+		}
+		channel = Channel::add(id, QString::fromStdString(msg.name()));
+		if (!channel) {
+			return;
+		}
+		parent->addChannel(channel);
+	} else if (parent && parent != channel->parent && channel != parent) {
+		// Never hang a channel below itself or its own descendants.
+		for (Channel *above = parent; above; above = above->parent) {
+			if (above == channel) {
+				return;
+			}
+		}
+		if (channel->parent) {
+			channel->parent->removeChannel(channel);
+		}
+		parent->addChannel(channel);
+	}
+	if (msg.has_name()) {
+		channel->name = QString::fromStdString(msg.name());
+	}
+	if (msg.has_position()) {
+		channel->position = msg.position();
+	}
+	if (msg.has_temporary()) {
+		channel->temporary = msg.temporary();
+	}
+	if (msg.has_max_users()) {
+		channel->maxUsers = msg.max_users();
+	}
+}
+
+void MainWindow::msgChannelRemove(const PalvorProto::ChannelRemove &msg) {
+	Channel *channel = Channel::get(static_cast< int >(msg.channel_id()));
+	if (!channel || channel->id == 0) {
+		return;
+	}
+	if (channel->parent) {
+		channel->parent->removeChannel(channel);
+	}
+	delete channel;
+}
+
+void MainWindow::msgUserState(const PalvorProto::UserState &msg) {
+	if (!msg.has_session()) {
+		return;
+	}
+	ClientUser *user = ClientUser::get(msg.session());
+	if (!user) {
+		// A user arrives with its name; other states for unknown sessions are stale.
+		if (!msg.has_name()) {
+			return;
+		}
+		Channel *root = Channel::get(0);
+		if (!root) {
+			return;
+		}
+		user = ClientUser::add(msg.session(), this);
+		root->addClientUser(user);
+	}
+	if (msg.has_name()) {
+		user->name = QString::fromStdString(msg.name());
+	}
+	if (msg.has_user_id()) {
+		user->userId = static_cast< std::int32_t >(msg.user_id());
+	}
+	if (msg.has_hash()) {
+		user->hash = QString::fromStdString(msg.hash());
+	}
+	if (msg.has_channel_id()) {
+		Channel *channel = Channel::get(static_cast< int >(msg.channel_id()));
+		if (channel && channel != user->channel) {
+			channel->addClientUser(user);
+		}
+	}
+}
+
+void MainWindow::msgUserRemove(const PalvorProto::UserRemove &msg) {
+	ClientUser *user = ClientUser::get(msg.session());
+	if (!user) {
+		return;
+	}
+	ClientUser::remove(msg.session());
+	if (msg.session() == g_globalState->sessionId) {
+		g_globalState->sessionId = 0;
+	}
+	delete user;
+}
+
+void MainWindow::msgCryptSetup(const PalvorProto::CryptSetup &msg) {
+	const ServerHandlerPtr handler = g_globalState->serverHandler;
+	const ConnectionPtr connection = handler ? handler->connection() : nullptr;
+	if (!connection) {
+		return;
+	}
+	if (msg.has_key() && msg.has_client_nonce() && msg.has_server_nonce()) {
+		if (!connection->setCipherKey(msg.key(), msg.client_nonce(), msg.server_nonce())) {
+			qWarning("Messages: Cipher resync failed: Invalid key/nonce from the server!");
+		}
+	} else if (msg.has_server_nonce()) {
+		if (msg.server_nonce().size() == 16 && !connection->resyncDecryptNonce(msg.server_nonce())) {
+			qWarning("Messages: Cipher resync failed: Invalid nonce from the server!");
+		}
+	} else {
+		PalvorProto::CryptSetup reply;
+		reply.set_client_nonce(connection->cipherEncryptNonce());
+		handler->sendMessage(reply, Palvor::Protocol::TCPMessageType::CryptSetup);
+	}
+}
