@@ -1,5 +1,4 @@
 #include "net/ServerHandler.h"
-#include "ui/main/MainWindow.h"
 
 #include "storage/Database.h"
 #include "proto/Palvor.pb.h"
