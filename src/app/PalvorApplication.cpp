@@ -65,3 +65,5 @@ void PalvorApplication::onCommitDataRequest(QSessionManager &) {
 QString PalvorApplication::applicationVersionRootPath() {
 	return versionRootPath();
 }
+
+#include "moc_PalvorApplication.cpp"

@@ -347,3 +347,5 @@ bool SocketRPC::send(const QString &serverName, const QString &action, const QMa
 	}
 	return SocketRPCClient::parameterIsTrue(succeeded.text());
 }
+
+#include "moc_SocketRPC.cpp"

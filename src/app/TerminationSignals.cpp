@@ -70,3 +70,5 @@ void TerminationSignals::onSignal() {
 		g_globalState->quit = true;
 	}
 }
+
+#include "moc_TerminationSignals.cpp"

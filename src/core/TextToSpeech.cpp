@@ -30,3 +30,5 @@ void TextToSpeech::setVolume(int volume) {
 		m_voice->setVolume(static_cast< quint16 >(volume));
 	}
 }
+
+#include "moc_TextToSpeech.cpp"

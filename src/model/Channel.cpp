@@ -73,3 +73,5 @@ QString Channel::getPath() const {
 	}
 	return path;
 }
+
+#include "moc_Channel.cpp"

@@ -3,3 +3,5 @@
 ChannelListenerManager::ChannelListenerManager() : QObject(nullptr) {}
 
 ChannelListenerManager::~ChannelListenerManager() = default;
+
+#include "moc_ChannelListenerManager.cpp"

@@ -43,3 +43,5 @@ QList< ClientUser * > ClientUser::all() {
 	QReadLocker lock(&c_qrwlUsers);
 	return c_qmUsers.values();
 }
+
+#include "moc_ClientUser.cpp"

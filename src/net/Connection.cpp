@@ -143,3 +143,5 @@ bool Connection::resyncDecryptNonce(const std::string &serverNonce) {
 std::string Connection::cipherEncryptNonce() const {
 	return withCipherForVoice([](const CryptStateOCB2 &cipher) { return cipher.encryptNonce(); });
 }
+
+#include "moc_Connection.cpp"

@@ -928,3 +928,5 @@ void ServerHandler::handlePingReply(const QByteArray &payload) {
 		}
 	}
 }
+
+#include "moc_ServerHandler.cpp"

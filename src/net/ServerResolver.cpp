@@ -134,3 +134,6 @@ void ServerResolver::resolve(const QString &hostname, std::uint16_t port) {
 QList< ServerResolverRecord > ServerResolver::records() const {
 	return d->qlResolved;
 }
+
+#include "moc_ServerResolver.cpp"
+#include "moc_ServerResolver_p.cpp"

@@ -204,3 +204,5 @@ bool CredentialStore::remove(const QString &entry) {
 	reportUnavailable();
 	return false;
 }
+
+#include "moc_CredentialStore.cpp"

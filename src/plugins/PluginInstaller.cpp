@@ -39,3 +39,5 @@ void PluginInstaller::accept() {
 	}
 	QDialog::accept();
 }
+
+#include "moc_PluginInstaller.cpp"

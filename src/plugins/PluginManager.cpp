@@ -31,3 +31,5 @@ void PluginManager::rescanPlugins() {
 	}
 	qDebug("PluginManager: found %d plugin libraries", static_cast< int >(m_pluginFiles.size()));
 }
+
+#include "moc_PluginManager.cpp"

@@ -5,3 +5,5 @@ ApplicationPalette::ApplicationPalette(QWidget *parent) : QWidget(parent) {
 }
 
 ApplicationPalette::~ApplicationPalette() = default;
+
+#include "moc_ApplicationPalette.cpp"

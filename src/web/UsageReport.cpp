@@ -75,3 +75,5 @@ void Usage::registerUsage() {
 	buffer->setParent(reply);
 	connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
 }
+
+#include "moc_UsageReport.cpp"

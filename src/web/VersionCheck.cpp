@@ -84,3 +84,5 @@ void VersionCheck::performRequest() {
 	// The request is deliberately never sent.
 	deleteLater();
 }
+
+#include "moc_VersionCheck.cpp"

@@ -149,3 +149,5 @@ void applyWebServiceTestRoute(QNetworkRequest &request) {
 	Q_UNUSED(request);
 #endif
 }
+
+#include "moc_WebFetch.cpp"

@@ -1,4 +1,5 @@
 #include "ConnectionFixture.h"
+#include "JsonLines.h"
 
 #include "core/PostedEvents.h"
 #include "net/ServerHandlerMessageEvent.h"
@@ -149,18 +150,7 @@ bool TestServerProcess::start(const QString &folder, const QStringList &argument
 }
 
 QList< QJsonObject > TestServerProcess::records() const {
-	QList< QJsonObject > result;
-	QFile file(m_recordFile);
-	if (!file.open(QIODevice::ReadOnly)) {
-		return result;
-	}
-	for (const QByteArray &line : file.readAll().split('\n')) {
-		const QJsonDocument document = QJsonDocument::fromJson(line);
-		if (document.isObject()) {
-			result << document.object();
-		}
-	}
-	return result;
+	return readJsonLines(m_recordFile);
 }
 
 QList< QJsonObject > TestServerProcess::messages(const QString &name) const {

@@ -1,4 +1,5 @@
 #include "platform/MessageBox.h"
+#include "JsonLines.h"
 
 #include "support/TempEnvironment.h"
 
@@ -27,16 +28,7 @@ MessageBoxSpec crashPrompt() {
 }
 
 QList< QJsonObject > readLog(const QString &path) {
-	QList< QJsonObject > entries;
-	QFile file(path);
-	if (file.open(QIODevice::ReadOnly)) {
-		for (const QByteArray &line : file.readAll().split('\n')) {
-			if (!line.isEmpty()) {
-				entries.append(QJsonDocument::fromJson(line).object());
-			}
-		}
-	}
-	return entries;
+	return readJsonLines(path);
 }
 
 class MessageBoxTest : public ::testing::Test {

@@ -1,4 +1,5 @@
 #include "SettingsDiskFixture.h"
+#include "JsonLines.h"
 
 MessageCapture *MessageCapture::s_active = nullptr;
 
@@ -48,17 +49,7 @@ void SettingsDiskTest::answerBoxes(const QByteArray &answers) {
 }
 
 QList< QJsonObject > SettingsDiskTest::shownBoxes() const {
-	QList< QJsonObject > boxes;
-	QFile file(m_boxLog);
-	if (!file.open(QIODevice::ReadOnly)) {
-		return boxes;
-	}
-	for (const QByteArray &line : file.readAll().split('\n')) {
-		if (!line.trimmed().isEmpty()) {
-			boxes.append(QJsonDocument::fromJson(line).object());
-		}
-	}
-	return boxes;
+	return readJsonLines(m_boxLog);
 }
 
 void SettingsDiskTest::writeDocument(const QString &path, const Settings &record) {

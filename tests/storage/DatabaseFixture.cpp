@@ -1,4 +1,5 @@
 #include "DatabaseFixture.h"
+#include "JsonLines.h"
 
 #include "platform/MessageBox.h"
 
@@ -123,13 +124,8 @@ QJsonArray DatabaseTest::sqlite(const QString &file, const QString &sql) {
 
 QJsonArray DatabaseTest::messageBoxes() const {
 	QJsonArray boxes;
-	QFile file(path(QStringLiteral("boxes.jsonl")));
-	if (file.open(QIODevice::ReadOnly)) {
-		for (const QByteArray &line : file.readAll().split('\n')) {
-			if (!line.trimmed().isEmpty()) {
-				boxes.append(QJsonDocument::fromJson(line).object());
-			}
-		}
+	for (const QJsonObject &box : readJsonLines(path(QStringLiteral("boxes.jsonl")))) {
+		boxes.append(box);
 	}
 	return boxes;
 }

@@ -32,3 +32,5 @@ void AudioWizard::accept() {
 void AudioWizard::reject() {
 	QWizard::reject();
 }
+
+#include "moc_AudioWizard.cpp"

@@ -15,3 +15,5 @@ void LCD::updateUserView() {
 		return;
 	}
 }
+
+#include "moc_LCD.cpp"

@@ -45,3 +45,5 @@ Settings::KeyPair CertWizard::importCert(const QByteArray &data, const QString &
 QByteArray CertWizard::exportCert(const Settings::KeyPair &keyPair) {
 	return Identity::exportPkcs12(keyPair);
 }
+
+#include "moc_CertWizard.cpp"

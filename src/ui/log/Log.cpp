@@ -101,3 +101,5 @@ void Log::show(MsgType type, const QString &console, const QString &terse, bool,
 	}
 	// Tray pop-ups and notification sounds come with the tray icon and the audio output.
 }
+
+#include "moc_Log.cpp"

@@ -31,3 +31,5 @@ void DeveloperConsole::show() {
 	m_window->raise();
 	m_window->activateWindow();
 }
+
+#include "moc_DeveloperConsole.cpp"

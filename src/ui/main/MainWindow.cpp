@@ -264,3 +264,5 @@ void MainWindow::closeEvent(QCloseEvent *event) {
 	event->accept();
 	QCoreApplication::exit(restartPending ? ExitCodes::kRestart : 0);
 }
+
+#include "moc_MainWindow.cpp"

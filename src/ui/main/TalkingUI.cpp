@@ -32,3 +32,5 @@ void TalkingUI::on_channelListenerLocalVolumeAdjustmentChanged(uint, float, floa
 void TalkingUI::on_serverSynchronized() {
 	adjustSize();
 }
+
+#include "moc_TalkingUI.cpp"
