@@ -3,6 +3,7 @@
 
 #include "settings/GlobalState.h"
 #include "settings/Settings.h"
+#include "settings/SettingsFileReader.h"
 #include "settings/SettingsPrompts.h"
 
 #include "platform/NativeSettings.h"
@@ -150,7 +151,8 @@ QLocale promptLocale(const QString &language) {
 }
 
 /// At start-up the live record is loaded, and no error of the reader may end the program there.
-/// A record loaded for another caller passes errors other than a broken text to that caller.
+/// A record loaded for another caller (a file the user opens) passes every error to that caller,
+/// a broken or oversized text included, so that it can tell the user the file was not taken.
 bool isStartupLoad(const Settings *record) {
 	return !g_globalState || record == &g_globalState->settings;
 }
@@ -258,20 +260,14 @@ void Settings::load(const QString &path) {
 
 	bool applied = false;
 	try {
-		QByteArray content;
-		QFile file(path);
-		if (file.open(QIODevice::ReadOnly)) {
-			content = file.readAll();
-		}
-		const nlohmann::json document = nlohmann::json::parse(content.cbegin(), content.cend());
+		// The size and nesting limits are checked before anything recursive runs on the document.
+		const nlohmann::json document = SettingsFileReader::readFile(path);
 
 		// Applied to a copy, so that a document the reader rejects half-way leaves nothing behind.
 		Settings updated = *this;
 		updated.fromJson(document);
 		*this = std::move(updated);
 		applied = true;
-	} catch (const nlohmann::json::parse_error &error) {
-		qWarning().nospace() << "Failed to load settings from " << path << " due to invalid format: " << error.what();
 	} catch (const std::exception &error) {
 		if (!isStartupLoad(this)) {
 			palvor_has_quit_normally = false;
@@ -290,6 +286,9 @@ void Settings::load(const QString &path) {
 		const QString backupPath = backupPathOf(path);
 		if (!isBackup && QFileInfo::exists(backupPath)) {
 			qWarning() << "Falling back to backup" << backupPath;
+			// The backup is what this run stands on: no save of the run may replace it with the
+			// invalid file, so the run counts as having made its backup already.
+			backupCreatedThisRun = true;
 			load(backupPath);
 		}
 		palvor_has_quit_normally = false;
