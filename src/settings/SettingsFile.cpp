@@ -115,9 +115,22 @@ bool writeTemporary(QTemporaryFile &temporary, const QString &target, const QByt
 	return temporary.error() == QFile::NoError;
 }
 
-/// Keeps the current content of path as its backup, replacing an older backup in one step, so that
-/// the settings file itself stays in place until the new one replaces it.
-bool makeBackup(const QString &path, QString &error) {
+/// The file that writing path changes: path itself, or the file at the end of its chain of
+/// symbolic links (also when that file does not exist yet). A save replaces that file, so the
+/// links stay links.
+QString linkTargetOf(const QString &path) {
+	// Bounded like the system's own resolution, so a loop of links cannot hold the save up.
+	constexpr int maxLinks = 40;
+	QFileInfo info(path);
+	for (int followed = 0; followed < maxLinks && info.isSymLink(); ++followed) {
+		info = QFileInfo(info.symLinkTarget());
+	}
+	return info.absoluteFilePath();
+}
+
+/// Keeps the current content of the settings file as the backup at backupPath, replacing an older
+/// backup in one step, so that the settings file itself stays in place until the new one replaces it.
+bool makeBackup(const QString &path, const QString &backupPath, QString &error) {
 	QFile current(path);
 	if (!current.open(QIODevice::ReadOnly)) {
 		error = current.errorString();
@@ -130,7 +143,6 @@ bool makeBackup(const QString &path, QString &error) {
 	}
 	current.close();
 
-	const QString backupPath = backupPathOf(path);
 	QTemporaryFile temporary;
 	if (!writeTemporary(temporary, backupPath, content)) {
 		error = temporary.errorString();
@@ -216,7 +228,10 @@ void Settings::save(const QString &path) {
 		return;
 	}
 
-	const QFileInfo target(path);
+	// Through a symbolic link the file it names is replaced; the backup stays beside the path the
+	// load looks at.
+	const QFileInfo target(linkTargetOf(path));
+	const QString backupPath = linkTargetOf(backupPathOf(QFileInfo(path).absoluteFilePath()));
 	QDir dir = target.absoluteDir();
 	if (!dir.exists() && !dir.mkpath(QStringLiteral("."))) {
 		qWarning("Failed to create directory for settings at %s", qUtf8Printable(dir.absolutePath()));
@@ -232,7 +247,7 @@ void Settings::save(const QString &path) {
 
 	if (target.exists() && !backupCreatedThisRun) {
 		QString error;
-		if (!makeBackup(target.absoluteFilePath(), error)) {
+		if (!makeBackup(target.absoluteFilePath(), backupPath, error)) {
 			qWarning("Failed at renaming settings file to backup file: %s", qUtf8Printable(error));
 		}
 		backupCreatedThisRun = true;
