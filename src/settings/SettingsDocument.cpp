@@ -7,6 +7,8 @@
 #include "settings/SettingsStructuredEntries.h"
 #include "settings/SettingsValue.h"
 
+#include <QtCore/QtDebug>
+
 #include <nlohmann/json.hpp>
 
 #include <variant>
@@ -337,9 +339,20 @@ void Settings::toJson(json &document) const {
 		std::visit(
 		    [&](auto member) {
 			    // Written unless equal; a floating-point NaN is therefore always written.
-			    if (!(this->*member == defaults.*member)) {
-				    saveSetting(document, plain.group, plain.key, this->*member);
+			    if (this->*member == defaults.*member) {
+				    return;
 			    }
+			    json value;
+			    try {
+				    value = SettingsValue::encode(this->*member);
+			    } catch (const UnreachableSettingsCode &) {
+				    // A number outside its enumeration has no spelling. Leaving the key out keeps its
+				    // default in the file and lets every other setting be saved.
+				    qWarning("Settings: %s/%s holds a value without a spelling; the file keeps its default",
+				             plain.group, plain.key.name().c_str());
+				    return;
+			    }
+			    putInGroup(document, plain.group, plain.key, std::move(value));
 		    },
 		    plain.member);
 	}
@@ -351,7 +364,8 @@ void Settings::toJson(json &document) const {
 		putInGroup(document, "messages", messageTraitsKey, SettingsStructuredEntries::messageFlagsToJson(messageFlags));
 	}
 	if (messageSounds != defaults.messageSounds) {
-		putInGroup(document, "messages", messageSoundsKey, SettingsStructuredEntries::messageSoundsToJson(messageSounds));
+		putInGroup(document, "messages", messageSoundsKey,
+		           SettingsStructuredEntries::messageSoundsToJson(messageSounds));
 	}
 	if (lcdDevices != defaults.lcdDevices) {
 		putInGroup(document, "lcd", lcdDevicesKey, SettingsStructuredEntries::lcdDevicesToJson(lcdDevices));

@@ -316,11 +316,16 @@ TEST(DocumentKeysTest, OverlayHoldingNaNIsAlwaysWritten) {
 	EXPECT_EQ(document.at("overlay").at("zoom").dump(), "null");
 }
 
-TEST(DocumentKeysTest, EnumerationOutsideItsTableFailsTheWriter) {
+TEST(DocumentKeysTest, EnumerationOutsideItsTableIsWrittenAsItsDefault) {
 	Settings record;
 	record.transmit_mode = static_cast< Settings::AudioTransmit >(7);
+	record.mute = true;
+	record.overlay.sort_mode = static_cast< OverlaySettings::SortMode >(-3);
 	json document;
-	EXPECT_THROW(record.toJson(document), UnreachableSettingsCode);
+	ASSERT_NO_THROW(record.toJson(document));
+	// A plain key at its default is left out; the overlay object states every member.
+	EXPECT_EQ(document.at("audio"), (json{{"mute", true}}));
+	EXPECT_EQ(document.at("overlay").at("sort_mode"), "Alphabetical");
 }
 
 // Entries stored as structured JSON.

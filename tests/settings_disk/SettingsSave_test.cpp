@@ -168,6 +168,28 @@ TEST_F(SettingsSaveTest, SavingThroughASymbolicLinkReplacesTheFileItNames) {
 	}
 }
 
+TEST_F(SettingsSaveTest, AValueWithoutSpellingDoesNotStopTheSave) {
+	Settings settings;
+	settings.mute = true;
+	settings.transmit_mode = static_cast< Settings::AudioTransmit >(9);
+	settings.quit_behavior = static_cast< Settings::QuitBehavior >(-1);
+	settings.overlay.show_mode = static_cast< OverlaySettings::ShowMode >(7);
+	settings.overlay.zoom = 0.5;
+	settings.save();
+
+	nlohmann::json document = readJson(settingsPath());
+	EXPECT_EQ(document["audio"], (nlohmann::json{{"mute", true}}));
+	EXPECT_FALSE(document.contains("ui"));
+	EXPECT_EQ(document["overlay"]["show_mode"], "LinkedChannels");
+	EXPECT_EQ(document["overlay"]["zoom"], 0.5);
+	// Each key without a spelling is named, so the user can tell which setting went back.
+	for (const char *key : {"audio/transmit_mode", "ui/quit_behavior", "overlay/show_mode"}) {
+		EXPECT_TRUE(m_messages.contains(QStringLiteral("Settings: %1 holds a value without a spelling").arg(key)))
+		    << key << "\n"
+		    << m_messages.lines().join('\n').toStdString();
+	}
+}
+
 TEST_F(SettingsSaveTest, ProxyPasswordStaysOutOfTheFile) {
 	Settings settings;
 	settings.proxy_password = QStringLiteral("s3cret-proxy");
