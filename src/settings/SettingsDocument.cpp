@@ -306,18 +306,31 @@ const json *findAtTop(const json &document, const SettingsKey &key) {
 	return nullptr;
 }
 
-/// Keeps the proxy password in the credential store. The store is only consulted when a
-/// password or a proxy is configured, so users without a proxy never meet a keychain prompt.
+/// True when any detail of a proxy is set, whether or not a proxy is in use. Without one (and
+/// without a password) the store is not consulted, so users who never set up a proxy never meet a
+/// keychain prompt.
+bool proxyDescribed(const Settings &settings) {
+	return settings.proxy_type != Settings::ProxyType::None || !settings.proxy_host.isEmpty() ||
+	       !settings.proxy_username.isEmpty() || settings.proxy_port != 0;
+}
+
+/// Keeps the proxy password in the credential store. An emptied password is removed from it
+/// when the store may hold one (a proxy is described, or this process met the password there),
+/// so that it does not return on the next start.
 void storeProxyPassword(const Settings &settings) {
+	CredentialStore &store = CredentialStore::instance();
 	if (!settings.proxy_password.isEmpty()) {
-		CredentialStore::instance().store(proxyPasswordEntry, settings.proxy_password);
-	} else if (settings.proxy_type != Settings::ProxyType::None) {
-		CredentialStore::instance().remove(proxyPasswordEntry);
+		store.store(proxyPasswordEntry, settings.proxy_password);
+	} else if (proxyDescribed(settings) || store.knownToHold(proxyPasswordEntry)) {
+		store.remove(proxyPasswordEntry);
 	}
 }
 
+/// Takes the password back from the store. The proxy details the document holds decide, not the
+/// proxy type: a password kept while no proxy is in use comes back with the host and user it
+/// belongs to.
 void restoreProxyPassword(Settings &settings) {
-	if (settings.proxy_type == Settings::ProxyType::None) {
+	if (!proxyDescribed(settings)) {
 		return;
 	}
 	if (const std::optional< QString > secret = CredentialStore::instance().read(proxyPasswordEntry)) {

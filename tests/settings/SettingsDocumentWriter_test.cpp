@@ -585,4 +585,47 @@ TEST(DocumentEntriesTest, ProxyPasswordLivesInTheCredentialStore) {
 	CredentialStore::instance().remove(QStringLiteral("proxy_password"));
 }
 
+TEST(DocumentEntriesTest, ProxyPasswordWithoutAProxyInUseComesBackAndAClearedOneIsForgotten) {
+	useMemoryCredentialStore();
+	CredentialStore &store = CredentialStore::instance();
+	const QString entry = QStringLiteral("proxy_password");
+	struct Case {
+		const char *name;
+		void (*clear)(Settings &);
+	};
+	const Case cases[] = {
+	    {"password cleared", [](Settings &s) { s.proxy_password.clear(); }},
+	    {"every proxy detail cleared",
+	     [](Settings &s) {
+		     s.proxy_password.clear();
+		     s.proxy_host.clear();
+		     s.proxy_username.clear();
+		     s.proxy_port = 0;
+	     }},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		store.remove(entry);
+		Settings record;
+		ASSERT_EQ(record.proxy_type, Settings::ProxyType::None);
+		record.proxy_host = QStringLiteral("proxy.example");
+		record.proxy_port = 3128;
+		record.proxy_username = QStringLiteral("alice");
+		record.proxy_password = QStringLiteral("kept while no proxy is used");
+		const std::string text = documentText(record);
+
+		Settings reloaded;
+		ASSERT_EQ(applyDocument(reloaded, text), "");
+		EXPECT_EQ(reloaded.proxy_password, record.proxy_password);
+
+		c.clear(reloaded);
+		const std::string cleared = documentText(reloaded);
+		EXPECT_FALSE(store.read(entry).has_value());
+		Settings next;
+		ASSERT_EQ(applyDocument(next, cleared), "");
+		EXPECT_TRUE(next.proxy_password.isEmpty());
+	}
+	store.remove(entry);
+}
+
 } // namespace
