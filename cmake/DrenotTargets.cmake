@@ -75,14 +75,16 @@ function(drenot_add_pytest name)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DRENOT_BINARY=$<TARGET_FILE:drenot>;DRENOT_SOURCE_DIR=${CMAKE_SOURCE_DIR};DRENOT_BUILD_DIR=${CMAKE_BINARY_DIR};PYTHONDONTWRITEBYTECODE=1")
 endfunction()
 
-# drenot_add_fuzzer(NAME SOURCES file... LIBS target... CORPUS dir)
-# The fuzz build runs each target for a bounded time from its committed seed corpus.
+# drenot_add_fuzzer(NAME SOURCES file... LIBS target... CORPUS dir [OPTIONS -flag=value...])
+# The fuzz build runs each target for a bounded time from its committed seed corpus, with the
+# target's own libFuzzer OPTIONS (for example a -max_len its parser needs).
 function(drenot_add_fuzzer name)
-    cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS;OPTIONS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE drenot_options ${ARG_LIBS})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
-    set_property(GLOBAL APPEND PROPERTY DRENOT_FUZZERS "${name}|${ARG_CORPUS}")
+    string(REPLACE ";" " " _options "${ARG_OPTIONS}")
+    set_property(GLOBAL APPEND PROPERTY DRENOT_FUZZERS "${name}|${ARG_CORPUS}|${_options}")
 endfunction()
 
 # drenot_add_benchmark(NAME SOURCES file... LIBS target...)

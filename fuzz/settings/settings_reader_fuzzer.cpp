@@ -1,10 +1,14 @@
-// Parses arbitrary bytes as a settings document and applies it to a default record. The reader
-// may raise only the JSON library's exceptions and the enumeration reader's error; anything else,
-// and any crash, is a fault.
+// Reads arbitrary bytes as the settings load does (size and nesting limits, then the parser) and
+// applies the document to a default record. The reader may raise only its limit error, the JSON
+// library's exceptions and the enumeration reader's error; anything else, and any crash, is a
+// fault. Deeply nested seeds and a maximum input length above 200 KB (see CMakeLists.txt) keep the
+// nesting limit under test.
 
 #include "settings/Settings.h"
 #include "settings/SettingsEnums.h"
+#include "settings/SettingsFileReader.h"
 
+#include <QtCore/QByteArray>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QtGlobal>
 
@@ -27,8 +31,13 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
-	const nlohmann::json document = nlohmann::json::parse(data, data + size, nullptr, false);
-	if (document.is_discarded()) {
+	nlohmann::json document;
+	try {
+		document = SettingsFileReader::parse(
+		    QByteArray::fromRawData(reinterpret_cast< const char * >(data), static_cast< int >(size)));
+	} catch (const SettingsFileReader::LimitExceeded &) {
+		return 0;
+	} catch (const nlohmann::json::parse_error &) {
 		return 0;
 	}
 	Settings record;
@@ -37,14 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
 	} catch (const nlohmann::json::exception &) {
 	} catch (const UnknownEnumSpelling &) {
 	}
-	// Whatever was read must still make a document.
+	// Whatever was read must still make a document; the writer raises nothing.
 	nlohmann::json written;
-	try {
-		record.toJson(written);
-	} catch (const UnreachableSettingsCode &) {
-		// Only a number outside an enumeration fails the writer, and the reader never stores one.
-		__builtin_trap();
-	}
+	record.toJson(written);
 	(void)written.dump(4);
 	return 0;
 }

@@ -177,6 +177,7 @@ void CredentialStore::reportUnavailable() {
 
 bool CredentialStore::store(const QString &entry, const QString &secret) {
 	if (backend().write(entry, secret) == Backend::Status::Ok) {
+		m_held.insert(entry);
 		return true;
 	}
 	reportUnavailable();
@@ -187,8 +188,10 @@ std::optional< QString > CredentialStore::read(const QString &entry) {
 	QString secret;
 	switch (backend().read(entry, secret)) {
 	case Backend::Status::Ok:
+		m_held.insert(entry);
 		return secret;
 	case Backend::Status::NotFound:
+		m_held.remove(entry);
 		return std::nullopt;
 	case Backend::Status::Unavailable:
 		break;
@@ -199,6 +202,7 @@ std::optional< QString > CredentialStore::read(const QString &entry) {
 
 bool CredentialStore::remove(const QString &entry) {
 	if (backend().erase(entry) == Backend::Status::Ok) {
+		m_held.remove(entry);
 		return true;
 	}
 	reportUnavailable();

@@ -2,6 +2,7 @@
 #define DRENOT_PLATFORM_CREDENTIALSTORE_H_
 
 #include <QtCore/QObject>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 
 #include <memory>
@@ -32,6 +33,9 @@ public:
 	std::optional< QString > read(const QString &entry);
 	/// Forgets the secret under entry. True when it is gone (also when there was none).
 	bool remove(const QString &entry);
+	/// True when this process has kept or read a secret under entry and not removed it since: the
+	/// store then holds it without being asked again.
+	bool knownToHold(const QString &entry) const { return m_held.contains(entry); }
 
 	/// True once no store answered in this process (and storeUnavailable was emitted).
 	bool hasReportedUnavailable() const { return m_reported; }
@@ -67,6 +71,8 @@ private:
 	std::unique_ptr< Backend > m_memory;
 	std::unique_ptr< Backend > m_none;
 	bool m_reported = false;
+	/// Entries this process has seen in the store.
+	QSet< QString > m_held;
 };
 
 #endif

@@ -386,7 +386,10 @@ void convertByFormatAge(quint32 formatAge, Settings &r) {
 		if (r.idle_time == 300) {
 			r.idle_action = Settings::IdleAction::Nothing;
 		} else {
-			r.idle_time = 60 * ((r.idle_time + 30) / 60);
+			// The nearest whole minute, halves up, computed in 64 bits: the sum overflows 32 bits
+			// near the top of the range. The result always fits (the largest is 4294967280).
+			const quint64 minutes = (quint64{r.idle_time} + 30) / 60;
+			r.idle_time = static_cast< quint32 >(60 * minutes);
 			r.idle_action = Settings::IdleAction::Deafen;
 		}
 	}

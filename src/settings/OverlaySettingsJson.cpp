@@ -5,6 +5,8 @@
 #include "settings/SettingsKey.h"
 #include "settings/SettingsValue.h"
 
+#include <QtCore/QtDebug>
+
 #include <nlohmann/json.hpp>
 
 #include <variant>
@@ -92,7 +94,19 @@ const std::vector< OverlayKey > &overlayKeys() {
 json OverlaySettings::toJson() const {
 	json object = json::object();
 	for (const OverlayKey &entry : overlayKeys()) {
-		std::visit([&](auto member) { saveEntry(object, entry.key, this->*member); }, entry.member);
+		std::visit(
+		    [&](auto member) {
+			    try {
+				    saveEntry(object, entry.key, this->*member);
+			    } catch (const UnreachableSettingsCode &) {
+				    // A number outside its enumeration has no spelling; the default stands in for it so
+				    // that the rest of the settings can still be saved.
+				    qWarning("Settings: overlay/%s holds a value without a spelling; the file keeps its default",
+				             entry.key.name().c_str());
+				    saveEntry(object, entry.key, OverlaySettings().*member);
+			    }
+		    },
+		    entry.member);
 	}
 	return object;
 }

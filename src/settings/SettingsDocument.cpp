@@ -7,6 +7,8 @@
 #include "settings/SettingsStructuredEntries.h"
 #include "settings/SettingsValue.h"
 
+#include <QtCore/QtDebug>
+
 #include <nlohmann/json.hpp>
 
 #include <variant>
@@ -304,18 +306,31 @@ const json *findAtTop(const json &document, const SettingsKey &key) {
 	return nullptr;
 }
 
-/// Keeps the proxy password in the credential store. The store is only consulted when a
-/// password or a proxy is configured, so users without a proxy never meet a keychain prompt.
+/// True when any detail of a proxy is set, whether or not a proxy is in use. Without one (and
+/// without a password) the store is not consulted, so users who never set up a proxy never meet a
+/// keychain prompt.
+bool proxyDescribed(const Settings &settings) {
+	return settings.proxy_type != Settings::ProxyType::None || !settings.proxy_host.isEmpty() ||
+	       !settings.proxy_username.isEmpty() || settings.proxy_port != 0;
+}
+
+/// Keeps the proxy password in the credential store. An emptied password is removed from it
+/// when the store may hold one (a proxy is described, or this process met the password there),
+/// so that it does not return on the next start.
 void storeProxyPassword(const Settings &settings) {
+	CredentialStore &store = CredentialStore::instance();
 	if (!settings.proxy_password.isEmpty()) {
-		CredentialStore::instance().store(proxyPasswordEntry, settings.proxy_password);
-	} else if (settings.proxy_type != Settings::ProxyType::None) {
-		CredentialStore::instance().remove(proxyPasswordEntry);
+		store.store(proxyPasswordEntry, settings.proxy_password);
+	} else if (proxyDescribed(settings) || store.knownToHold(proxyPasswordEntry)) {
+		store.remove(proxyPasswordEntry);
 	}
 }
 
+/// Takes the password back from the store. The proxy details the document holds decide, not the
+/// proxy type: a password kept while no proxy is in use comes back with the host and user it
+/// belongs to.
 void restoreProxyPassword(Settings &settings) {
-	if (settings.proxy_type == Settings::ProxyType::None) {
+	if (!proxyDescribed(settings)) {
 		return;
 	}
 	if (const std::optional< QString > secret = CredentialStore::instance().read(proxyPasswordEntry)) {
@@ -337,9 +352,20 @@ void Settings::toJson(json &document) const {
 		std::visit(
 		    [&](auto member) {
 			    // Written unless equal; a floating-point NaN is therefore always written.
-			    if (!(this->*member == defaults.*member)) {
-				    saveSetting(document, plain.group, plain.key, this->*member);
+			    if (this->*member == defaults.*member) {
+				    return;
 			    }
+			    json value;
+			    try {
+				    value = SettingsValue::encode(this->*member);
+			    } catch (const UnreachableSettingsCode &) {
+				    // A number outside its enumeration has no spelling. Leaving the key out keeps its
+				    // default in the file and lets every other setting be saved.
+				    qWarning("Settings: %s/%s holds a value without a spelling; the file keeps its default",
+				             plain.group, plain.key.name().c_str());
+				    return;
+			    }
+			    putInGroup(document, plain.group, plain.key, std::move(value));
 		    },
 		    plain.member);
 	}
@@ -351,7 +377,8 @@ void Settings::toJson(json &document) const {
 		putInGroup(document, "messages", messageTraitsKey, SettingsStructuredEntries::messageFlagsToJson(messageFlags));
 	}
 	if (messageSounds != defaults.messageSounds) {
-		putInGroup(document, "messages", messageSoundsKey, SettingsStructuredEntries::messageSoundsToJson(messageSounds));
+		putInGroup(document, "messages", messageSoundsKey,
+		           SettingsStructuredEntries::messageSoundsToJson(messageSounds));
 	}
 	if (lcdDevices != defaults.lcdDevices) {
 		putInGroup(document, "lcd", lcdDevicesKey, SettingsStructuredEntries::lcdDevicesToJson(lcdDevices));

@@ -3,6 +3,7 @@
 
 #include "settings/GlobalState.h"
 #include "settings/Settings.h"
+#include "settings/SettingsFileReader.h"
 #include "settings/SettingsPrompts.h"
 
 #include "platform/NativeSettings.h"
@@ -114,9 +115,22 @@ bool writeTemporary(QTemporaryFile &temporary, const QString &target, const QByt
 	return temporary.error() == QFile::NoError;
 }
 
-/// Keeps the current content of path as its backup, replacing an older backup in one step, so that
-/// the settings file itself stays in place until the new one replaces it.
-bool makeBackup(const QString &path, QString &error) {
+/// The file that writing path changes: path itself, or the file at the end of its chain of
+/// symbolic links (also when that file does not exist yet). A save replaces that file, so the
+/// links stay links.
+QString linkTargetOf(const QString &path) {
+	// Bounded like the system's own resolution, so a loop of links cannot hold the save up.
+	constexpr int maxLinks = 40;
+	QFileInfo info(path);
+	for (int followed = 0; followed < maxLinks && info.isSymLink(); ++followed) {
+		info = QFileInfo(info.symLinkTarget());
+	}
+	return info.absoluteFilePath();
+}
+
+/// Keeps the current content of the settings file as the backup at backupPath, replacing an older
+/// backup in one step, so that the settings file itself stays in place until the new one replaces it.
+bool makeBackup(const QString &path, const QString &backupPath, QString &error) {
 	QFile current(path);
 	if (!current.open(QIODevice::ReadOnly)) {
 		error = current.errorString();
@@ -129,7 +143,6 @@ bool makeBackup(const QString &path, QString &error) {
 	}
 	current.close();
 
-	const QString backupPath = backupPathOf(path);
 	QTemporaryFile temporary;
 	if (!writeTemporary(temporary, backupPath, content)) {
 		error = temporary.errorString();
@@ -150,7 +163,8 @@ QLocale promptLocale(const QString &language) {
 }
 
 /// At start-up the live record is loaded, and no error of the reader may end the program there.
-/// A record loaded for another caller passes errors other than a broken text to that caller.
+/// A record loaded for another caller (a file the user opens) passes every error to that caller,
+/// a broken or oversized text included, so that it can tell the user the file was not taken.
 bool isStartupLoad(const Settings *record) {
 	return !g_globalState || record == &g_globalState->settings;
 }
@@ -214,7 +228,10 @@ void Settings::save(const QString &path) {
 		return;
 	}
 
-	const QFileInfo target(path);
+	// Through a symbolic link the file it names is replaced; the backup stays beside the path the
+	// load looks at.
+	const QFileInfo target(linkTargetOf(path));
+	const QString backupPath = linkTargetOf(backupPathOf(QFileInfo(path).absoluteFilePath()));
 	QDir dir = target.absoluteDir();
 	if (!dir.exists() && !dir.mkpath(QStringLiteral("."))) {
 		qWarning("Failed to create directory for settings at %s", qUtf8Printable(dir.absolutePath()));
@@ -230,7 +247,7 @@ void Settings::save(const QString &path) {
 
 	if (target.exists() && !backupCreatedThisRun) {
 		QString error;
-		if (!makeBackup(target.absoluteFilePath(), error)) {
+		if (!makeBackup(target.absoluteFilePath(), backupPath, error)) {
 			qWarning("Failed at renaming settings file to backup file: %s", qUtf8Printable(error));
 		}
 		backupCreatedThisRun = true;
@@ -258,20 +275,14 @@ void Settings::load(const QString &path) {
 
 	bool applied = false;
 	try {
-		QByteArray content;
-		QFile file(path);
-		if (file.open(QIODevice::ReadOnly)) {
-			content = file.readAll();
-		}
-		const nlohmann::json document = nlohmann::json::parse(content.cbegin(), content.cend());
+		// The size and nesting limits are checked before anything recursive runs on the document.
+		const nlohmann::json document = SettingsFileReader::readFile(path);
 
 		// Applied to a copy, so that a document the reader rejects half-way leaves nothing behind.
 		Settings updated = *this;
 		updated.fromJson(document);
 		*this = std::move(updated);
 		applied = true;
-	} catch (const nlohmann::json::parse_error &error) {
-		qWarning().nospace() << "Failed to load settings from " << path << " due to invalid format: " << error.what();
 	} catch (const std::exception &error) {
 		if (!isStartupLoad(this)) {
 			palvor_has_quit_normally = false;
@@ -290,6 +301,9 @@ void Settings::load(const QString &path) {
 		const QString backupPath = backupPathOf(path);
 		if (!isBackup && QFileInfo::exists(backupPath)) {
 			qWarning() << "Falling back to backup" << backupPath;
+			// The backup is what this run stands on: no save of the run may replace it with the
+			// invalid file, so the run counts as having made its backup already.
+			backupCreatedThisRun = true;
 			load(backupPath);
 		}
 		palvor_has_quit_normally = false;

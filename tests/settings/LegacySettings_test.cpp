@@ -252,6 +252,10 @@ TEST_F(LegacySettingsTest, ConversionsByFormatAge) {
 	    {{{QStringLiteral("audio/idletime"), 89}}, false, 60, Settings::IdleAction::Deafen},
 	    {{{QStringLiteral("audio/idletime"), 90}}, false, 120, Settings::IdleAction::Deafen},
 	    {{{QStringLiteral("audio/idletime"), 29}}, false, 0, Settings::IdleAction::Deafen},
+	    // Near the top of the range the rounding must not wrap around.
+	    {{{QStringLiteral("audio/idletime"), 4294967290u}}, false, 4294967280u, Settings::IdleAction::Deafen},
+	    {{{QStringLiteral("audio/idletime"), 4294967295u}}, false, 4294967280u, Settings::IdleAction::Deafen},
+	    {{{QStringLiteral("audio/idletime"), 4294967250u}}, false, 4294967280u, Settings::IdleAction::Deafen},
 	    {{{QStringLiteral("audio/idletime"), 300}, {QStringLiteral("audio/idleaction"), 2}},
 	     false,
 	     300,

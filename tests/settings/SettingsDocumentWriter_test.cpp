@@ -316,11 +316,16 @@ TEST(DocumentKeysTest, OverlayHoldingNaNIsAlwaysWritten) {
 	EXPECT_EQ(document.at("overlay").at("zoom").dump(), "null");
 }
 
-TEST(DocumentKeysTest, EnumerationOutsideItsTableFailsTheWriter) {
+TEST(DocumentKeysTest, EnumerationOutsideItsTableIsWrittenAsItsDefault) {
 	Settings record;
 	record.transmit_mode = static_cast< Settings::AudioTransmit >(7);
+	record.mute = true;
+	record.overlay.sort_mode = static_cast< OverlaySettings::SortMode >(-3);
 	json document;
-	EXPECT_THROW(record.toJson(document), UnreachableSettingsCode);
+	ASSERT_NO_THROW(record.toJson(document));
+	// A plain key at its default is left out; the overlay object states every member.
+	EXPECT_EQ(document.at("audio"), (json{{"mute", true}}));
+	EXPECT_EQ(document.at("overlay").at("sort_mode"), "Alphabetical");
 }
 
 // Entries stored as structured JSON.
@@ -578,6 +583,49 @@ TEST(DocumentEntriesTest, ProxyPasswordLivesInTheCredentialStore) {
 	EXPECT_EQ(CredentialStore::instance().read(QStringLiteral("proxy_password")), QStringLiteral("older"));
 	EXPECT_FALSE(documentOf(old).at("network").contains("proxy_password"));
 	CredentialStore::instance().remove(QStringLiteral("proxy_password"));
+}
+
+TEST(DocumentEntriesTest, ProxyPasswordWithoutAProxyInUseComesBackAndAClearedOneIsForgotten) {
+	useMemoryCredentialStore();
+	CredentialStore &store = CredentialStore::instance();
+	const QString entry = QStringLiteral("proxy_password");
+	struct Case {
+		const char *name;
+		void (*clear)(Settings &);
+	};
+	const Case cases[] = {
+	    {"password cleared", [](Settings &s) { s.proxy_password.clear(); }},
+	    {"every proxy detail cleared",
+	     [](Settings &s) {
+		     s.proxy_password.clear();
+		     s.proxy_host.clear();
+		     s.proxy_username.clear();
+		     s.proxy_port = 0;
+	     }},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		store.remove(entry);
+		Settings record;
+		ASSERT_EQ(record.proxy_type, Settings::ProxyType::None);
+		record.proxy_host = QStringLiteral("proxy.example");
+		record.proxy_port = 3128;
+		record.proxy_username = QStringLiteral("alice");
+		record.proxy_password = QStringLiteral("kept while no proxy is used");
+		const std::string text = documentText(record);
+
+		Settings reloaded;
+		ASSERT_EQ(applyDocument(reloaded, text), "");
+		EXPECT_EQ(reloaded.proxy_password, record.proxy_password);
+
+		c.clear(reloaded);
+		const std::string cleared = documentText(reloaded);
+		EXPECT_FALSE(store.read(entry).has_value());
+		Settings next;
+		ASSERT_EQ(applyDocument(next, cleared), "");
+		EXPECT_TRUE(next.proxy_password.isEmpty());
+	}
+	store.remove(entry);
 }
 
 } // namespace

@@ -210,6 +210,51 @@ TEST_F(SettingsLoadTest, CorruptFileFallsBackToTheBackup) {
 	EXPECT_TRUE(shownBoxes().isEmpty());
 }
 
+TEST_F(SettingsLoadTest, AfterFallingBackToTheBackupTheRunKeepsIt) {
+	const QByteArray deep = QByteArray("{\"settings_version\": 1, \"overlay\": ") + QByteArray(100000, '[') +
+	                        QByteArray(100000, ']') + QByteArray("}");
+	QByteArray large("{\"settings_version\": 1, \"audio\": {\"mute\": true}}");
+	large.append(QByteArray(16 * 1024 * 1024, ' '));
+	struct Case {
+		const char *kind;
+		QByteArray text;
+	};
+	const Case cases[] = {
+	    {"truncated", R"({"settings_version": 1, "audio": {"mute": tr)"},
+	    {"wrong type", R"({"settings_version": 1, "audio": {"mute": "yes"}})"},
+	    {"top-level array", R"([{"settings_version": 1}])"},
+	    {"garbage", QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(2, '\0') + " not settings"},
+	    {"nested 100000 levels deep", deep},
+	    {"larger than 16 MiB", large},
+	};
+
+	const QString failure =
+	    QStringLiteral("Failed to load settings from \"%1\" due to invalid format: ").arg(settingsPath());
+	Settings backup;
+	backup.tts_volume = 42;
+	backup.palvor_has_quit_normally = true;
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.kind);
+		writeText(settingsPath(), c.text);
+		writeDocument(backupPath(), backup);
+		const QByteArray goodBackup = readText(backupPath());
+		const int failuresBefore = m_messages.lines().filter(failure).size();
+
+		Settings settings;
+		EXPECT_NO_THROW(settings.load());
+		EXPECT_EQ(settings.tts_volume, 42);
+		EXPECT_EQ(m_messages.lines().filter(failure).size(), failuresBefore + 1);
+
+		// Neither the first save nor a later one puts the invalid file in the backup's place.
+		settings.mute = true;
+		settings.save();
+		settings.save();
+		EXPECT_EQ(readText(backupPath()), goodBackup);
+		EXPECT_EQ(readJson(settingsPath())["audio"]["mute"], true);
+		EXPECT_EQ(readJson(settingsPath())["tts"]["tts_volume"], 42);
+	}
+}
+
 TEST_F(SettingsLoadTest, EmptyOrUnreadableFilesAreInvalidNeverFatal) {
 	writeText(settingsPath(), "");
 	writeText(backupPath(), "not json");

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include <unistd.h>
+
 namespace {
 
 using SettingsSaveTest = SettingsDiskTest;
@@ -127,6 +129,65 @@ TEST_F(SettingsSaveTest, UnwritableFolderKeepsTheOldFile) {
 	EXPECT_TRUE(m_messages.contains(QStringLiteral("Failed to create directory for settings at ")));
 	EXPECT_TRUE(m_messages.contains(QStringLiteral("Failed at writing temporary settings file: ")));
 	EXPECT_EQ(readText(blocked), QByteArray("a file, not a folder"));
+}
+
+TEST_F(SettingsSaveTest, SavingThroughASymbolicLinkReplacesTheFileItNames) {
+	for (const bool targetExists : {true, false}) {
+		// The second link is relative, as link farms of dotfile managers make them.
+		SCOPED_TRACE(targetExists ? "link to a file" : "relative link to a file not yet made");
+		const QString targetDir = m_env.path(targetExists ? QStringLiteral("kept") : QStringLiteral("new"));
+		const QString target = targetDir + QStringLiteral("/real.json");
+		QDir().mkpath(targetDir);
+		QDir().mkpath(configDir());
+		QFile::remove(backupPath());
+		if (targetExists) {
+			Settings old;
+			old.deaf = true;
+			writeDocument(target, old);
+		}
+		const QString linkText = targetExists ? target : QDir(configDir()).relativeFilePath(target);
+		ASSERT_EQ(::symlink(QFile::encodeName(linkText).constData(), QFile::encodeName(settingsPath()).constData()), 0);
+		const QByteArray before = readText(target);
+
+		Settings settings;
+		settings.mute = true;
+		settings.save(settingsPath());
+		const QByteArray firstSave = readText(target);
+		settings.tts_volume = 42;
+		settings.save(settingsPath());
+
+		EXPECT_TRUE(QFileInfo(settingsPath()).isSymLink());
+		EXPECT_EQ(QFileInfo(settingsPath()).symLinkTarget(), target);
+		EXPECT_EQ(readJson(target)["tts"]["tts_volume"], 42);
+		// The temporary file went to the target's folder and was renamed there; the backup stays
+		// where the load looks for it.
+		EXPECT_EQ(filesIn(targetDir), QStringList{QStringLiteral("real.json")});
+		EXPECT_TRUE(isOwnerOnly(target));
+		EXPECT_EQ(readText(backupPath()), targetExists ? before : firstSave);
+		EXPECT_TRUE(QFile::remove(settingsPath()));
+	}
+}
+
+TEST_F(SettingsSaveTest, AValueWithoutSpellingDoesNotStopTheSave) {
+	Settings settings;
+	settings.mute = true;
+	settings.transmit_mode = static_cast< Settings::AudioTransmit >(9);
+	settings.quit_behavior = static_cast< Settings::QuitBehavior >(-1);
+	settings.overlay.show_mode = static_cast< OverlaySettings::ShowMode >(7);
+	settings.overlay.zoom = 0.5;
+	settings.save();
+
+	nlohmann::json document = readJson(settingsPath());
+	EXPECT_EQ(document["audio"], (nlohmann::json{{"mute", true}}));
+	EXPECT_FALSE(document.contains("ui"));
+	EXPECT_EQ(document["overlay"]["show_mode"], "LinkedChannels");
+	EXPECT_EQ(document["overlay"]["zoom"], 0.5);
+	// Each key without a spelling is named, so the user can tell which setting went back.
+	for (const char *key : {"audio/transmit_mode", "ui/quit_behavior", "overlay/show_mode"}) {
+		EXPECT_TRUE(m_messages.contains(QStringLiteral("Settings: %1 holds a value without a spelling").arg(key)))
+		    << key << "\n"
+		    << m_messages.lines().join('\n').toStdString();
+	}
 }
 
 TEST_F(SettingsSaveTest, ProxyPasswordStaysOutOfTheFile) {

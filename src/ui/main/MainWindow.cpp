@@ -132,9 +132,14 @@ void MainWindow::mergeSettingsFile(const QString &path) {
 	file.close();
 
 	try {
-		Settings merged;
+		// Applied over a copy of the live settings, so that keys the file does not mention, the
+		// identity and the run-time state keep their values. The load raises every error of the
+		// file, one too large or too deeply nested included, and the live settings stay as they
+		// are. From then on the settings belong to the opened file, which the next save backs up.
+		Settings merged = g_globalState->settings;
+		merged.backupCreatedThisRun = false;
 		merged.load(path);
-		g_globalState->settings = merged;
+		g_globalState->settings = std::move(merged);
 		Log::log(Log::Warning, tr("Settings merged from file."));
 	} catch (const std::exception &) {
 		Log::log(Log::Warning, tr("Invalid settings file encountered."));

@@ -48,6 +48,54 @@ TEST_F(MainWindowTest, FileUrlMergesAValidSettingsFile) {
 	EXPECT_EQ(state->settings.settingsLocation, path);
 }
 
+TEST_F(MainWindowTest, FileUrlAppliesTheFileOverTheLiveSettings) {
+	const QString path = env.path(QStringLiteral("merge.json"));
+	QFile file(path);
+	ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+	file.write(R"({"settings_version": 1, "audio": {"mute": true}})");
+	file.close();
+	state->settings.deaf = true;
+	state->settings.suppressIdentity = true;
+	state->settings.backupCreatedThisRun = true;
+
+	MainWindow window;
+	window.openUrl(QUrl::fromLocalFile(path));
+	EXPECT_TRUE(lastLogLine().endsWith(QStringLiteral("Settings merged from file.")));
+	EXPECT_TRUE(state->settings.mute);
+	EXPECT_TRUE(state->settings.deaf) << "a setting the file does not mention was reset";
+	EXPECT_TRUE(state->settings.suppressIdentity);
+	// The settings now belong to the opened file, whose first save makes its backup.
+	EXPECT_FALSE(state->settings.backupCreatedThisRun);
+}
+
+TEST_F(MainWindowTest, FileUrlOfAnInvalidFileLeavesTheSettingsAlone) {
+	struct Case {
+		const char *kind;
+		QByteArray text;
+	};
+	const Case cases[] = {
+	    {"truncated", R"({"settings_version": 1, "audio": {"mute": tr)"},
+	    {"wrong type", R"({"settings_version": 1, "audio": {"mute": "yes"}})"},
+	    {"nested 100000 levels deep", QByteArray("{\"settings_version\": 1, \"audio\": {\"mute\": true}, \"x\": ") +
+	                                      QByteArray(100000, '[') + QByteArray(100000, ']') + QByteArray("}")},
+	};
+	const QString live = env.path(QStringLiteral("live.json"));
+	state->settings.settingsLocation = live;
+	MainWindow window;
+	for (const Case &c : cases) {
+		const QString path = env.path(QStringLiteral("opened.json"));
+		QFile file(path);
+		ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+		file.write(c.text);
+		file.close();
+
+		window.openUrl(QUrl::fromLocalFile(path));
+		EXPECT_TRUE(lastLogLine().endsWith(QStringLiteral("Invalid settings file encountered."))) << c.kind;
+		EXPECT_FALSE(state->settings.mute) << c.kind;
+		EXPECT_EQ(state->settings.settingsLocation, live) << c.kind;
+	}
+}
+
 TEST_F(MainWindowTest, FileUrlOfAMissingFileChangesNothing) {
 	MainWindow window;
 	window.openUrl(QUrl::fromLocalFile(env.path(QStringLiteral("missing.json"))));
@@ -61,7 +109,8 @@ TEST_F(MainWindowTest, EventsOpenUrlsAndShowTexts) {
 	QCoreApplication::postEvent(&window,
 	                            new OpenURLEvent(QUrl(QStringLiteral("palvor://bob:pw@127.0.0.1:5/A?version=9.0.0"))));
 	QCoreApplication::processEvents();
-	EXPECT_TRUE(lastLogLine().endsWith(QStringLiteral("This version of Palvor can't handle URLs for Palvor version 9.0.0")));
+	EXPECT_TRUE(
+	    lastLogLine().endsWith(QStringLiteral("This version of Palvor can't handle URLs for Palvor version 9.0.0")));
 	EXPECT_EQ(state->serverHandler, nullptr);
 	EXPECT_FALSE(state->log->lines().join(QString()).contains(QStringLiteral("pw")));
 

@@ -1,0 +1,78 @@
+#include "settings/SettingsFileReader.h"
+
+#include <QtCore/QByteArray>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+/// A settings document whose "plugins" member is levels arrays deep inside the top-level object.
+QByteArray nestedDocument(int levels, char open = '[', char close = ']') {
+	return QByteArray("{\"settings_version\": 1, \"plugins\": ") + QByteArray(levels, open) +
+	       QByteArray(levels, close) + QByteArray("}");
+}
+
+TEST(SettingsFileReaderTest, NestingIsCountedOutsideTextsOnly) {
+	struct Case {
+		const char *name;
+		QByteArray text;
+		int depth;
+	};
+	const Case cases[] = {
+	    {"flat object", R"({"a": 1})", 1},
+	    {"array in object in array in object", R"({"a": [{"b": []}]})", 4},
+	    {"brackets inside a text", R"({"a": "[[[{{{"})", 1},
+	    {"escaped quote keeps the text open", R"({"a": "\"[[["})", 1},
+	    {"escaped backslash ends before the quote", R"({"a": "\\", "b": [[]]})", 3},
+	    {"closing brackets too many", R"(]]]]{[[]]})", 3},
+	    {"empty text", "", 0},
+	};
+	for (const Case &c : cases) {
+		EXPECT_EQ(SettingsFileReader::nestingDepth(c.text), c.depth) << c.name;
+	}
+	// Scanning stops just past the limit.
+	EXPECT_EQ(SettingsFileReader::nestingDepth(QByteArray(100000, '['), 512), 513);
+}
+
+TEST(SettingsFileReaderTest, DocumentsNestedDeeperThanTheLimitAreRefusedBeforeParsing) {
+	struct Case {
+		int arrays;
+		bool accepted;
+	};
+	// The top-level object is the first level.
+	const Case cases[] = {{510, true}, {511, true}, {512, false}, {100000, false}};
+	for (const Case &c : cases) {
+		const QByteArray text = nestedDocument(c.arrays);
+		if (c.accepted) {
+			EXPECT_NO_THROW(SettingsFileReader::parse(text)) << c.arrays;
+		} else {
+			try {
+				SettingsFileReader::parse(text);
+				ADD_FAILURE() << c.arrays << " levels accepted";
+			} catch (const SettingsFileReader::LimitExceeded &error) {
+				EXPECT_NE(std::string(error.what()).find("512"), std::string::npos) << error.what();
+			}
+		}
+	}
+	// Objects count like arrays; a broken text that is too deep is refused for its depth as well.
+	EXPECT_THROW(SettingsFileReader::parse(QByteArray(600, '{')), SettingsFileReader::LimitExceeded);
+}
+
+TEST(SettingsFileReaderTest, TextsOverSixteenMebibytesAreRefused) {
+	const QByteArray document("{\"settings_version\": 1}");
+	QByteArray padded = document;
+	padded.append(QByteArray(int(SettingsFileReader::maxFileSize) - document.size(), ' '));
+	EXPECT_NO_THROW(SettingsFileReader::parse(padded));
+	padded.append(' ');
+	EXPECT_THROW(SettingsFileReader::parse(padded), SettingsFileReader::LimitExceeded);
+}
+
+TEST(SettingsFileReaderTest, SyntaxErrorsRemainTheParsersErrors) {
+	for (const QByteArray &text : {QByteArray(), QByteArray("{\"settings_version\": 1"), QByteArray("garbage")}) {
+		EXPECT_THROW(SettingsFileReader::parse(text), nlohmann::json::parse_error) << text.constData();
+	}
+}
+
+} // namespace
