@@ -1,18 +1,9 @@
 #include "branding/Branding.h"
+#include "support/TurkishFlag.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-/// Sets the Turkish-interface flag for the lifetime of the object.
-class TurkishFlag {
-public:
-	explicit TurkishFlag(bool set) : m_previous(Drenot::turkishInterface.exchange(set)) {}
-	~TurkishFlag() { Drenot::turkishInterface.exchange(m_previous); }
-
-private:
-	bool m_previous;
-};
 
 struct BrandCase {
 	const char *input;

@@ -1,4 +1,5 @@
 #include "branding/Branding.h"
+#include "support/TurkishFlag.h"
 #include "product/BrandingTranslator.h"
 
 #include <QtCore/QTranslator>
@@ -6,16 +7,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-/// Sets the Turkish-interface flag for the lifetime of the object.
-class TurkishFlag {
-public:
-	explicit TurkishFlag(bool set) : m_previous(Drenot::turkishInterface.exchange(set)) {}
-	~TurkishFlag() { Drenot::turkishInterface.exchange(m_previous); }
-
-private:
-	bool m_previous;
-};
 
 /// Answers every lookup from a fixed table.
 class FixedTranslator : public QTranslator {
