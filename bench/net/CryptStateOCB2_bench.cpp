@@ -1,12 +1,13 @@
-// The voice cipher against its reference, raw AES-128-ECB through the same EVP interface.
+// The voice cipher against its references, raw AES-128-ECB through the same EVP interface.
 //
-// For each voice-sized packet, one iteration encrypts the packet and decrypts it again. The
-// reference runs as many AES blocks as that round trip needs (per direction: the nonce, the full
-// blocks, the pad and the tag) through an EVP context of the same kind:
-// - "ratio_vs_raw_aes": each block one EVP update, as the mode defines its block operations;
-// - "ratio_vs_bulk_aes": each direction's blocks in a single EVP update, the floor no chained
-//   mode reaches, since the nonce, the pad and the tag depend on each other.
-// Each ratio is the cipher's time per round trip divided by the reference's.
+// For each voice-sized packet, one iteration encrypts the packet and decrypts it again; every
+// decryption must succeed, or the run fails (a failing path would measure nothing). The references
+// run as many AES blocks as that round trip needs (per direction: the nonce, the full blocks, the
+// pad and the tag) through an EVP context of the same kind:
+// - "per-block AES": each block one EVP update, as the mode defines its block operations;
+// - "bulk AES", the floor: each direction's blocks in a single EVP update, which no chained mode
+//   reaches, since the nonce, the pad and the tag depend on each other.
+// The output is ratios only: the cipher's time per round trip divided by each reference's.
 
 #include "net/CryptStateOCB2.h"
 
@@ -15,6 +16,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <iomanip>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -70,8 +73,11 @@ void BM_VoiceCipherRoundTrip(benchmark::State &state) {
 	const auto start = Clock::now();
 	for (auto _ : state) {
 		sender.encrypt(plain.data(), packet.data(), static_cast< std::uint32_t >(length));
-		const bool ok = receiver.decrypt(packet.data(), decrypted.data(), static_cast< std::uint32_t >(length + 4));
-		benchmark::DoNotOptimize(ok);
+		if (!receiver.decrypt(packet.data(), decrypted.data(), static_cast< std::uint32_t >(length + 4))) {
+			state.SkipWithError("a round trip failed to decrypt");
+			return;
+		}
+		benchmark::DoNotOptimize(decrypted.data());
 	}
 	const auto elapsed = std::chrono::duration< double, std::nano >(Clock::now() - start).count();
 	const double cipher = elapsed / static_cast< double >(state.iterations());
@@ -79,14 +85,63 @@ void BM_VoiceCipherRoundTrip(benchmark::State &state) {
 	const double perBlock = rawAesNanoseconds(blocks, 1, state.iterations());
 	const double bulk = rawAesNanoseconds(blocks, blocks, state.iterations());
 
-	state.counters["raw_aes_ns"] = perBlock;
-	state.counters["ratio_vs_raw_aes"] = cipher / perBlock;
+	state.counters["ratio_vs_per_block_aes"] = cipher / perBlock;
 	state.counters["ratio_vs_bulk_aes"] = cipher / bulk;
-	state.SetBytesProcessed(static_cast< std::int64_t >(state.iterations() * length * 2));
 }
 
 BENCHMARK(BM_VoiceCipherRoundTrip)->Arg(40)->Arg(80)->Arg(120)->Arg(400);
 
+/// Prints each run's two ratios and nothing measured in time; remembers whether a run failed.
+class RatioReporter : public benchmark::BenchmarkReporter {
+public:
+	bool ReportContext(const Context &context) override {
+		PrintBasicContext(&GetErrorStream(), context);
+		GetOutputStream() << "Voice cipher round trip (encrypt, then decrypt) per packet size, as a ratio of the\n"
+		                     "time raw AES-128 takes for the same blocks:\n"
+		                     "  vs per-block AES   each block one EVP update, as the mode runs its blocks\n"
+		                     "  vs bulk AES        each direction's blocks in one EVP update: the floor,\n"
+		                     "                     which no chained mode reaches\n\n";
+		GetOutputStream() << std::left << std::setw(static_cast< int >(context.name_field_width) + 2) << "benchmark"
+		                  << std::right << std::setw(18) << "vs per-block AES" << std::setw(28)
+		                  << "vs bulk AES (the floor)" << '\n';
+		m_nameWidth = static_cast< int >(context.name_field_width) + 2;
+		return true;
+	}
+
+	void ReportRuns(const std::vector< Run > &runs) override {
+		for (const Run &run : runs) {
+			if (run.error_occurred) {
+				m_failed = true;
+				GetErrorStream() << run.benchmark_name() << " FAILED: " << run.error_message << '\n';
+				continue;
+			}
+			GetOutputStream() << std::left << std::setw(m_nameWidth) << run.benchmark_name() << std::right << std::fixed
+			                  << std::setprecision(3) << std::setw(18) << ratio(run, "ratio_vs_per_block_aes")
+			                  << std::setw(28) << ratio(run, "ratio_vs_bulk_aes") << '\n';
+		}
+	}
+
+	bool failed() const { return m_failed; }
+
+private:
+	static double ratio(const Run &run, const char *name) {
+		const auto counter = run.counters.find(name);
+		return counter != run.counters.end() ? counter->second.value : 0.0;
+	}
+
+	int m_nameWidth = 0;
+	bool m_failed = false;
+};
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+	benchmark::Initialize(&argc, argv);
+	if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+		return 1;
+	}
+	RatioReporter reporter;
+	benchmark::RunSpecifiedBenchmarks(&reporter);
+	benchmark::Shutdown();
+	return reporter.failed() ? 1 : 0;
+}

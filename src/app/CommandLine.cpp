@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "app/SocketRPC.h"
+#include "platform/DisplayAccess.h"
 #include "platform/MessageBox.h"
 #include "plugins/PluginInstaller.h"
 #include "branding/Branding.h"
@@ -12,6 +13,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
+#include <QtWidgets/QApplication>
 
 #include <cstdio>
 
@@ -19,15 +21,22 @@ namespace CommandLine {
 
 namespace {
 
-void printToStandardOutput(const QString &text) {
+void print(std::FILE *stream, const QString &text) {
 	const QByteArray bytes = text.toLocal8Bit();
-	std::fwrite(bytes.constData(), 1, static_cast< size_t >(bytes.size()), stdout);
-	std::fflush(stdout);
+	std::fwrite(bytes.constData(), 1, static_cast< size_t >(bytes.size()), stream);
+	std::fflush(stream);
 }
 
-void showInformation(const QString &title, const QString &text) {
+/// A text the program would show in a box: it goes to the terminal (the stream) and, when standard
+/// output is no terminal that someone reads, into the box as well. The box needs the widget
+/// application, which start-up creates for such a run only when a display exists.
+void tell(std::FILE *stream, QMessageBox::Icon icon, const QString &title, const QString &text) {
+	print(stream, text.endsWith(QLatin1Char('\n')) ? text : text + QLatin1Char('\n'));
+	if (standardOutputIsTerminal() || !qobject_cast< QApplication * >(QCoreApplication::instance())) {
+		return;
+	}
 	MessageBoxSpec box;
-	box.icon = QMessageBox::Information;
+	box.icon = icon;
 	box.title = title;
 	box.text = text;
 	MessageBox::show(box);
@@ -123,10 +132,9 @@ QString remoteControlUsage() {
 	                                   "\n");
 }
 
-/// The value after position index; logs the critical message when there is none.
-std::optional< QString > valueAfter(const QStringList &arguments, int index, const char *missingMessage) {
+/// The value after position index, or nothing when the option is the last argument.
+std::optional< QString > valueAfter(const QStringList &arguments, int index) {
 	if (index + 1 >= arguments.size()) {
-		qCritical("%s", missingMessage);
 		return std::nullopt;
 	}
 	return arguments.at(index + 1);
@@ -168,7 +176,16 @@ ConfigScan scanConfigFile(const QStringList &arguments) {
 	return scan;
 }
 
-std::optional< int > parse(const QStringList &arguments, StartupOptions &options, GlobalState &state) {
+Reading read(const QStringList &arguments, const StartupOptions &defaults) {
+	Reading reading;
+	reading.options = defaults;
+	StartupOptions &options = reading.options;
+	const auto end = [&reading](Ending ending, const QString &detail = QString()) {
+		reading.ending = ending;
+		reading.endingDetail = detail;
+		return reading;
+	};
+
 	for (int i = 1; i < arguments.size(); ++i) {
 		const QString &argument = arguments.at(i);
 		const auto is = [&](std::initializer_list< const char * > names) {
@@ -179,82 +196,146 @@ std::optional< int > parse(const QStringList &arguments, StartupOptions &options
 			}
 			return false;
 		};
+		// The value of an option that takes one; the run ends when it is missing.
+		const auto value = [&](const char *missingMessage) {
+			const std::optional< QString > found = valueAfter(arguments, i);
+			if (!found) {
+				end(Ending::MissingValue, QString::fromLatin1(missingMessage));
+			}
+			++i;
+			return found;
+		};
 
 		if (is({"-h", "--help", "/?"})) {
-			showHelp(options.rpcMode);
-			return 1;
+			reading.remoteControlHelpOnly = options.rpcMode;
+			return end(Ending::Help);
 		} else if (is({"-m", "--multiple"})) {
 			options.allowMultiple = true;
 		} else if (is({"-n", "--noidentity"})) {
 			options.noIdentity = true;
-			state.settings.suppressIdentity = true;
 		} else if (is({"-jn", "--jackname"})) {
-			const auto name = valueAfter(arguments, i, "Missing argument for --jackname!");
+			const auto name = value("Missing argument for --jackname!");
 			if (!name) {
-				return 1;
+				return reading;
 			}
 			options.customJackName = true;
-			state.settings.jack_client_name = *name;
-			++i;
+			reading.jackClientName = *name;
 		} else if (is({"--window-title-ext"})) {
-			const auto text = valueAfter(arguments, i, "Missing argument for --window-title-ext!");
+			const auto text = value("Missing argument for --window-title-ext!");
 			if (!text) {
-				return 1;
+				return reading;
 			}
-			state.windowTitlePostfix = *text;
-			++i;
+			reading.windowTitlePostfix = *text;
 		} else if (is({"rpc"})) {
 			options.rpcMode = true;
 			if (i + 1 >= arguments.size()) {
-				showInformation(QCoreApplication::translate("MainWindow", "RPC"),
-				                QCoreApplication::translate("MainWindow", "Error: No RPC command specified"));
-				return 1;
+				return end(Ending::NoRpcCommand);
 			}
 			// The action stays in the visit as an ordinary argument.
 			options.rpcCommand = arguments.at(i + 1);
 		} else if (is({"--dump-input-streams"})) {
-			state.dumpInputStreams = true;
+			reading.dumpInputStreams = true;
 		} else if (is({"--print-echocancel-queue"})) {
-			state.printEchoCancelQueue = true;
+			reading.printEchoCancelQueue = true;
 		} else if (is({"-c", "--config"})) {
 			// Read before the global state existed; only its value is skipped here.
 			++i;
 		} else if (is({"--default-certificate-dir"})) {
-			const auto folder = valueAfter(arguments, i, "Missing argument for --default-certificate-dir!");
+			const auto folder = value("Missing argument for --default-certificate-dir!");
 			if (!folder) {
-				return 1;
+				return reading;
 			}
 			if (!QDir(*folder).exists()) {
-				printToStandardOutput(
-				    QCoreApplication::translate("MainWindow", "Directory %1 does not exist.\n").arg(*folder));
-				return 1;
+				return end(Ending::MissingDirectory, *folder);
 			}
 			options.certificateDirectory = *folder;
-			++i;
 		} else if (is({"--print-translation-dirs"})) {
 			options.printTranslationDirs = true;
 		} else if (is({"--translation-dir"})) {
-			const auto folder = valueAfter(arguments, i, "Missing argument for --translation-dir!");
+			const auto folder = value("Missing argument for --translation-dir!");
 			if (!folder) {
-				return 1;
+				return reading;
 			}
 			options.extraTranslationDirs << *folder;
-			++i;
 		} else if (is({"--locale"})) {
-			const auto locale = valueAfter(arguments, i, "Missing argument for --locale!");
+			const auto locale = value("Missing argument for --locale!");
 			if (!locale) {
-				return 1;
+				return reading;
 			}
 			options.localeOverride = *locale;
-			++i;
 		} else if (is({"--version"})) {
-			printToStandardOutput(QStringLiteral("Drenot version %1\n").arg(QLatin1String(Drenot::version)));
-			return 0;
+			return end(Ending::Version);
 		} else {
 			takeFreeArgument(argument, options);
 		}
 	}
-	return std::nullopt;
+	return reading;
+}
+
+Plan plan(const QStringList &arguments) {
+	Plan result;
+	const ConfigScan scan = scanConfigFile(arguments);
+	if (scan.outcome == ConfigScan::Outcome::MissingValue || scan.outcome == ConfigScan::Outcome::Unusable) {
+		result.endsRun = true;
+		return result;
+	}
+	const Reading reading = read(arguments, StartupOptions());
+	switch (reading.ending) {
+	case Ending::Help:
+	case Ending::NoRpcCommand:
+		result.endsRun = true;
+		result.showsBox = true;
+		return result;
+	case Ending::Version:
+	case Ending::MissingValue:
+	case Ending::MissingDirectory:
+		result.endsRun = true;
+		return result;
+	case Ending::None:
+		break;
+	}
+	result.endsRun = reading.options.printTranslationDirs || reading.options.rpcMode;
+	result.showsBox = reading.options.printTranslationDirs;
+	return result;
+}
+
+std::optional< int > parse(const QStringList &arguments, StartupOptions &options, GlobalState &state) {
+	const Reading reading = read(arguments, options);
+	options = reading.options;
+	if (options.noIdentity) {
+		state.settings.suppressIdentity = true;
+	}
+	if (reading.jackClientName) {
+		state.settings.jack_client_name = *reading.jackClientName;
+	}
+	if (reading.windowTitlePostfix) {
+		state.windowTitlePostfix = *reading.windowTitlePostfix;
+	}
+	state.dumpInputStreams = state.dumpInputStreams || reading.dumpInputStreams;
+	state.printEchoCancelQueue = state.printEchoCancelQueue || reading.printEchoCancelQueue;
+
+	switch (reading.ending) {
+	case Ending::None:
+		return std::nullopt;
+	case Ending::Help:
+		showHelp(reading.remoteControlHelpOnly);
+		return 1;
+	case Ending::Version:
+		print(stdout, QStringLiteral("Drenot version %1\n").arg(QLatin1String(Drenot::version)));
+		return 0;
+	case Ending::MissingValue:
+		qCritical("%s", qUtf8Printable(reading.endingDetail));
+		return 1;
+	case Ending::NoRpcCommand:
+		tell(stderr, QMessageBox::Information, QCoreApplication::translate("MainWindow", "RPC"),
+		     QCoreApplication::translate("MainWindow", "Error: No RPC command specified"));
+		return 1;
+	case Ending::MissingDirectory:
+		print(stdout,
+		      QCoreApplication::translate("MainWindow", "Directory %1 does not exist.\n").arg(reading.endingDetail));
+		return 1;
+	}
+	return 1;
 }
 
 QString helpText(bool remoteControlOnly) {
@@ -265,8 +346,8 @@ QString helpText(bool remoteControlOnly) {
 }
 
 void showHelp(bool remoteControlOnly) {
-	showInformation(QCoreApplication::translate("MainWindow", "Invocation"),
-	                Drenot::brand(helpText(remoteControlOnly)));
+	tell(stdout, QMessageBox::Information, QCoreApplication::translate("MainWindow", "Invocation"),
+	     Drenot::brand(helpText(remoteControlOnly)));
 }
 
 QString translationDirectoriesText(const QStringList &extraDirectories) {
@@ -280,11 +361,18 @@ QString translationDirectoriesText(const QStringList &extraDirectories) {
 }
 
 void showTranslationDirectories(const QStringList &extraDirectories) {
-	showInformation(QCoreApplication::translate("QObject", "Invocation"), translationDirectoriesText(extraDirectories));
+	tell(stdout, QMessageBox::Information, QCoreApplication::translate("QObject", "Invocation"),
+	     translationDirectoriesText(extraDirectories));
 }
 
 bool sendRemoteControlCommand(const QString &command) {
-	return SocketRPC::send(QStringLiteral("Drenot"), QStringLiteral("self"), {{command, command}});
+	const SocketRPC::Outcome outcome =
+	    SocketRPC::request(QStringLiteral("Drenot"), QStringLiteral("self"), {{command, command}});
+	if (outcome.result == SocketRPC::Outcome::Result::Succeeded) {
+		return true;
+	}
+	print(stderr, QStringLiteral("rpc %1 was not carried out: %2\n").arg(command, outcome.explanation));
+	return false;
 }
 
 } // namespace CommandLine

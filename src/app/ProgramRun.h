@@ -12,7 +12,7 @@
 #include <optional>
 
 class ApplicationPalette;
-class PalvorApplication;
+class QCoreApplication;
 class SocketRPC;
 class SslLocks;
 class TerminationSignals;
@@ -57,7 +57,9 @@ private:
 
 	int &m_argc;
 	char **m_argv;
-	std::unique_ptr< PalvorApplication > m_application;
+	/// The client's PalvorApplication; a plain core application for a run that ends with the command
+	/// line and shows no box, so that help, version and errors need no display.
+	std::unique_ptr< QCoreApplication > m_application;
 	std::unique_ptr< SslLocks > m_sslLocks;
 	StartupOptions m_options;
 	QStringList m_arguments;

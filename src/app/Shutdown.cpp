@@ -10,7 +10,6 @@
 #include "app/Restart.h"
 #include "app/SocketRPC.h"
 #include "core/SslLocks.h"
-#include "app/TerminationSignals.h"
 #include "audio/Audio.h"
 #include "plugins/PluginManager.h"
 #include "settings/GlobalState.h"
@@ -64,7 +63,8 @@ int ProgramRun::shutDown(int eventLoopCode) {
 	Audio::stop();
 	qDebug("Shutdown: audio stopped");
 
-	m_terminationSignals.reset();
+	// The termination signals stay handled to the end of the run: a second request, or one left
+	// unanswered, still ends a shutdown that hangs.
 	m_socketRpc.reset();
 	deleteAndClear(g_globalState->talkingUI);
 	deleteAndClear(g_globalState->mainWindow);

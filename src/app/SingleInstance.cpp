@@ -11,11 +11,15 @@
 
 bool handOverToRunningInstance(const QUrl &launchUrl) {
 	const QString name = QStringLiteral("Drenot");
-	if (launchUrl.isValid()) {
-		return SocketRPC::send(name, QStringLiteral("url"),
-		                       {{QStringLiteral("href"), QString::fromUtf8(launchUrl.toEncoded())}});
+	const SocketRPC::Outcome outcome =
+	    launchUrl.isValid() ? SocketRPC::request(name, QStringLiteral("url"),
+	                                             {{QStringLiteral("href"), QString::fromUtf8(launchUrl.toEncoded())}})
+	                        : SocketRPC::request(name, QStringLiteral("focus"));
+	if (outcome.result == SocketRPC::Outcome::Result::ForeignPeer) {
+		// Someone else's process at our socket: this start goes on as the first instance.
+		qWarning("SocketRPC: %s", qUtf8Printable(outcome.explanation));
 	}
-	return SocketRPC::send(name, QStringLiteral("focus"));
+	return outcome.result == SocketRPC::Outcome::Result::Succeeded;
 }
 
 SingleInstanceLock::~SingleInstanceLock() {

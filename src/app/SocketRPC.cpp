@@ -2,6 +2,7 @@
 
 #include "app/ConnectionAccess.h"
 #include "core/Timer.h"
+#include "platform/PrivateFolder.h"
 #include "settings/GlobalState.h"
 #include "ui/main/MainWindow.h"
 #include "core/PostedEvents.h"
@@ -266,7 +267,11 @@ QByteArray SocketRPCClient::processRequest(const QByteArray &document) {
 SocketRPC::SocketRPC(const QString &serverName, QObject *parent)
     : QObject(parent), m_server(std::make_unique< QLocalServer >()) {
 	m_server->setSocketOptions(QLocalServer::UserAccessOption);
-	if (!listen(socketPath(serverName))) {
+	const Location location = socketLocation(serverName);
+	if (location.path.isEmpty()) {
+		qWarning("SocketRPC: %s", qUtf8Printable(location.problem));
+	}
+	if (location.path.isEmpty() || !listen(location.path)) {
 		qWarning("SocketRPC: Listen failed");
 		m_server.reset();
 		return;
@@ -294,18 +299,33 @@ bool SocketRPC::listen(const QString &path) {
 	return m_server->listen(path);
 }
 
-QString SocketRPC::socketPath(const QString &serverName) {
+SocketRPC::Location SocketRPC::socketLocation(const QString &serverName) {
+	Location location;
 	const QString runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
 	if (!runtimeDir.isEmpty()) {
-		return QDir(runtimeDir).absoluteFilePath(serverName);
+		location.path = QDir(runtimeDir).absoluteFilePath(serverName);
+		return location;
 	}
-	return QDir(QDir::tempPath())
-	    .absoluteFilePath(QStringLiteral("%1-%2").arg(serverName).arg(static_cast< qulonglong >(geteuid())));
+	// The shared temporary folder is open to every user: a name there could be taken first by
+	// someone else, so the socket goes into a folder that only this user can enter.
+	const QString folder =
+	    QDir(QDir::tempPath()).absoluteFilePath(QStringLiteral("Drenot-%1").arg(static_cast< qulonglong >(geteuid())));
+	const PrivateFolderCheck check = ensurePrivateFolder(folder);
+	if (!check.usable) {
+		location.problem = check.problem;
+		return location;
+	}
+	location.path = QDir(folder).absoluteFilePath(serverName);
+	return location;
+}
+
+QString SocketRPC::socketPath(const QString &serverName) {
+	return socketLocation(serverName).path;
 }
 
 void SocketRPC::newConnection() {
 	while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-		uid_t uid        = 0;
+		uid_t uid = 0;
 		const bool known = peerUid(*socket, uid);
 		if (!known || uid != geteuid()) {
 			// -1: the system could not tell who is at the other end.
@@ -327,15 +347,40 @@ QByteArray SocketRPC::requestDocument(const QString &action, const QMap< QString
 }
 
 bool SocketRPC::send(const QString &serverName, const QString &action, const QMap< QString, QVariant > &parameters) {
+	return request(serverName, action, parameters).result == Outcome::Result::Succeeded;
+}
+
+SocketRPC::Outcome SocketRPC::request(const QString &serverName, const QString &action,
+                                      const QMap< QString, QVariant > &parameters) {
+	using Result = Outcome::Result;
+	const auto outcome = [](Result result, const QString &explanation) { return Outcome{result, explanation}; };
+
+	const Location location = socketLocation(serverName);
+	if (location.path.isEmpty()) {
+		return outcome(Result::NoPrivateFolder, location.problem);
+	}
 	QLocalSocket socket;
-	socket.connectToServer(socketPath(serverName), QIODevice::ReadWrite);
+	socket.connectToServer(location.path, QIODevice::ReadWrite);
 	if (!socket.waitForConnected(kConnectTimeoutMs)) {
-		return false;
+		return outcome(Result::NoInstance, QStringLiteral("no running instance answers at %1").arg(location.path));
+	}
+	// The request may carry a link with its password; it goes to no one but this user's instance.
+	uid_t uid = 0;
+	const bool known = peerUid(socket, uid);
+	if (!known || uid != geteuid()) {
+		socket.abort();
+		const QString who = known ? QStringLiteral("user id %1").arg(static_cast< qulonglong >(uid))
+		                          : QStringLiteral("a user the system cannot name");
+		return outcome(Result::ForeignPeer,
+		               QStringLiteral("the socket %1 is served by %2, not by this user; nothing was sent")
+		                   .arg(location.path, who));
 	}
 	socket.write(requestDocument(action, parameters));
 	socket.flush();
 	if (!socket.waitForReadyRead(kReplyTimeoutMs)) {
-		return false;
+		return outcome(
+		    Result::NoReply,
+		    QStringLiteral("the running instance did not reply within %1 seconds").arg(kReplyTimeoutMs / 1000));
 	}
 
 	QDomDocument reply;
@@ -343,9 +388,12 @@ bool SocketRPC::send(const QString &serverName, const QString &action, const QMa
 	const QDomElement succeeded =
 	    reply.firstChildElement(QStringLiteral("reply")).firstChildElement(QStringLiteral("succeeded"));
 	if (succeeded.isNull()) {
-		return false;
+		return outcome(Result::UnreadableReply, QStringLiteral("the running instance's reply could not be read"));
 	}
-	return SocketRPCClient::parameterIsTrue(succeeded.text());
+	if (!SocketRPCClient::parameterIsTrue(succeeded.text())) {
+		return outcome(Result::NotCarriedOut, QStringLiteral("the running instance refused it"));
+	}
+	return outcome(Result::Succeeded, QString());
 }
 
 #include "moc_SocketRPC.cpp"

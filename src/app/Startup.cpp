@@ -18,6 +18,7 @@
 #include "web/VersionCheck.h"
 #include "audio/Audio.h"
 #include "model/ChannelListenerManager.h"
+#include "platform/DisplayAccess.h"
 #include "platform/MessageBox.h"
 #include "plugins/PluginInstaller.h"
 #include "plugins/PluginManager.h"
@@ -116,9 +117,23 @@ std::optional< int > ProgramRun::prepareProcess() {
 }
 
 void ProgramRun::createApplication() {
-	m_application = std::make_unique< PalvorApplication >(m_argc, m_argv);
-	QObject::connect(m_application.get(), &QGuiApplication::commitDataRequest, m_application.get(),
-	                 &PalvorApplication::onCommitDataRequest, Qt::DirectConnection);
+	// The arguments as the application object will see them, read before it exists: a run that the
+	// command line ends creates no window system connection unless it shows a box.
+	QStringList arguments;
+	for (int i = 0; i < m_argc; ++i) {
+		arguments << QString::fromLocal8Bit(m_argv[i]);
+	}
+	const CommandLine::Plan plan = CommandLine::plan(arguments);
+	const bool widgets = !plan.endsRun || (plan.showsBox && !standardOutputIsTerminal() && displayAvailable());
+	if (widgets) {
+		auto application = std::make_unique< PalvorApplication >(m_argc, m_argv);
+		QObject::connect(application.get(), &QGuiApplication::commitDataRequest, application.get(),
+		                 &PalvorApplication::onCommitDataRequest, Qt::DirectConnection);
+		application->installNativeEventFilter(application.get());
+		m_application = std::move(application);
+	} else {
+		m_application = std::make_unique< QCoreApplication >(m_argc, m_argv);
+	}
 
 	QCoreApplication::setApplicationName(QStringLiteral("Drenot"));
 	QCoreApplication::setOrganizationName(QStringLiteral("Drenot"));
@@ -126,7 +141,6 @@ void ProgramRun::createApplication() {
 	QGuiApplication::setQuitOnLastWindowClosed(false);
 	QGuiApplication::setDesktopFileName(QStringLiteral("com.quarnel.drenot.Drenot"));
 	QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
-	m_application->installNativeEventFilter(m_application.get());
 
 	m_sslLocks = std::make_unique< SslLocks >();
 	m_arguments = QCoreApplication::arguments();
@@ -233,7 +247,7 @@ std::optional< int > ProgramRun::chooseLocale() {
 	}
 	m_locale = QLocale(m_options.localeOverride);
 	if (m_locale == QLocale::c()) {
-		qFatal("Invalid locale name \"%s\"", qUtf8Printable(m_options.localeOverride));
+		qFatal("Invalid locale specification \"%s\"", qUtf8Printable(m_options.localeOverride));
 		return 1;
 	}
 	settings.language = m_locale.name();

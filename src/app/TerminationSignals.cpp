@@ -5,6 +5,7 @@
 
 #include <QtCore/QSocketNotifier>
 
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -12,12 +13,45 @@
 
 namespace {
 
+// Signal handlers can reach nothing but process-wide state; these belong to the one
+// TerminationSignals object that installed the handlers.
 int g_signalPipe[2] = {-1, -1};
+std::atomic< int > g_requests{0};
+static_assert(std::atomic< int >::is_always_lock_free, "the handlers need a lock-free counter");
 
-void writeSignal(int) {
+void writeText(const char *text, size_t length) {
+	const ssize_t written = ::write(STDERR_FILENO, text, length);
+	(void)written;
+}
+
+void endAfterUnansweredRequest(int) {
+	static const char text[] = "Termination request not answered within 5 seconds; ending now\n";
+	writeText(text, sizeof(text) - 1);
+	::_exit(1);
+}
+
+void onTerminationSignal(int) {
+	if (g_requests.fetch_add(1) > 0) {
+		static const char text[] = "Second termination request; ending now\n";
+		writeText(text, sizeof(text) - 1);
+		::_exit(1);
+	}
+	// Cancelled when the GUI thread answers.
+	::alarm(TerminationSignals::kAnswerSeconds);
 	const char byte = 1;
 	const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
 	(void)written;
+}
+
+void setHandler(int signal, void (*handler)(int)) {
+	struct sigaction action {};
+	action.sa_handler = handler;
+	sigemptyset(&action.sa_mask);
+	// The handlers of the two requests never interrupt each other on one thread.
+	sigaddset(&action.sa_mask, SIGTERM);
+	sigaddset(&action.sa_mask, SIGINT);
+	action.sa_flags = SA_RESTART;
+	::sigaction(signal, &action, nullptr);
 }
 
 } // namespace
@@ -32,23 +66,20 @@ TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent) {
 	m_notifier = std::make_unique< QSocketNotifier >(g_signalPipe[0], QSocketNotifier::Read);
 	connect(m_notifier.get(), &QSocketNotifier::activated, this, &TerminationSignals::onSignal);
 
-	struct sigaction action {};
-	action.sa_handler = writeSignal;
-	sigemptyset(&action.sa_mask);
-	action.sa_flags = SA_RESTART;
-	::sigaction(SIGTERM, &action, nullptr);
-	::sigaction(SIGINT, &action, nullptr);
+	g_requests = 0;
+	setHandler(SIGALRM, endAfterUnansweredRequest);
+	setHandler(SIGTERM, onTerminationSignal);
+	setHandler(SIGINT, onTerminationSignal);
 }
 
 TerminationSignals::~TerminationSignals() {
 	if (g_signalPipe[0] < 0) {
 		return;
 	}
-	struct sigaction action {};
-	action.sa_handler = SIG_DFL;
-	sigemptyset(&action.sa_mask);
-	::sigaction(SIGTERM, &action, nullptr);
-	::sigaction(SIGINT, &action, nullptr);
+	setHandler(SIGTERM, SIG_DFL);
+	setHandler(SIGINT, SIG_DFL);
+	::alarm(0);
+	setHandler(SIGALRM, SIG_DFL);
 	m_notifier.reset();
 	::close(g_signalPipe[0]);
 	::close(g_signalPipe[1]);
@@ -63,10 +94,13 @@ void TerminationSignals::onSignal() {
 		return;
 	}
 	if (MainWindow *window = g_globalState->mainWindow) {
+		// Answered: the window closes and the normal shutdown follows.
+		::alarm(0);
 		qWarning("Termination requested. Closing without asking");
 		window->forceQuit = true;
 		window->close();
 	} else {
+		// Start-up skips the event loop; should it not get there in time, the deadline ends it.
 		g_globalState->quit = true;
 	}
 }

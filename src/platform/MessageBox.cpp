@@ -10,8 +10,17 @@
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
 #include <QtCore/QThread>
+#include <QtGui/QCursor>
+#include <QtGui/QScreen>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QStyle>
 
 #include <cstdio>
 #include <optional>
@@ -157,7 +166,95 @@ void recordBox(const MessageBoxSpec &spec, QMessageBox::StandardButton answer) {
 }
 #endif
 
+/// The available area of the screen the box opens on.
+QRect availableArea(const MessageBoxSpec &spec) {
+	QScreen *screen = spec.parent ? spec.parent->screen() : QGuiApplication::screenAt(QCursor::pos());
+	if (!screen) {
+		screen = QGuiApplication::primaryScreen();
+	}
+	return screen ? screen->availableGeometry() : QRect();
+}
+
+/// Whether the text, laid out as the box lays it out, leaves room on the screen for the rest of
+/// the box. The box only wraps lines, so a tall text would push its buttons off the screen.
+bool fitsOnScreen(const MessageBoxSpec &spec, const QRect &area) {
+	if (area.isEmpty()) {
+		return true;
+	}
+	QLabel probe;
+	probe.setTextFormat(spec.textFormat);
+	probe.setText(spec.text + QLatin1Char('\n') + spec.informativeText);
+	const QSize natural = probe.sizeHint();
+	return natural.height() <= area.height() / 2 && natural.width() <= area.width() * 2 / 3;
+}
+
+/// A box of the same parts (icon, text, informative text, buttons) whose text scrolls inside an
+/// area that the screen holds.
+QMessageBox::StandardButton showScrolling(const MessageBoxSpec &spec, const QRect &area) {
+	QDialog dialog(spec.parent);
+	dialog.setWindowTitle(spec.title);
+	dialog.setModal(true);
+	QGridLayout *layout = new QGridLayout(&dialog);
+
+	if (spec.icon != QMessageBox::NoIcon) {
+		QLabel *icon = new QLabel(&dialog);
+		icon->setPixmap(QMessageBox::standardIcon(spec.icon));
+		layout->addWidget(icon, 0, 0, 2, 1, Qt::AlignTop);
+	}
+	QLabel *text = new QLabel(spec.text);
+	text->setTextFormat(spec.textFormat);
+	text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+	text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+	text->setContentsMargins(4, 4, 4, 4);
+	QScrollArea *scroll = new QScrollArea(&dialog);
+	scroll->setWidget(text);
+	scroll->setWidgetResizable(true);
+	layout->addWidget(scroll, 0, 1);
+	if (!spec.informativeText.isEmpty()) {
+		QLabel *informative = new QLabel(spec.informativeText, &dialog);
+		informative->setTextFormat(spec.textFormat);
+		informative->setWordWrap(true);
+		layout->addWidget(informative, 1, 1);
+	}
+
+	QDialogButtonBox *buttons =
+	    new QDialogButtonBox(QDialogButtonBox::StandardButtons(static_cast< int >(spec.buttons)), &dialog);
+	for (auto it = spec.buttonTexts.cbegin(); it != spec.buttonTexts.cend(); ++it) {
+		if (QPushButton *button = buttons->button(static_cast< QDialogButtonBox::StandardButton >(it.key()))) {
+			button->setText(it.value());
+		}
+	}
+	if (spec.defaultButton != QMessageBox::NoButton) {
+		if (QPushButton *button =
+		        buttons->button(static_cast< QDialogButtonBox::StandardButton >(spec.defaultButton))) {
+			button->setDefault(true);
+		}
+	}
+	layout->addWidget(buttons, 2, 0, 1, 2);
+
+	// Closing the box (Escape, the window's close button) stands for its escape button.
+	QMessageBox::StandardButton chosen = MessageBox::effectiveEscapeButton(spec);
+	QObject::connect(buttons, &QDialogButtonBox::clicked, &dialog, [&](QAbstractButton *button) {
+		chosen = static_cast< QMessageBox::StandardButton >(buttons->standardButton(button));
+		dialog.accept();
+	});
+
+	// As large as the text wants, up to nine tenths of the screen; centred on it.
+	const int scrollBar = dialog.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+	const QSize wanted = dialog.sizeHint() - scroll->sizeHint() + text->sizeHint() +
+	                     QSize(2 * scroll->frameWidth() + scrollBar, 2 * scroll->frameWidth() + scrollBar);
+	const QSize size = wanted.boundedTo(area.size() * 9 / 10);
+	dialog.resize(size);
+	dialog.move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+	dialog.exec();
+	return chosen;
+}
+
 QMessageBox::StandardButton showOnGuiThread(const MessageBoxSpec &spec) {
+	const QRect area = availableArea(spec);
+	if (!fitsOnScreen(spec, area)) {
+		return showScrolling(spec, area);
+	}
 	QMessageBox box(spec.icon, spec.title, spec.text, spec.buttons, spec.parent);
 	box.setTextFormat(spec.textFormat);
 	if (!spec.informativeText.isEmpty()) {

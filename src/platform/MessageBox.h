@@ -26,7 +26,8 @@ struct MessageBoxSpec {
 	QWidget *parent = nullptr;
 };
 
-/// Shows modal message boxes from any thread.
+/// Shows modal message boxes from any thread. A box always fits its screen: a text too large for it
+/// scrolls inside the box.
 ///
 /// Development builds can script the answers instead of showing anything, for tests:
 /// - DRENOT_TEST_MESSAGEBOX holds the answers, separated by ";", consumed one per box in order.

@@ -5,7 +5,10 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,23 +48,42 @@ void ensureClientCertificate(const QString &backupFolder) {
 }
 
 bool writeIdentityBackup(const QString &path, const QByteArray &data) {
+	const auto fail = [&path](const QString &reason) {
+		qWarning("Identity backup: could not write \"%s\": %s", qUtf8Printable(path), qUtf8Printable(reason));
+		return false;
+	};
+	// The documents folder need not exist yet on a new account.
+	const QString folder = QFileInfo(path).absolutePath();
+	if (!QDir().mkpath(folder)) {
+		return fail(QStringLiteral("the folder \"%1\" cannot be created").arg(folder));
+	}
 	const QByteArray native = QFile::encodeName(path);
 	const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
 	if (fd < 0) {
-		return false;
+		return fail(QString::fromLocal8Bit(std::strerror(errno)));
 	}
 	// An existing file keeps its mode on open; the identity is the owner's alone.
 	::fchmod(fd, 0600);
 	qint64 written = 0;
+	int error = 0;
 	while (written < data.size()) {
 		const ssize_t n = ::write(fd, data.constData() + written, static_cast< size_t >(data.size() - written));
+		if (n < 0 && errno == EINTR) {
+			continue;
+		}
 		if (n <= 0) {
+			error = n < 0 ? errno : ENOSPC;
 			break;
 		}
 		written += n;
 	}
-	::close(fd);
-	return written == data.size();
+	if (::close(fd) != 0 && error == 0) {
+		error = errno;
+	}
+	if (written != data.size() || error != 0) {
+		return fail(QString::fromLocal8Bit(std::strerror(error != 0 ? error : EIO)));
+	}
+	return true;
 }
 
 } // namespace Drenot

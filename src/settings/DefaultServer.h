@@ -17,8 +17,9 @@ bool hasFixedServer();
 /// settings and writes that backup file.
 void ensureClientCertificate(const QString &backupFolder);
 
-/// Writes an identity backup, replacing the file, readable and writable by the owner only. False
-/// when the file cannot be written whole.
+/// Writes an identity backup, replacing the file, readable and writable by the owner only; creates
+/// its folder when that is missing. False, with the reason logged, when the file cannot be written
+/// whole.
 bool writeIdentityBackup(const QString &path, const QByteArray &data);
 
 } // namespace Drenot

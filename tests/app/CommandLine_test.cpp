@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 class CommandLineTest : public ::testing::Test {
@@ -90,5 +92,39 @@ TEST_F(CommandLineTest, ScanFindsTheLaterOfTheTwoOptionNames) {
 	EXPECT_EQ(CommandLine::scanConfigFile({"drenot", "-c", env.path(QStringLiteral("none.json"))}).outcome,
 	          Outcome::Unusable);
 }
+
+struct PlanCase {
+	QStringList arguments;
+	bool endsRun;
+	bool showsBox;
+};
+
+void PrintTo(const PlanCase &c, std::ostream *os) {
+	*os << qPrintable(c.arguments.join(QLatin1Char(' ')));
+}
+
+class CommandLinePlanTest : public ::testing::TestWithParam< PlanCase > {};
+
+// Decides, before any application object exists, whether a run needs the window system.
+TEST_P(CommandLinePlanTest, TellsWhetherTheRunEndsWithTheCommandLineAndShowsABox) {
+	QStringList arguments = GetParam().arguments;
+	arguments.prepend(QStringLiteral("drenot"));
+	const CommandLine::Plan plan = CommandLine::plan(arguments);
+	EXPECT_EQ(plan.endsRun, GetParam().endsRun);
+	EXPECT_EQ(plan.showsBox, GetParam().showsBox);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLinePlanTest,
+    ::testing::Values(PlanCase{{}, false, false}, PlanCase{{"palvor://voice.example", "-m"}, false, false},
+                      PlanCase{{"--help"}, true, true}, PlanCase{{"rpc", "--help"}, true, true},
+                      PlanCase{{"--help", "--version"}, true, true}, PlanCase{{"--version", "--help"}, true, false},
+                      PlanCase{{"--version"}, true, false}, PlanCase{{"-m", "-jn"}, true, false},
+                      PlanCase{{"rpc"}, true, true}, PlanCase{{"rpc", "mute"}, true, false},
+                      PlanCase{{"--print-translation-dirs"}, true, true},
+                      PlanCase{{"--default-certificate-dir", "/no/such/folder"}, true, false},
+                      PlanCase{{"--config"}, true, false}, PlanCase{{"-c", "/no/such/file.json"}, true, false},
+                      // The value of an option is no option; the locale is judged after the settings.
+                      PlanCase{{"--locale", "--help"}, false, false}));
 
 } // namespace

@@ -1,8 +1,13 @@
 """The command line: options that end the program at once, their texts and exit codes."""
 
 import os
+import pty
+import select
+import subprocess
+import time
 
 import pytest
+from drenot_program import BINARY
 
 USAGE = "\n".join([
     "Usage: palvor [options] [<url> | <plugin_list>]",
@@ -96,15 +101,12 @@ def only_box(home):
     return boxes[0]
 
 
-@pytest.mark.parametrize("args, code, stdout", [
-    (["--version"], 0, "Drenot version 1.0.0\n"),
-    (["--version", "--help"], 0, "Drenot version 1.0.0\n"),
-    (["--help", "--version"], 1, ""),
-])
-def test_version_and_help_order(home, args, code, stdout):
+@pytest.mark.parametrize("args", [["--version"], ["--version", "--help"]])
+def test_version_is_printed_before_help_is_read(home, args):
     result = home.run(*args)
-    assert result.returncode == code
-    assert result.stdout == stdout
+    assert result.returncode == 0
+    assert result.stdout == "Drenot version 1.0.0\n"
+    assert home.message_boxes() == []
 
 
 @pytest.mark.parametrize("args, expected", [
@@ -112,17 +114,75 @@ def test_version_and_help_order(home, args, code, stdout):
     (["-h"], USAGE + RPC_HEADING + RPC_USAGE),
     (["/?"], USAGE + RPC_HEADING + RPC_USAGE),
     (["--help", "rpc"], USAGE + RPC_HEADING + RPC_USAGE),
+    (["--help", "--version"], USAGE + RPC_HEADING + RPC_USAGE),
     (["rpc", "--help"], RPC_USAGE),
-])
-def test_help_shows_the_invocation_box_and_fails(home, args, expected):
+], ids=lambda value: " ".join(value) if isinstance(value, list) else "")
+def test_help_is_printed_and_shown_in_the_invocation_box_and_fails(home, args, expected):
+    # Standard output is a pipe here, not a terminal, so the box is shown as well.
     result = home.run(*args)
     assert result.returncode == 1
+    assert "Palvor" not in result.stdout
+    assert unbranded(result.stdout) == expected
     box = only_box(home)
     assert box["title"] == "Invocation"
     assert box["icon"] == "information"
-    assert "Palvor" not in box["text"]
-    assert unbranded(box["text"]) == expected
+    assert box["text"] == result.stdout
     assert not home.data_dir.joinpath("palvor.lock").exists()
+
+
+# No display variable, and Qt's platform not chosen: a widget application could not start.
+NO_DISPLAY = {"QT_QPA_PLATFORM": None, "DISPLAY": None, "WAYLAND_DISPLAY": None}
+
+
+@pytest.mark.parametrize("args, code, stream, text", [
+    (["--help"], 1, "stdout", USAGE + RPC_HEADING + RPC_USAGE),
+    (["--version"], 0, "stdout", "Drenot version 1.0.0\n"),
+    (["rpc"], 1, "stderr", "Error: No RPC command specified\n"),
+    (["--print-translation-dirs"], 0, "stdout", "The directories in which Drenot searches for extra translation"),
+    (["-jn"], 1, "stderr", "Missing argument for --jackname!"),
+    (["rpc", "mute"], 1, "stderr", "rpc mute was not carried out: no running instance answers at"),
+], ids=lambda value: " ".join(value) if isinstance(value, list) else "")
+def test_without_a_display_texts_are_printed_only(home, args, code, stream, text):
+    result = home.run(*args, **NO_DISPLAY)
+    assert result.returncode == code, result.stderr
+    assert unbranded(text) in unbranded(getattr(result, stream))
+    assert home.message_boxes() == []
+
+
+def run_on_terminal(home, *args):
+    """Runs the program with its standard output on a pseudo-terminal; the exit code and what the
+    terminal received."""
+    controller, terminal = pty.openpty()
+    process = subprocess.Popen([BINARY, *args], env=home.env(), stdin=subprocess.DEVNULL, stdout=terminal,
+                               stderr=subprocess.DEVNULL)
+    os.close(terminal)
+    received = b""
+    deadline = time.monotonic() + 20
+    try:
+        while time.monotonic() < deadline:
+            ready, _, _ = select.select([controller], [], [], 0.2)
+            if ready:
+                try:
+                    chunk = os.read(controller, 65536)
+                except OSError:  # the program closed its side
+                    break
+                if not chunk:
+                    break
+                received += chunk
+            elif process.poll() is not None:
+                break
+        return process.wait(timeout=10), received.decode().replace("\r\n", "\n")
+    finally:
+        os.close(controller)
+        if process.poll() is None:
+            process.kill()
+
+
+def test_on_a_terminal_help_is_printed_without_a_box(home):
+    code, output = run_on_terminal(home, "--help")
+    assert code == 1
+    assert unbranded(output) == USAGE + RPC_HEADING + RPC_USAGE
+    assert home.message_boxes() == []
 
 
 @pytest.mark.parametrize("args, message", [
@@ -169,16 +229,19 @@ def test_certificate_directory_that_does_not_exist(home, tmp_path):
     assert result.stdout == f"Directory {tmp_path / 'none'} does not exist.\n"
 
 
-def test_rpc_without_action_shows_the_rpc_box(home):
+def test_rpc_without_action_is_an_error_also_shown_in_the_rpc_box(home):
     result = home.run("rpc")
     assert result.returncode == 1
+    assert "Error: No RPC command specified\n" in result.stderr
+    assert result.stdout == ""
     box = only_box(home)
     assert (box["title"], box["text"]) == ("RPC", "Error: No RPC command specified")
 
 
-def test_rpc_that_no_instance_carries_out_fails(home):
+def test_rpc_that_no_instance_carries_out_fails_and_says_why(home):
     result = home.run("rpc", "mute")
     assert result.returncode == 1
+    assert f"rpc mute was not carried out: no running instance answers at {home.socket_path}\n" in result.stderr
     assert not home.data_dir.joinpath("palvor.lock").exists()
 
 
@@ -188,7 +251,8 @@ def test_translation_directories_are_listed_extra_ones_first(home, tmp_path):
     assert result.returncode == 0
     box = only_box(home)
     assert box["title"] == "Invocation"
-    lines = box["text"].splitlines()
+    assert box["text"] == result.stdout
+    lines = result.stdout.splitlines()
     assert lines[0] == "The directories in which Drenot searches for extra translation files are:"
     assert lines[1] == f"1. {first}"
     assert lines[2] == f"2. {second}"
@@ -201,5 +265,5 @@ def test_invalid_locale_is_fatal(home):
     result = home.run("--locale", "--help")
     assert result.returncode == 1
     box = only_box(home)
-    assert box["text"] == 'Invalid locale name "--help"'
+    assert box["text"] == 'Invalid locale specification "--help"'
     assert box["title"] == "Drenot"

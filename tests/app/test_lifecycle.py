@@ -2,11 +2,14 @@
 
 import base64
 import os
+import select
 import signal
+import subprocess
 import time
 import uuid
 
 import pytest
+from drenot_program import BINARY
 from cryptography.hazmat.primitives.serialization import Encoding, pkcs12
 
 STARTUP_ORDER = [
@@ -64,15 +67,40 @@ def certificate_der(pkcs12_bytes: bytes) -> bytes:
     return certificate.public_bytes(Encoding.DER)
 
 
-def test_new_identity_is_backed_up_owner_only(home, start):
-    documents = home.home / "Documents"
-    documents.mkdir()
+def documents_exist(home):
+    (home.home / "Documents").mkdir()
+    return home.home / "Documents"
+
+
+def documents_missing(home):
+    return home.home / "Documents"
+
+
+def xdg_documents_missing(home):
+    # The desktop's own name for the documents folder wins over "~/Documents".
+    (home.config / "user-dirs.dirs").write_text('XDG_DOCUMENTS_DIR="$HOME/Papers"\n')
+    return home.home / "Papers"
+
+
+@pytest.mark.parametrize("prepare", [documents_exist, documents_missing, xdg_documents_missing])
+def test_new_identity_is_backed_up_owner_only(home, start, prepare):
+    documents = prepare(home)
     start().quit()
     backup = documents / "PalvorAutomaticCertificateBackup.p12"
     assert backup.exists()
     assert oct(backup.stat().st_mode & 0o777) == "0o600"
     stored = base64.b64decode(home.settings()["certificate"])
     assert certificate_der(backup.read_bytes()) == certificate_der(stored)
+
+
+def test_backup_that_cannot_be_written_is_logged(home, start):
+    # A file where the documents folder should be.
+    (home.home / "Documents").write_text("")
+    start().quit()
+    backup = home.home / "Documents" / "PalvorAutomaticCertificateBackup.p12"
+    assert (f'Identity backup: could not write "{backup}": the folder "{backup.parent}" cannot be created'
+            in home.console_lines())
+    assert home.settings()["certificate"]
 
 
 def test_identity_comes_back_from_the_backup_folder(home, start, tmp_path):
@@ -180,3 +208,40 @@ def test_quit_without_restart_starts_nothing(home, start):
     time.sleep(0.5)
     assert processes_with_marker(marker) == []
     assert not any(line.startswith("Triggering restart") for line in home.console_lines())
+
+
+def open_help_box(home):
+    """"drenot --help" whose box waits for an answer that never comes: the GUI thread sits in the
+    box and there is no main window."""
+    process = subprocess.Popen([BINARY, "--help"], env=home.env(DRENOT_TEST_MESSAGEBOX=None),
+                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    # The help is printed just before the box opens.
+    ready, _, _ = select.select([process.stdout], [], [], 20)
+    assert ready and process.stdout.readline().startswith(b"Usage:")
+    time.sleep(0.5)
+    assert process.poll() is None
+    return process
+
+
+@pytest.mark.parametrize("signals, within, message", [
+    ([signal.SIGTERM], (4.5, 9.0), b"Termination request not answered within 5 seconds; ending now"),
+    ([signal.SIGINT], (4.5, 9.0), b"Termination request not answered within 5 seconds; ending now"),
+    ([signal.SIGTERM, signal.SIGINT], (0.0, 2.0), b"Second termination request; ending now"),
+    ([signal.SIGINT, signal.SIGINT], (0.0, 2.0), b"Second termination request; ending now"),
+], ids=["TERM", "INT", "TERM then INT", "INT twice"])
+def test_termination_request_that_cannot_be_answered_ends_the_process(home, signals, within, message):
+    process = open_help_box(home)
+    try:
+        began = time.monotonic()
+        for number in signals:
+            process.send_signal(number)
+            time.sleep(0.2)
+        code = process.wait(timeout=15)
+        elapsed = time.monotonic() - began
+        assert code == 1
+        assert within[0] <= elapsed <= within[1], elapsed
+        assert message in process.stderr.read()
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()

@@ -3,11 +3,21 @@
 
 #include "support/TempEnvironment.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QThread>
+#include <QTimer>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +152,60 @@ TEST_F(MessageBoxTest, ScriptedBoxFromAnotherThreadNeedsNoEventLoop) {
 	thread->start();
 	ASSERT_TRUE(thread->wait(5000));
 	EXPECT_EQ(result, QMessageBox::Ok);
+}
+
+/// Shows a real box (no script), lets the check look at it once it is open, then presses OK.
+QMessageBox::StandardButton showAndInspect(TempEnvironment &env, const MessageBoxSpec &spec,
+                                           const std::function< void(QWidget *) > &check) {
+	env.set("DRENOT_TEST_MESSAGEBOX", QByteArray());
+	qunsetenv("DRENOT_TEST_MESSAGEBOX");
+	QTimer poll;
+	poll.setInterval(10);
+	QObject::connect(&poll, &QTimer::timeout, [&]() {
+		QWidget *box = QApplication::activeModalWidget();
+		if (!box || !box->isVisible()) {
+			return;
+		}
+		poll.stop();
+		check(box);
+		box->findChild< QDialogButtonBox * >()->button(QDialogButtonBox::Ok)->click();
+	});
+	poll.start();
+	return MessageBox::show(spec);
+}
+
+TEST_F(MessageBoxTest, TextTallerThanTheScreenScrollsInsideABoxThatFits) {
+	QStringList lines;
+	for (int i = 0; i < 200; ++i) {
+		lines << QStringLiteral("  --option-%1      a line of help that is long enough to need some room").arg(i);
+	}
+	MessageBoxSpec spec;
+	spec.icon = QMessageBox::Information;
+	spec.title = QStringLiteral("Invocation");
+	spec.text = lines.join(QLatin1Char('\n'));
+
+	const QMessageBox::StandardButton answer = showAndInspect(env, spec, [&](QWidget *box) {
+		const QRect screen = box->screen()->availableGeometry();
+		EXPECT_TRUE(screen.contains(box->frameGeometry())) << box->frameGeometry().height();
+		EXPECT_EQ(box->windowTitle(), spec.title);
+		const QScrollArea *scroll = box->findChild< QScrollArea * >();
+		ASSERT_NE(scroll, nullptr);
+		const QLabel *text = qobject_cast< const QLabel * >(scroll->widget());
+		ASSERT_NE(text, nullptr);
+		EXPECT_EQ(text->text(), spec.text);
+		EXPECT_GT(text->height(), scroll->viewport()->height());
+	});
+	EXPECT_EQ(answer, QMessageBox::Ok);
+}
+
+TEST_F(MessageBoxTest, ShortTextStaysAnOrdinaryMessageBox) {
+	MessageBoxSpec spec;
+	spec.text = QStringLiteral("Short.");
+	const QMessageBox::StandardButton answer = showAndInspect(env, spec, [](QWidget *box) {
+		EXPECT_NE(qobject_cast< QMessageBox * >(box), nullptr);
+		EXPECT_EQ(box->findChild< QScrollArea * >(), nullptr);
+	});
+	EXPECT_EQ(answer, QMessageBox::Ok);
 }
 
 } // namespace

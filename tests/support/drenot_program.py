@@ -25,6 +25,8 @@ class Home:
             folder.mkdir(parents=True, exist_ok=True)
         self.runtime.mkdir(mode=0o700)
         self.boxes = root / "boxes.jsonl"
+        # Where the program serves its remote control; tests that move it set this.
+        self.socket_path = self.runtime / "Drenot"
         self.settings_dir = self.config / "Drenot" / "Drenot"
         self.settings_dir.mkdir(parents=True)
         self.data_dir = self.data / "Drenot" / "Drenot"
@@ -37,10 +39,6 @@ class Home:
     @property
     def console(self) -> Path:
         return self.data_dir / "Console.txt"
-
-    @property
-    def socket_path(self) -> Path:
-        return self.runtime / "Drenot"
 
     def write_settings(self, document: dict) -> None:
         self.settings_path.write_text(json.dumps(document))
@@ -61,7 +59,12 @@ class Home:
             "DRENOT_TEST_MESSAGEBOX_LOG": str(self.boxes),
             "DRENOT_TEST_DIALOGS": "reject",
         }
-        env.update({k: v for k, v in extra.items() if v is not None})
+        # None removes a variable.
+        for key, value in extra.items():
+            if value is None:
+                env.pop(key, None)
+            else:
+                env[key] = value
         return env
 
     def message_boxes(self) -> list:
