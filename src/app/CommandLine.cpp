@@ -1,10 +1,10 @@
 #include "app/CommandLine.h"
 
 #include "app/SocketRPC.h"
+#include "branding/Branding.h"
 #include "platform/DisplayAccess.h"
 #include "platform/MessageBox.h"
 #include "plugins/PluginInstaller.h"
-#include "branding/Branding.h"
 #include "product/Translations.h"
 #include "settings/GlobalState.h"
 

@@ -41,5 +41,4 @@ public slots:
 	void onCommitDataRequest(QSessionManager &manager);
 };
 
-
 #endif

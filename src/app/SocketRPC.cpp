@@ -1,11 +1,11 @@
 #include "app/SocketRPC.h"
 
 #include "app/ConnectionAccess.h"
+#include "core/PostedEvents.h"
 #include "core/Timer.h"
 #include "platform/PrivateFolder.h"
 #include "settings/GlobalState.h"
 #include "ui/main/MainWindow.h"
-#include "core/PostedEvents.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>

@@ -57,13 +57,13 @@ public:
 
 	/// Notification flags per message type, as the settings keep them.
 	enum MsgSettings {
-		LogConsole   = 0x01,
-		LogTTS       = 0x02,
-		LogBalloon   = 0x04,
+		LogConsole = 0x01,
+		LogTTS = 0x02,
+		LogBalloon = 0x04,
 		LogSoundfile = 0x08,
 		LogHighlight = 0x10,
 		/// The sound is skipped while the server has more users than the notification limit.
-		LogLimit     = 0x20,
+		LogLimit = 0x20,
 	};
 
 	/// One message waiting for the log.

@@ -1,11 +1,11 @@
 #include "net/ServerHandler.h"
 
-#include "storage/Database.h"
 #include "core/OsInfo.h"
+#include "core/PostedEvents.h"
 #include "core/Timer.h"
 #include "core/Version.h"
+#include "identity/Identity.h"
 #include "net/ConnectionTimeScale.h"
-#include "core/PostedEvents.h"
 #include "net/PalvorSSL.h"
 #include "net/ServerHandlerMessageEvent.h"
 #include "net/ServerResolver.h"
@@ -14,7 +14,7 @@
 #include "platform/CertificateStore.h"
 #include "proto/Palvor.pb.h"
 #include "settings/GlobalState.h"
-#include "identity/Identity.h"
+#include "storage/Database.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>

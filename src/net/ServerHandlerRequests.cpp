@@ -1,8 +1,8 @@
 #include "net/ServerHandler.h"
 
-#include "storage/Database.h"
 #include "proto/Palvor.pb.h"
 #include "settings/GlobalState.h"
+#include "storage/Database.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QCoreApplication>

@@ -1,7 +1,7 @@
 #include "settings/DefaultServer.h"
 
-#include "settings/GlobalState.h"
 #include "identity/Identity.h"
+#include "settings/GlobalState.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

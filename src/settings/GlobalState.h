@@ -32,7 +32,7 @@ using AudioOutputPtr = std::shared_ptr< AudioOutput >;
 
 /// Takes the object out of held and, once every other owner has let go of it (yielding the thread
 /// meanwhile), drops the last reference here, so that the object is destroyed on this thread.
-template< typename T > void releaseWhenUnshared(std::shared_ptr< T > &held) {
+template < typename T > void releaseWhenUnshared(std::shared_ptr< T > &held) {
 	std::shared_ptr< T > local = std::move(held);
 	held.reset();
 	while (local && local.use_count() > 1) {

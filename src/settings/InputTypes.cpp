@@ -1,6 +1,5 @@
 #include "settings/InputTypes.h"
 
-
 #include <QtCore/QDataStream>
 #include <QtCore/QString>
 

@@ -5,10 +5,10 @@
 #include "settings/SettingsEnums.h"
 #include "settings/SettingsPrompts.h"
 
+#include "identity/Identity.h"
 #include "platform/NativeSettings.h"
 #include "settings/InputTypes.h"
 #include "settings/ShortcutMigration.h"
-#include "identity/Identity.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QRectF>

@@ -1,10 +1,10 @@
 #include "settings/Settings.h"
 
+#include "core/LogDispatch.h"
 #include "settings/ChannelTarget.h"
-#include "settings/ShortcutTarget.h"
 #include "settings/InputTypes.h"
 #include "settings/ShortcutMigration.h"
-#include "core/LogDispatch.h"
+#include "settings/ShortcutTarget.h"
 
 #include <QtCore/QOperatingSystemVersion>
 #include <QtCore/QStandardPaths>
@@ -62,7 +62,8 @@ void fillMessageDefaults(QMap< int, int > &flags, QMap< int, QString > &sounds) 
 
 	sounds[LogDispatch::CriticalError] = QStringLiteral(":/Critical.ogg");
 	sounds[LogDispatch::PermissionDenied] = QStringLiteral(":/PermissionDenied.ogg");
-	for (const LogDispatch::MsgType type : {LogDispatch::SelfMute, LogDispatch::SelfUnmute, LogDispatch::SelfDeaf, LogDispatch::SelfUndeaf}) {
+	for (const LogDispatch::MsgType type :
+	     {LogDispatch::SelfMute, LogDispatch::SelfUnmute, LogDispatch::SelfDeaf, LogDispatch::SelfUndeaf}) {
 		sounds[type] = QStringLiteral(":/SelfMutedDeafened.ogg");
 	}
 	sounds[LogDispatch::ServerConnected] = QStringLiteral(":/ServerConnected.ogg");
@@ -80,8 +81,10 @@ void fillMessageDefaults(QMap< int, int > &flags, QMap< int, QString > &sounds) 
 
 	flags[LogDispatch::DebugInfo] = console;
 	flags[LogDispatch::Warning] = consolePopup;
-	for (const LogDispatch::MsgType type : {LogDispatch::Information, LogDispatch::UserJoin, LogDispatch::UserLeave, LogDispatch::UserKicked,
-	                                LogDispatch::OtherSelfMute, LogDispatch::OtherMutedOther, LogDispatch::UserRenamed, LogDispatch::PluginMessage}) {
+	for (const LogDispatch::MsgType type :
+	     {LogDispatch::Information, LogDispatch::UserJoin, LogDispatch::UserLeave, LogDispatch::UserKicked,
+	      LogDispatch::OtherSelfMute, LogDispatch::OtherMutedOther, LogDispatch::UserRenamed,
+	      LogDispatch::PluginMessage}) {
 		flags[type] = console;
 	}
 }

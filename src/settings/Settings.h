@@ -5,8 +5,8 @@
 #include "settings/EchoCancelMode.h"
 #include "settings/OverlaySettings.h"
 #include "settings/PluginSetting.h"
-#include "settings/Shortcut.h"
 #include "settings/SearchActions.h"
+#include "settings/Shortcut.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>

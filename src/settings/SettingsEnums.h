@@ -3,8 +3,8 @@
 
 #include "settings/EchoCancelMode.h"
 #include "settings/OverlaySettings.h"
-#include "settings/Settings.h"
 #include "settings/SearchActions.h"
+#include "settings/Settings.h"
 
 #include <array>
 #include <cstddef>

@@ -6,8 +6,8 @@
 #include "settings/SettingsFileReader.h"
 #include "settings/SettingsPrompts.h"
 
-#include "platform/NativeSettings.h"
 #include "branding/Branding.h"
+#include "platform/NativeSettings.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>

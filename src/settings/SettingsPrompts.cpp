@@ -1,7 +1,7 @@
 #include "settings/SettingsPrompts.h"
 
-#include "platform/MessageBox.h"
 #include "branding/Branding.h"
+#include "platform/MessageBox.h"
 
 #include <QtCore/QCoreApplication>
 

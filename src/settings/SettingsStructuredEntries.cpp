@@ -1,7 +1,7 @@
 #include "settings/SettingsStructuredEntries.h"
 
-#include "settings/SettingsValue.h"
 #include "identity/Identity.h"
+#include "settings/SettingsValue.h"
 
 #include <cctype>
 #include <climits>

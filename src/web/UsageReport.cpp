@@ -1,10 +1,10 @@
 #include "web/UsageReport.h"
 
-#include "core/OsInfo.h"
-#include "web/WebFetch.h"
-#include "settings/GlobalState.h"
 #include "core/LCDDeviceManager.h"
+#include "core/OsInfo.h"
+#include "settings/GlobalState.h"
 #include "web/NetworkRequests.h"
+#include "web/WebFetch.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QUrl>

@@ -39,5 +39,3 @@ TEST(RestartLaunch, AProgramThatCannotStartFailsWithTheBox) {
 	EXPECT_TRUE(line.contains("\"title\":\"Failed to restart palvor\"")) << line.constData();
 	EXPECT_TRUE(line.contains("failed to restart itself. Please restart it manually.")) << line.constData();
 }
-
-

@@ -1,5 +1,5 @@
-#include "core/VersionRegEx.h"
 #include "core/Version.h"
+#include "core/VersionRegEx.h"
 
 #include <gtest/gtest.h>
 

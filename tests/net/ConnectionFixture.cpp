@@ -323,4 +323,3 @@ void sendVoice(ServerHandler &handler, std::uint64_t frameNumber, const QByteArr
 QString text(const QJsonObject &object, const char *key) {
 	return object.value(QLatin1String(key)).toString();
 }
-

@@ -1,10 +1,10 @@
 #ifndef DRENOT_TESTS_CONNECTION_CONNECTIONFIXTURE_H_
 #define DRENOT_TESTS_CONNECTION_CONNECTIONFIXTURE_H_
 
-#include "storage/Database.h"
 #include "net/ServerHandler.h"
 #include "net/VoicePacketSink.h"
 #include "settings/GlobalState.h"
+#include "storage/Database.h"
 
 #include "TempEnvironment.h"
 

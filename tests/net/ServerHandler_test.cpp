@@ -12,7 +12,6 @@
 
 using Palvor::Protocol::TCPMessageType;
 
-
 TEST_F(ConnectionTest, ConnectsWithVersionAndAuthenticateThenEndsOnceOnDisconnect) {
 	TestServerProcess &server = startServer();
 	pin(server);

@@ -1,5 +1,5 @@
-#include "platform/MessageBox.h"
 #include "JsonLines.h"
+#include "platform/MessageBox.h"
 
 #include "support/TempEnvironment.h"
 

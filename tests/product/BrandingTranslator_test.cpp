@@ -1,6 +1,6 @@
 #include "branding/Branding.h"
-#include "support/TurkishFlag.h"
 #include "product/BrandingTranslator.h"
+#include "support/TurkishFlag.h"
 
 #include <QtCore/QTranslator>
 

@@ -1,11 +1,10 @@
 #include "SettingsDiskFixture.h"
 
-#include "platform/NativeSettings.h"
-#include "settings/SettingsEnums.h"
-#include "settings/InputTypes.h"
-#include "settings/ShortcutMigration.h"
-#include "settings/InputTypes.h"
 #include "identity/Identity.h"
+#include "platform/NativeSettings.h"
+#include "settings/InputTypes.h"
+#include "settings/SettingsEnums.h"
+#include "settings/ShortcutMigration.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QSettings>

@@ -3,8 +3,8 @@
 
 #include "TempEnvironment.h"
 
-#include "platform/MessageBox.h"
 #include "branding/Branding.h"
+#include "platform/MessageBox.h"
 #include "settings/Settings.h"
 
 #include <QtCore/QByteArray>

@@ -2,9 +2,9 @@
 
 #include "SettingsDocumentSupport.h"
 
+#include "settings/InputTypes.h"
 #include "settings/Settings.h"
 #include "settings/SettingsValue.h"
-#include "settings/InputTypes.h"
 
 #include <QtCore/QVariant>
 

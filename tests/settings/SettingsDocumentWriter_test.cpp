@@ -4,15 +4,15 @@
 #include "SettingsDocumentSupport.h"
 #include "SettingsKeyTable.h"
 
+#include "identity/Identity.h"
 #include "platform/CredentialStore.h"
 #include "settings/ChannelTarget.h"
+#include "settings/InputTypes.h"
 #include "settings/Settings.h"
 #include "settings/SettingsEnums.h"
 #include "settings/SettingsValue.h"
 #include "settings/ShortcutTarget.h"
 #include "settings/VariantStreamCheck.h"
-#include "settings/InputTypes.h"
-#include "identity/Identity.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QFile>

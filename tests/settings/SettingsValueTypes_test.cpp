@@ -1,10 +1,10 @@
 #include "settings/ChannelTarget.h"
+#include "settings/InputTypes.h"
 #include "settings/PluginSetting.h"
 #include "settings/Settings.h"
 #include "settings/SettingsKey.h"
-#include "settings/ShortcutTarget.h"
-#include "settings/InputTypes.h"
 #include "settings/Shortcut.h"
+#include "settings/ShortcutTarget.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDataStream>
@@ -296,7 +296,8 @@ TEST(SettingsMetaTypesTest, ValueTypesAreRegisteredByName) {
 	}
 	EXPECT_EQ(QMetaType::type("SearchDialog::UserAction"), qMetaTypeId< Search::SearchActions::UserAction >());
 	EXPECT_EQ(QMetaType::type("SearchDialog::ChannelAction"), qMetaTypeId< Search::SearchActions::ChannelAction >());
-	EXPECT_NE(qMetaTypeId< Search::SearchActions::UserAction >(), qMetaTypeId< Search::SearchActions::ChannelAction >());
+	EXPECT_NE(qMetaTypeId< Search::SearchActions::UserAction >(),
+	          qMetaTypeId< Search::SearchActions::ChannelAction >());
 	// Repeated construction repeats the registrations harmlessly.
 	registerTypes();
 	EXPECT_EQ(QMetaType::type("ShortcutTarget"), qMetaTypeId< ShortcutTarget >());
@@ -353,4 +354,3 @@ TEST(InputTypesTest, EqualityAndStreamForms) {
 	// Different types are never equal, even with matching numbers.
 	EXPECT_NE(QVariant::fromValue(InputXinput(0, 1)), QVariant::fromValue(InputMouse::Left));
 }
-

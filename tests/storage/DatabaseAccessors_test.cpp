@@ -1,8 +1,8 @@
 #include "DatabaseFixture.h"
 
 #include "settings/ChannelTarget.h"
-#include "settings/ShortcutTarget.h"
 #include "settings/InputTypes.h"
+#include "settings/ShortcutTarget.h"
 
 #include <functional>
 

@@ -1,8 +1,8 @@
 #ifndef DRENOT_TESTS_DATABASE_DATABASEFIXTURE_H_
 #define DRENOT_TESTS_DATABASE_DATABASEFIXTURE_H_
 
-#include "storage/Database.h"
 #include "settings/GlobalState.h"
+#include "storage/Database.h"
 
 #include "TempEnvironment.h"
 

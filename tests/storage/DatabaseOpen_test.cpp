@@ -1,8 +1,8 @@
 #include "DatabaseFixture.h"
 
 #include "platform/NativeSettings.h"
-#include "settings/ShortcutTarget.h"
 #include "settings/InputTypes.h"
+#include "settings/ShortcutTarget.h"
 
 #include <QDataStream>
 #include <QDir>

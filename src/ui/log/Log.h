@@ -4,8 +4,8 @@
 #include "core/LogDispatch.h"
 
 #include <QtCore/QHash>
-#include <QtCore/QPointer>
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -47,8 +47,8 @@ public:
 	TextToSpeech *tts = nullptr;
 
 private:
-	void show(MsgType type, const QString &console, const QString &terse, bool ownMessage,
-	          const QString &overrideTTS, bool ignoreTTS);
+	void show(MsgType type, const QString &console, const QString &terse, bool ownMessage, const QString &overrideTTS,
+	          bool ignoreTTS);
 
 	QPointer< QTextBrowser > m_view;
 	QPointer< QWidget > m_alertWindow;

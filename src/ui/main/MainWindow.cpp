@@ -1,16 +1,16 @@
 #include "ui/main/MainWindow.h"
 
+#include "branding/Branding.h"
 #include "core/ExitCodes.h"
+#include "core/PostedEvents.h"
 #include "core/Timer.h"
 #include "model/Channel.h"
 #include "net/ServerHandler.h"
 #include "net/ServerHandlerMessageEvent.h"
 #include "platform/MessageBox.h"
-#include "branding/Branding.h"
 #include "settings/DefaultServer.h"
 #include "settings/GlobalState.h"
 #include "ui/log/Log.h"
-#include "core/PostedEvents.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
@@ -25,7 +25,6 @@
 #include <exception>
 
 namespace {
-
 
 bool isConnected() {
 	return g_globalState && g_globalState->serverHandler && g_globalState->serverHandler->isRunning();

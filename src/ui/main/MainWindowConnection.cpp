@@ -4,15 +4,15 @@
 
 #include "ui/main/MainWindow.h"
 
-#include "storage/Database.h"
-#include "ui/widgets/ModalDialog.h"
 #include "model/Channel.h"
 #include "model/ClientUser.h"
 #include "net/ServerHandler.h"
 #include "platform/MessageBox.h"
 #include "settings/DefaultServer.h"
 #include "settings/GlobalState.h"
+#include "storage/Database.h"
 #include "ui/log/Log.h"
+#include "ui/widgets/ModalDialog.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QThread>
@@ -55,8 +55,7 @@ void MainWindow::createServerHandler() {
 	connect(handler.get(), &ServerHandler::error, this, &MainWindow::resolverError);
 }
 
-void MainWindow::startConnection(const QString &host, quint16 port, const QString &userName,
-                                 const QString &password) {
+void MainWindow::startConnection(const QString &host, quint16 port, const QString &userName, const QString &password) {
 	const ServerHandlerPtr handler = g_globalState->serverHandler;
 	lastRejectType = 0;
 	retryServer = true;
@@ -246,8 +245,7 @@ bool MainWindow::handleCertificateErrors(const QString &host, quint16 port) {
 	const QString digest = QString::fromLatin1(
 	    QCryptographicHash::hash(handler->qlPeerCerts.first().toDer(), QCryptographicHash::Sha1).toHex());
 	QString digestSection = tr("<li>Server certificate digest (SHA-1):\t%1</li>").arg(prettifiedDigest(digest));
-	const QString stored =
-	    g_globalState->database ? g_globalState->database->certificateDigest(host, port) : QString();
+	const QString stored = g_globalState->database ? g_globalState->database->certificateDigest(host, port) : QString();
 	QString baseReason;
 	if (!stored.isEmpty()) {
 		baseReason = tr("<b>WARNING:</b> The server presented a certificate that was different from the stored one.");

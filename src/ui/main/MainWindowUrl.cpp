@@ -3,14 +3,14 @@
 
 #include "ui/main/MainWindow.h"
 
-#include "storage/Database.h"
-#include "ui/widgets/ModalDialog.h"
 #include "core/Version.h"
 #include "model/Channel.h"
 #include "model/ClientUser.h"
 #include "net/ServerHandler.h"
 #include "settings/GlobalState.h"
+#include "storage/Database.h"
 #include "ui/log/Log.h"
+#include "ui/widgets/ModalDialog.h"
 
 #include <QtCore/QUrlQuery>
 #include <QtWidgets/QLineEdit>
@@ -33,8 +33,9 @@ void MainWindow::openServerUrl(const QUrl &url) {
 			return;
 		}
 		if (version < kOldestLinkVersion || version > kOwnVersion) {
-			Log::log(Log::Warning,
-			         tr("This version of Palvor can't handle URLs for Palvor version %1").arg(versionToString(version)));
+			Log::log(
+			    Log::Warning,
+			    tr("This version of Palvor can't handle URLs for Palvor version %1").arg(versionToString(version)));
 			return;
 		}
 	}

@@ -14,12 +14,12 @@
 namespace {
 
 /// Parses the whole payload as one message of type Message; false when it is not a valid encoding.
-template< typename Message > bool parse(const QByteArray &payload, Message &message) {
+template < typename Message > bool parse(const QByteArray &payload, Message &message) {
 	return message.ParseFromArray(payload.constData(), payload.size());
 }
 
 /// Parses and, on success, runs the handler.
-template< typename Message, typename Handler > void parseAndRun(const QByteArray &payload, Handler &&handler) {
+template < typename Message, typename Handler > void parseAndRun(const QByteArray &payload, Handler &&handler) {
 	Message message;
 	if (parse(payload, message)) {
 		handler(message);

@@ -4,7 +4,6 @@
 
 #include "ui/main/MainWindow.h"
 
-#include "storage/Database.h"
 #include "core/Version.h"
 #include "model/Channel.h"
 #include "model/ClientUser.h"
@@ -12,6 +11,7 @@
 #include "net/UdpPacketCodec.h"
 #include "proto/Palvor.pb.h"
 #include "settings/GlobalState.h"
+#include "storage/Database.h"
 #include "ui/log/Log.h"
 
 #include <QtWidgets/QAction>
@@ -22,7 +22,7 @@ namespace {
 
 /// The 64-bit version of a message that carries it in the new or the older 32-bit form; 0 when it
 /// carries neither.
-template< typename Message > std::uint64_t versionOf(const Message &msg) {
+template < typename Message > std::uint64_t versionOf(const Message &msg) {
 	if (msg.has_version_v2()) {
 		return msg.version_v2();
 	}
@@ -162,8 +162,7 @@ void MainWindow::msgSuggestConfig(const PalvorProto::SuggestConfig &msg) {
 	if (msg.has_version_v2() || msg.has_version_v1()) {
 		const std::uint64_t suggested = versionOf(msg);
 		if (suggested > kOwnVersion) {
-			Log::log(Log::Warning,
-			         tr("The server requests minimum client version %1").arg(versionToString(suggested)));
+			Log::log(Log::Warning, tr("The server requests minimum client version %1").arg(versionToString(suggested)));
 		}
 	}
 	const Settings &settings = g_globalState->settings;
@@ -171,7 +170,8 @@ void MainWindow::msgSuggestConfig(const PalvorProto::SuggestConfig &msg) {
 		Log::log(Log::Warning, msg.positional() ? tr("The server requests positional audio be enabled.")
 		                                        : tr("The server requests positional audio be disabled."));
 	}
-	if (msg.has_push_to_talk() && msg.push_to_talk() != (settings.transmit_mode == Settings::AudioTransmit::PushToTalk)) {
+	if (msg.has_push_to_talk() &&
+	    msg.push_to_talk() != (settings.transmit_mode == Settings::AudioTransmit::PushToTalk)) {
 		Log::log(Log::Warning, msg.push_to_talk() ? tr("The server requests Push-to-Talk be enabled.")
 		                                          : tr("The server requests Push-to-Talk be disabled."));
 	}

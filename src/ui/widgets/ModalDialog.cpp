@@ -36,8 +36,7 @@ int runModalDialog(QDialog &dialog) {
 	return dialog.exec();
 }
 
-bool askForText(QWidget *parent, const QString &title, const QString &label, QLineEdit::EchoMode echo,
-                QString &text) {
+bool askForText(QWidget *parent, const QString &title, const QString &label, QLineEdit::EchoMode echo, QString &text) {
 #ifdef DRENOT_DEVELOPMENT_BUILD
 	if (const std::optional< QString > scripted = nextScriptedText()) {
 		qDebug("ModalDialog: scripted answer to \"%s\"", qUtf8Printable(title));

@@ -19,7 +19,6 @@ int runModalDialog(QDialog &dialog);
 /// Development builds can script the answers for tests: DRENOT_TEST_INPUT holds them, separated by
 /// ";" and consumed one per dialog in order; the answer "<cancel>", or none left, cancels the
 /// dialog. While the variable is set no dialog is shown.
-bool askForText(QWidget *parent, const QString &title, const QString &label, QLineEdit::EchoMode echo,
-                QString &text);
+bool askForText(QWidget *parent, const QString &title, const QString &label, QLineEdit::EchoMode echo, QString &text);
 
 #endif

@@ -72,4 +72,3 @@ TEST_F(MainWindowConnectionTest, KeysTheCipherAndAnswersTheServersNonceMessages)
 	ASSERT_TRUE(waitFor([&] { return !m_sink->packets().isEmpty(); }));
 	EXPECT_EQ(m_sink->packets().first().payload, payload);
 }
-

@@ -1,11 +1,11 @@
 #include "core/ExitCodes.h"
+#include "core/PostedEvents.h"
 #include "net/ServerHandler.h"
 #include "settings/GlobalState.h"
 #include "support/LoggingStateTest.h"
 #include "support/TempEnvironment.h"
 #include "ui/log/Log.h"
 #include "ui/main/MainWindow.h"
-#include "core/PostedEvents.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
