@@ -1,6 +1,7 @@
 #ifndef DRENOT_APP_DATABASE_H_
 #define DRENOT_APP_DATABASE_H_
 
+#include "model/ChannelFilterMode.h"
 #include "shortcuts/Shortcut.h"
 #include "ui/connect/FavoriteServer.h"
 
@@ -17,9 +18,6 @@
 
 class QSqlQuery;
 class QVariant;
-
-/// How a channel is shown when the user tree filters channels. Stored per server and channel.
-enum class ChannelFilterMode { Normal = 0, Hide = 1, Pin = 2 };
 
 /// Last known round trip in milliseconds per (host name in lower case, port).
 using PingCache = QMap< QPair< QString, quint16 >, quint32 >;

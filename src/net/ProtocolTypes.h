@@ -1,7 +1,7 @@
 #ifndef DRENOT_NET_PROTOCOLTYPES_H_
 #define DRENOT_NET_PROTOCOLTYPES_H_
 
-#include "net/VolumeAdjustment.h"
+#include "model/VolumeAdjustment.h"
 
 #include <array>
 #include <cstddef>

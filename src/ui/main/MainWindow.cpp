@@ -46,7 +46,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent) {
 }
 
 MainWindow::~MainWindow() {
-	delete Channel::get(0);
+	Channel::destroy(Channel::get(0));
 }
 
 void MainWindow::buildForm() {

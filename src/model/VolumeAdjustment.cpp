@@ -1,4 +1,4 @@
-#include "net/VolumeAdjustment.h"
+#include "model/VolumeAdjustment.h"
 
 #include <cmath>
 

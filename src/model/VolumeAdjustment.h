@@ -1,9 +1,10 @@
-#ifndef DRENOT_NET_VOLUMEADJUSTMENT_H_
-#define DRENOT_NET_VOLUMEADJUSTMENT_H_
+#ifndef DRENOT_MODEL_VOLUMEADJUSTMENT_H_
+#define DRENOT_MODEL_VOLUMEADJUSTMENT_H_
 
 #include <cstdint>
 
-/// A gain as a factor (1 = unchanged) together with its whole-decibel equivalent.
+/// A gain as a factor (1 = unchanged) together with its whole-decibel equivalent (Part 3.108). It
+/// lives in the model, below the connection, because the listener registry stores it too.
 class VolumeAdjustment {
 public:
 	/// Marks a factor that is no whole number of decibels.
@@ -22,4 +23,4 @@ public:
 	bool operator!=(const VolumeAdjustment &other) const { return !(*this == other); }
 };
 
-#endif // DRENOT_NET_VOLUMEADJUSTMENT_H_
+#endif // DRENOT_MODEL_VOLUMEADJUSTMENT_H_

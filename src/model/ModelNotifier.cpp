@@ -1,0 +1,7 @@
+#include "model/ModelNotifier.h"
+
+ModelNotifier &ModelNotifier::instance() {
+	// Never destroyed: receivers may still be connected while the process ends.
+	static ModelNotifier *notifier = new ModelNotifier();
+	return *notifier;
+}
