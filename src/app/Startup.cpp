@@ -3,6 +3,7 @@
 #include "app/ProgramRun.h"
 
 #include "app/CommandLine.h"
+#include "app/ModelConnections.h"
 #include "app/PalvorApplication.h"
 #include "app/PlatformSetup.h"
 #include "app/SocketRPC.h"
@@ -271,6 +272,7 @@ void ProgramRun::createServices() {
 	g_globalState->networkAccessManager = new QNetworkAccessManager();
 	g_globalState->database = new Database(QStringLiteral("main"));
 	qDebug("Startup: database open");
+	connectModelNotifier();
 	g_globalState->pluginManager = new PluginManager();
 	g_globalState->pluginManager->rescanPlugins();
 	g_globalState->lcd = new LCD();

@@ -1,47 +1,285 @@
 #include "model/ClientUser.h"
 
 #include "model/Channel.h"
+#include "model/ModelLifetime.h"
+#include "model/ModelNotifier.h"
+#include "platform/PerformanceCounter.h"
 
-#include <QtCore/QReadLocker>
-#include <QtCore/QWriteLocker>
+#include <QtCore/QHash>
+#include <QtCore/QStringList>
 
-QReadWriteLock ClientUser::c_qrwlUsers;
-QHash< std::uint32_t, ClientUser * > ClientUser::c_qmUsers;
+#include <mutex>
+#include <shared_mutex>
+
+namespace {
+
+/// The user registry: session id to user. Its lock is held only inside the functions of
+/// `ClientUser` below and no other lock is taken while it is held. A leaky singleton, so that no
+/// user is destroyed during the process's static destruction.
+struct UserRegistry {
+	std::shared_mutex lock;
+	QHash< std::uint32_t, ClientUserPtr > users;
+};
+
+UserRegistry &registry() {
+	static UserRegistry *instance = new UserRegistry();
+	return *instance;
+}
+
+/// The monotonic clock (`monotonicMicroseconds`): the performance counter scaled to
+/// nanoseconds and divided by 1000, the counter read tried up to four times; 0 without a counter.
+/// It is read here from the platform layer, which the model may use, rather than from the
+/// application shell above it.
+std::uint64_t monotonicMicroseconds() {
+	std::int64_t frequency = 0;
+	if (!QueryPerformanceFrequency(&frequency)) {
+		return 0;
+	}
+	const double nanosecondsPerTick = 1e9 / static_cast< double >(frequency);
+	if (!(nanosecondsPerTick > 0)) {
+		return 0;
+	}
+	std::int64_t ticks = 0;
+	bool read = false;
+	for (int attempt = 0; attempt < 4 && !read; ++attempt) {
+		read = QueryPerformanceCounter(&ticks);
+	}
+	if (!read) {
+		return 0;
+	}
+	const auto nanoseconds = static_cast< std::int64_t >(static_cast< double >(ticks) * nanosecondsPerTick);
+	return static_cast< std::uint64_t >(nanoseconds / 1000);
+}
+
+} // namespace
 
 ClientUser::ClientUser(QObject *parent) : QObject(parent) {}
 
-ClientUser::~ClientUser() {
-	// A user deleted with its channel must not stay findable.
-	QWriteLocker lock(&c_qrwlUsers);
-	if (c_qmUsers.value(session) == this) {
-		c_qmUsers.remove(session);
-	}
+ClientUser::~ClientUser() = default;
+
+void ClientUser::release(ClientUser *user) {
+	ModelLifetime::deleteOnOwnThread(user);
 }
 
 ClientUser *ClientUser::get(std::uint32_t session) {
-	QReadLocker lock(&c_qrwlUsers);
-	return c_qmUsers.value(session);
+	UserRegistry &users = registry();
+	const std::shared_lock< std::shared_mutex > lock(users.lock);
+	const auto it = users.users.constFind(session);
+	return it == users.users.constEnd() ? nullptr : it.value().get();
+}
+
+ClientUserPtr ClientUser::getShared(std::uint32_t session) {
+	UserRegistry &users = registry();
+	const std::shared_lock< std::shared_mutex > lock(users.lock);
+	return users.users.value(session);
 }
 
 ClientUser *ClientUser::add(std::uint32_t session, QObject *parent) {
-	QWriteLocker lock(&c_qrwlUsers);
-	ClientUser *user = new ClientUser(parent);
+	Q_UNUSED(parent);
+	ModelLifetime::deleteReleased();
+
+	const ClientUserPtr user(new ClientUser(), &ClientUser::release);
 	user->session = session;
-	c_qmUsers.insert(session, user);
-	return user;
+	user->m_self = user;
+	// Connected before any other thread can find the user and emit its signals.
+	emit ModelNotifier::instance().userAdded(user.get());
+
+	ClientUserPtr replaced;
+	{
+		UserRegistry &users = registry();
+		const std::unique_lock< std::shared_mutex > lock(users.lock);
+		replaced = users.users.take(session);
+		users.users.insert(session, user);
+	}
+	// The replaced entry's reference goes here, outside the lock; its owner still holds it.
+	return user.get();
 }
 
 void ClientUser::remove(std::uint32_t session) {
-	QWriteLocker lock(&c_qrwlUsers);
-	ClientUser *user = c_qmUsers.take(session);
-	if (user && user->channel) {
-		user->channel->removeUser(user);
+	ModelLifetime::deleteReleased();
+
+	ClientUserPtr user;
+	{
+		UserRegistry &users = registry();
+		const std::unique_lock< std::shared_mutex > lock(users.lock);
+		user = users.users.take(session);
 	}
+	if (!user) {
+		return;
+	}
+	// The Part leaves the channel under the lock; no other thread reads a channel's `users`, so
+	// leaving it just after changes nothing they see and keeps `channelExited`'s receivers (which
+	// may look users up) from running under the lock.
+	if (Channel *channel = user->channel) {
+		channel->removeUser(user.get());
+	}
+	// The local reference keeps the user alive for the receivers (the audio output).
+	emit ModelNotifier::instance().userRemoved(user.get());
+}
+
+void ClientUser::destroy(ClientUser *user) {
+	if (!user) {
+		return;
+	}
+	if (get(user->session) == user) {
+		remove(user->session);
+	}
+	// A user whose registry entry was replaced is still listed in its channel.
+	if (Channel *channel = user->channel; channel && channel->users.contains(user)) {
+		channel->removeUser(user);
+	}
+	user->channel = nullptr;
+	// The last statement: the user may be freed here.
+	ClientUserPtr self = std::move(user->m_self);
 }
 
 QList< ClientUser * > ClientUser::all() {
-	QReadLocker lock(&c_qrwlUsers);
-	return c_qmUsers.values();
+	QList< ClientUser * > result;
+	UserRegistry &users = registry();
+	const std::shared_lock< std::shared_mutex > lock(users.lock);
+	result.reserve(users.users.size());
+	for (const ClientUserPtr &user : users.users) {
+		result << user.get();
+	}
+	return result;
+}
+
+QString ClientUser::getFlagsString() const {
+	QStringList flags;
+	if (!friendName.isEmpty()) {
+		flags << tr("Friend");
+	}
+	if (userId >= 0) {
+		flags << tr("Authenticated");
+	}
+	if (prioritySpeaker) {
+		flags << tr("Priority speaker");
+	}
+	if (recording) {
+		flags << tr("Recording");
+	}
+	if (mute) {
+		flags << tr("Muted (server)");
+	}
+	if (deaf) {
+		flags << tr("Deafened (server)");
+	}
+	if (localIgnore) {
+		flags << tr("Local Ignore (Text messages)");
+	}
+	if (localIgnoreTTS) {
+		flags << tr("Local Ignore (Text-To-Speech)");
+	}
+	if (localMute) {
+		flags << tr("Local Mute");
+	}
+	if (selfMute) {
+		flags << tr("Muted (self)");
+	}
+	if (selfDeaf) {
+		flags << tr("Deafened (self)");
+	}
+	return flags.join(QStringLiteral(", "));
+}
+
+void ClientUser::setTalking(Settings::TalkState state) {
+	if (talkState.exchange(state) == state) {
+		return;
+	}
+	talkStateTime = monotonicMicroseconds();
+	emit talkingStateChanged();
+}
+
+void ClientUser::setMute(bool value) {
+	if (mute == value) {
+		return;
+	}
+	mute = value;
+	if (!value) {
+		deaf = false;
+	}
+	emit muteDeafStateChanged();
+}
+
+void ClientUser::setDeaf(bool value) {
+	deaf = value;
+	if (value) {
+		mute = true;
+	}
+	emit muteDeafStateChanged();
+}
+
+void ClientUser::setSuppress(bool value) {
+	if (suppress == value) {
+		return;
+	}
+	suppress = value;
+	emit muteDeafStateChanged();
+}
+
+void ClientUser::setLocalIgnore(bool value) {
+	if (localIgnore == value) {
+		return;
+	}
+	localIgnore = value;
+	emit muteDeafStateChanged();
+}
+
+void ClientUser::setLocalIgnoreTTS(bool value) {
+	localIgnoreTTS = value;
+}
+
+void ClientUser::setLocalMute(bool value) {
+	if (localMute == value) {
+		return;
+	}
+	localMute = value;
+	emit muteDeafStateChanged();
+}
+
+void ClientUser::setSelfMute(bool value) {
+	selfMute = value;
+	if (!value) {
+		selfDeaf = false;
+	}
+	emit muteDeafStateChanged();
+}
+
+void ClientUser::setSelfDeaf(bool value) {
+	selfDeaf = value;
+	if (value) {
+		selfMute = true;
+	}
+	emit muteDeafStateChanged();
+}
+
+void ClientUser::setPrioritySpeaker(bool value) {
+	if (prioritySpeaker == value) {
+		return;
+	}
+	prioritySpeaker = value;
+	emit prioritySpeakerStateChanged();
+}
+
+void ClientUser::setRecording(bool value) {
+	if (recording == value) {
+		return;
+	}
+	recording = value;
+	emit recordingStateChanged();
+}
+
+void ClientUser::setLocalVolumeAdjustment(float factor) {
+	const float old = localVolume.exchange(factor);
+	emit localVolumeAdjustmentsChanged(factor, old);
+}
+
+void ClientUser::setLocalNickname(const QString &nickname) {
+	if (nickname == localNickname) {
+		return;
+	}
+	localNickname = nickname;
+	emit localNicknameChanged();
 }
 
 #include "moc_ClientUser.cpp"

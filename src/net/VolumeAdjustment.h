@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-/// A gain as a factor (1 = unchanged) together with its whole-decibel equivalent.
+/// A gain as a factor (1 = unchanged) together with its whole-decibel equivalent. It
+/// lives in the model, below the connection, because the listener registry stores it too.
 class VolumeAdjustment {
 public:
 	/// Marks a factor that is no whole number of decibels.

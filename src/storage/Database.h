@@ -2,6 +2,7 @@
 #define DRENOT_STORAGE_DATABASE_H_
 
 #include "settings/Shortcut.h"
+#include "storage/ChannelFilterMode.h"
 #include "storage/FavoriteServer.h"
 
 #include <QtCore/QByteArray>
@@ -17,9 +18,6 @@
 
 class QSqlQuery;
 class QVariant;
-
-/// How a channel is shown when the user tree filters channels. Stored per server and channel.
-enum class ChannelFilterMode { Normal = 0, Hide = 1, Pin = 2 };
 
 /// Last known round trip in milliseconds per (host name in lower case, port).
 using PingCache = QMap< QPair< QString, quint16 >, quint32 >;

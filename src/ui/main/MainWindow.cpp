@@ -45,7 +45,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent) {
 }
 
 MainWindow::~MainWindow() {
-	delete Channel::get(0);
+	Channel::destroy(Channel::get(0));
 }
 
 void MainWindow::buildForm() {

@@ -141,12 +141,12 @@ void MainWindow::serverDisconnected(QAbstractSocket::SocketError err, QString re
 	if (Channel *root = Channel::get(0)) {
 		for (ClientUser *user : ClientUser::all()) {
 			ClientUser::remove(user->session);
-			delete user;
+			ClientUser::destroy(user);
 		}
 		const QList< Channel * > children = root->children;
 		for (Channel *child : children) {
 			root->removeChannel(child);
-			delete child;
+			Channel::destroy(child);
 		}
 	}
 	enableRecording(false);

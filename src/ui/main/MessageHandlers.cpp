@@ -228,7 +228,7 @@ void MainWindow::msgChannelRemove(const PalvorProto::ChannelRemove &msg) {
 	if (channel->parent) {
 		channel->parent->removeChannel(channel);
 	}
-	delete channel;
+	Channel::destroy(channel);
 }
 
 void MainWindow::msgUserState(const PalvorProto::UserState &msg) {
@@ -274,7 +274,7 @@ void MainWindow::msgUserRemove(const PalvorProto::UserRemove &msg) {
 	if (msg.session() == g_globalState->sessionId) {
 		g_globalState->sessionId = 0;
 	}
-	delete user;
+	ClientUser::destroy(user);
 }
 
 void MainWindow::msgCryptSetup(const PalvorProto::CryptSetup &msg) {

@@ -1,0 +1,45 @@
+#ifndef DRENOT_MODEL_MODELNOTIFIER_H_
+#define DRENOT_MODEL_MODELNOTIFIER_H_
+
+#include "storage/ChannelFilterMode.h"
+
+#include <QtCore/QObject>
+
+class Channel;
+class ClientUser;
+
+/// What the model tells the layers above it without including them: the plug-in
+/// manager connects to new users' and channels' signals, the audio output drops a leaving user's
+/// speech buffer, the local database keeps a channel's filter mode.
+///
+/// One process-wide instance. Every signal is emitted on the GUI thread; connect with `Qt::DirectConnection`, so that
+/// the receiver has acted before the model goes on. No registry lock is held while a signal is emitted, so receivers
+/// may call the model.
+class ModelNotifier : public QObject {
+	Q_OBJECT
+	Q_DISABLE_COPY(ModelNotifier)
+
+public:
+	static ModelNotifier &instance();
+
+signals:
+	/// A user made by `ClientUser::add`, emitted before it enters the registry, so that its signals
+	/// are connected before any other thread can find it. The Part connects here the user's
+	/// `talkingStateChanged` to `PluginManager::on_userTalkingStateChanged` (automatic connection).
+	void userAdded(ClientUser *user);
+	/// A user taken out of the registry by `ClientUser::remove`, after the registry lock was
+	/// released; the user is alive during the call. The Part calls here
+	/// `AudioOutput::removeUserBuffer` (user).
+	void userRemoved(ClientUser *user);
+	/// A channel made by `Channel::add`, emitted right after it was registered. The Part connects
+	/// here its `channelEntered` and `channelExited` to the plug-in manager (direct connections).
+	void channelAdded(Channel *channel);
+	/// `Channel::setFilterMode` stored a mode. The receiver stores it in the local database when a
+	/// server connection exists (`Database::setChannelFilterMode` with the server's digest).
+	void channelFilterModeChanged(int channelId, ChannelFilterMode mode);
+
+private:
+	ModelNotifier() = default;
+};
+
+#endif
