@@ -27,7 +27,7 @@ using ChannelPtr = std::shared_ptr< Channel >;
 
 /// One channel of the server's tree, registered by id; the root has id 0.
 ///
-/// Ownership and lifetime (decisions C10). `add` makes the channel and holds it in counted
+/// Ownership and lifetime. `add` makes the channel and holds it in counted
 /// references: the registry's and the owner's, which `destroy` drops (the owner's deletion). The object is freed when
 /// the last reference goes, on the GUI thread (`ModelLifetime`). A child is not made a QObject child of its parent: Qt
 /// would then delete a chain of nested channels recursively, one stack frame per level, and regardless of other

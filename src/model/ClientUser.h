@@ -21,7 +21,7 @@ using ClientUserPtr = std::shared_ptr< ClientUser >;
 /// The client's object for one connected user: a `User` with the local additions and
 /// the signals through which the client learns of changes, registered by session id.
 ///
-/// Ownership and lifetime (decisions C10). `add` makes the user and holds it in counted references:
+/// Ownership and lifetime. `add` makes the user and holds it in counted references:
 /// the registry's, and the owner's, which `destroy` drops (the owner's deletion). The object is
 /// freed when the last reference goes, on the GUI thread (`ModelLifetime`), so a reader on another
 /// thread that holds a `ClientUserPtr` never sees it freed. The user is not made a

@@ -3,7 +3,7 @@
 
 class QObject;
 
-/// Deletion of model objects (users, channels) once no thread can reach them (decisions C10).
+/// Deletion of model objects (users, channels) once no thread can reach them.
 ///
 /// Users and channels are held by counted references (`std::shared_ptr`): their registry, their
 /// owner (the GUI thread's tree) and, for a moment, readers on the connection and audio threads.

@@ -1,4 +1,4 @@
-// The registries shared across threads (decisions C10, T5): readers on other threads look users,
+// The registries shared across threads: readers on other threads look users,
 // channels and listeners up while the GUI thread changes them. These tests are also run under
 // ThreadSanitizer (selected by the "Threads" in their names).
 
