@@ -1,9 +1,10 @@
 #include "model/ClientUser.h"
 
+#include "core/Timer.h"
+
 #include "model/Channel.h"
 #include "model/ModelLifetime.h"
 #include "model/ModelNotifier.h"
-#include "platform/PerformanceCounter.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QStringList>
@@ -24,31 +25,6 @@ struct UserRegistry {
 UserRegistry &registry() {
 	static UserRegistry *instance = new UserRegistry();
 	return *instance;
-}
-
-/// The monotonic clock (`monotonicMicroseconds`): the performance counter scaled to
-/// nanoseconds and divided by 1000, the counter read tried up to four times; 0 without a counter.
-/// It is read here from the platform layer, which the model may use, rather than from the
-/// application shell above it.
-std::uint64_t monotonicMicroseconds() {
-	std::int64_t frequency = 0;
-	if (!QueryPerformanceFrequency(&frequency)) {
-		return 0;
-	}
-	const double nanosecondsPerTick = 1e9 / static_cast< double >(frequency);
-	if (!(nanosecondsPerTick > 0)) {
-		return 0;
-	}
-	std::int64_t ticks = 0;
-	bool read = false;
-	for (int attempt = 0; attempt < 4 && !read; ++attempt) {
-		read = QueryPerformanceCounter(&ticks);
-	}
-	if (!read) {
-		return 0;
-	}
-	const auto nanoseconds = static_cast< std::int64_t >(static_cast< double >(ticks) * nanosecondsPerTick);
-	return static_cast< std::uint64_t >(nanoseconds / 1000);
 }
 
 } // namespace
