@@ -53,6 +53,10 @@ ModelItem::~ModelItem() {
 }
 
 void ModelItem::wipe() {
+	userCount = 0;
+	if (children.isEmpty()) {
+		return;
+	}
 	// Depth first without recursion: a server may nest channels as deep as it likes.
 	QList< ModelItem * > pending = children;
 	children.clear();

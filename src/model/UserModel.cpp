@@ -197,13 +197,16 @@ ModelItem *UserModel::moveItem(ModelItem *oldParent, ModelItem *newParent, Model
 	QItemSelectionModel *selection = m_view ? m_view->selectionModel() : nullptr;
 
 	QPersistentModelIndex reselect;
-	const QModelIndex itemIndex = indexOf(item);
-	if (selection && (selection->isSelected(itemIndex) || selection->currentIndex() == itemIndex)) {
-		reselect = itemIndex;
-		selection->clearSelection();
-		selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+	bool expanded = false;
+	if (m_view) {
+		const QModelIndex itemIndex = createIndex(oldRow, 0, item);
+		if (selection && (selection->isSelected(itemIndex) || selection->currentIndex() == itemIndex)) {
+			reselect = itemIndex;
+			selection->clearSelection();
+			selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+		}
+		expanded = m_view->isExpanded(itemIndex);
 	}
-	const bool expanded = m_view && m_view->isExpanded(itemIndex);
 
 	const int insertRow = (sameParent && oldRow < newRow) ? newRow + 1 : newRow;
 

@@ -6,6 +6,8 @@
 #include "model/UserModel.h"
 #include "settings/GlobalState.h"
 
+#include <QtCore/QMetaMethod>
+#include <QtCore/QVarLengthArray>
 #include <QtCore/QtDebug>
 
 namespace {
@@ -340,12 +342,16 @@ void UserModel::ensureSelfVisible() {
 }
 
 void UserModel::expandAll(Channel *channel) {
-	QList< Channel * > path;
-	for (Channel *c = channel; c; c = c->parent) {
-		path.prepend(c);
+	if (!isSignalConnected(QMetaMethod::fromSignal(&UserModel::expandRequested))) {
+		return;
 	}
-	for (Channel *c : path) {
-		const QModelIndex idx = index(c);
+	QVarLengthArray< const ModelItem *, 16 > path;
+	for (const ModelItem *item = m_registry.itemsByChannel.value(channel); item; item = item->parent) {
+		path.append(item);
+	}
+	// The root first.
+	for (auto it = path.crbegin(); it != path.crend(); ++it) {
+		const QModelIndex idx = indexOf(*it);
 		if (idx.isValid()) {
 			emit expandRequested(idx);
 		}
