@@ -187,6 +187,10 @@ ModelItem *UserModel::moveItem(ModelItem *oldParent, ModelItem *newParent, Model
 	const int newRow =
 	    item->channel ? newParent->insertIndex(item->channel) : newParent->insertIndex(item->user, false);
 	const bool sameParent = oldParent == newParent;
+	if (oldRow < 0) {
+		// Not a child of oldParent: nothing to move from.
+		return item;
+	}
 
 	if (sameParent && newRow == oldRow) {
 		refresh(item);

@@ -179,6 +179,8 @@ private:
 	void storeBlob(const QByteArray &hash, const QString &text) const;
 	void cloneChildren(ModelItem *old, ModelItem *copy, QModelIndexList &from, QModelIndexList &to);
 	bool isLocal(const ClientUser *user) const;
+	/// Takes an emptied channel out of its parent's rows and destroys it; nothing for the root.
+	void detachChannel(Channel *channel);
 
 	GlobalState &m_state;
 	ModelItemRegistry m_registry;

@@ -10,6 +10,8 @@
 #include <QtCore/QVarLengthArray>
 #include <QtCore/QtDebug>
 
+#include <vector>
+
 namespace {
 
 bool expandsChannelsWithUsers(const Settings &settings) {
@@ -152,49 +154,67 @@ bool UserModel::removeChannel(Channel *channel, bool keepOccupied) {
 		return false;
 	}
 
-	const QList< ModelItem * > children = item->children;
-	for (ModelItem *child : children) {
-		if (child->channel) {
-			removeChannel(child->channel, false);
-		} else if (child->isListener) {
-			removeChannelListener(child->user, channel);
-		} else {
-			removeUser(child->user);
-		}
-	}
-
-	if (!channel->parent) {
-		return true;
-	}
-
-	ModelItem *parentItem = m_registry.itemsByChannel.value(channel->parent);
-	if (parentItem) {
-		int row = -1;
-		for (int i = 0; i < parentItem->children.size(); ++i) {
-			if (parentItem->children.at(i)->channel == channel) {
-				row = i;
-				break;
+	// Each channel's rows go in display order, a sub-channel with everything below it before the
+	// next row, and the channel itself last. The walk keeps its own stack: a server may nest
+	// channels deeper than the call stack would allow.
+	struct Pending {
+		Channel *channel;
+		QList< ModelItem * > children;
+		int next;
+	};
+	std::vector< Pending > stack;
+	stack.push_back({channel, item->children, 0});
+	while (!stack.empty()) {
+		Pending &top = stack.back();
+		if (top.next < top.children.size()) {
+			ModelItem *child = top.children.at(top.next++);
+			Channel *in = top.channel;
+			if (child->channel) {
+				stack.push_back({child->channel, child->children, 0});
+			} else if (child->isListener) {
+				removeChannelListener(child->user, in);
+			} else {
+				removeUser(child->user);
 			}
+			continue;
 		}
-		if (row >= 0) {
-			beginRemoveRows(indexOf(parentItem), row, row);
-			channel->parent->removeChannel(channel);
-			parentItem->children.removeAt(row);
-			linkedChannels.remove(channel);
-			endRemoveRows();
+		Channel *emptied = top.channel;
+		stack.pop_back();
+		detachChannel(emptied);
+	}
+	return true;
+}
+
+void UserModel::detachChannel(Channel *channel) {
+	// The root channel and its item stay.
+	if (!channel->parent) {
+		return;
+	}
+	ModelItem *item = m_registry.itemsByChannel.value(channel);
+	ModelItem *parentItem = m_registry.itemsByChannel.value(channel->parent);
+	int row = -1;
+	for (int i = 0; parentItem && i < parentItem->children.size(); ++i) {
+		if (parentItem->children.at(i)->channel == channel) {
+			row = i;
+			break;
 		}
 	}
-	if (channel->parent) {
+	if (row >= 0) {
+		beginRemoveRows(indexOf(parentItem), row, row);
 		channel->parent->removeChannel(channel);
+		parentItem->children.removeAt(row);
+		linkedChannels.remove(channel);
+		endRemoveRows();
+	} else {
+		// Not shown under its parent: only the objects need taking apart.
+		channel->parent->removeChannel(channel);
+		linkedChannels.remove(channel);
 	}
-	linkedChannels.remove(channel);
 
 	Channel::remove(channel);
-	const int id = channel->id;
-	emit channelRemoved(static_cast< uint >(id));
+	emit channelRemoved(static_cast< uint >(channel->id));
 	delete item;
 	Channel::destroy(channel);
-	return true;
 }
 
 void UserModel::moveChannel(Channel *channel, Channel *newParent) {

@@ -441,3 +441,29 @@ TEST_F(UserModelTest, LinksRefreshTheChannelsThatChangedLook) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(UserModelTest, AChannelChainDeeperThanTheCallStackIsBuiltMovedAndRemoved) {
+	// Without the tester, which walks the whole tree on every change.
+	state.settings.channel_expansion_mode = Settings::ChannelExpansionMode::NoChannels;
+	model = std::make_unique< UserModel >(state);
+	constexpr int kDepth = 200000;
+	Channel *top = model->addChannel(1, root(), QStringLiteral("top"));
+	Channel *below = top;
+	for (int id = 2; id <= kDepth; ++id) {
+		below = model->addChannel(id, below, QStringLiteral("c"));
+	}
+	model->moveUser(model->addUser(1, QStringLiteral("deep")), below);
+	Channel *other = model->addChannel(kDepth + 1, root(), QStringLiteral("other"));
+	model->moveChannel(top, other);
+	EXPECT_EQ(model->getChannel(model->index(ClientUser::get(1))), below);
+	EXPECT_EQ(countOf(other), 1);
+
+	EXPECT_TRUE(model->removeChannel(other, false));
+	EXPECT_EQ(Channel::get(kDepth), nullptr);
+	EXPECT_EQ(ClientUser::get(1), nullptr);
+	EXPECT_EQ(model->rowCount(model->index(root())), 0);
+}
+
+} // namespace
