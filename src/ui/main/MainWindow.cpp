@@ -5,6 +5,8 @@
 #include "core/PostedEvents.h"
 #include "core/Timer.h"
 #include "model/Channel.h"
+#include "model/ChannelListenerManager.h"
+#include "model/UserModel.h"
 #include "net/ServerHandler.h"
 #include "net/ServerHandlerMessageEvent.h"
 #include "platform/MessageBox.h"
@@ -20,6 +22,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QTextBrowser>
+#include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
 
 #include <exception>
@@ -29,6 +32,17 @@ namespace {
 bool isConnected() {
 	return g_globalState && g_globalState->serverHandler && g_globalState->serverHandler->isRunning();
 }
+
+/// What the user tree model asks of the tree view.
+class TreeViewState : public UserTreeViewState {
+public:
+	explicit TreeViewState(QTreeView *view) : m_view(view) {}
+	QItemSelectionModel *selectionModel() const override { return m_view->selectionModel(); }
+	bool isExpanded(const QModelIndex &index) const override { return m_view->isExpanded(index); }
+
+private:
+	QTreeView *m_view;
+};
 
 } // namespace
 
@@ -45,6 +59,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent) {
 }
 
 MainWindow::~MainWindow() {
+	// The model empties the tree below the root, which must still exist then.
+	delete userModel;
+	userModel = nullptr;
 	Channel::destroy(Channel::get(0));
 }
 
@@ -58,7 +75,12 @@ void MainWindow::buildForm() {
 	qteLog->setObjectName(QStringLiteral("qteLog"));
 	qteLog->setOpenLinks(false);
 	layout->addWidget(qteLog);
+	qtvUsers = new QTreeView(central);
+	qtvUsers->setObjectName(QStringLiteral("qtvUsers"));
+	qtvUsers->setHeaderHidden(true);
+	layout->addWidget(qtvUsers);
 	setCentralWidget(central);
+	buildUserTree();
 
 	qaServerConnect = new QAction(tr("&Connect"), this);
 	qaServerConnect->setObjectName(QStringLiteral("qaServerConnect"));
@@ -94,6 +116,29 @@ void MainWindow::buildForm() {
 	if (g_globalState) {
 		qaAudioMute->setChecked(g_globalState->settings.mute);
 		qaAudioDeaf->setChecked(g_globalState->settings.deaf);
+	}
+}
+
+void MainWindow::buildUserTree() {
+	if (!g_globalState) {
+		return;
+	}
+	userModel = new UserModel(*g_globalState, qtvUsers);
+	qtvUsers->setModel(userModel);
+	m_userTreeState = std::make_unique< TreeViewState >(qtvUsers);
+	userModel->setViewState(m_userTreeState.get());
+
+	QTreeView *view = qtvUsers;
+	connect(userModel, &UserModel::expandRequested, view, &QTreeView::expand);
+	connect(userModel, &UserModel::collapseRequested, view, &QTreeView::collapse);
+	connect(userModel, &UserModel::scrollToRequested, view,
+	        [view](const QModelIndex &index) { view->scrollTo(index, QAbstractItemView::EnsureVisible); });
+	connect(this, &MainWindow::userAddedChannelListener, userModel, &UserModel::addChannelListener);
+	connect(this, &MainWindow::userRemovedChannelListener, userModel,
+	        qOverload< ClientUser *, Channel * >(&UserModel::removeChannelListener));
+	if (g_globalState->channelListenerManager) {
+		connect(g_globalState->channelListenerManager.get(), &ChannelListenerManager::localVolumeAdjustmentsChanged,
+		        userModel, &UserModel::on_channelListenerLocalVolumeAdjustmentChanged);
 	}
 }
 

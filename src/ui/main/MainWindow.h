@@ -12,10 +12,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 class QAction;
 class QTextBrowser;
 class QTimer;
+class QTreeView;
+class UserModel;
+class UserTreeViewState;
 
 namespace PalvorProto {
 class ChannelRemove;
@@ -101,6 +105,9 @@ public:
 	QAction *qaAudioDeaf = nullptr;
 	/// The visible message log.
 	QTextBrowser *qteLog = nullptr;
+	/// The user tree and its model (owned by the view, deleted before the root channel goes).
+	QTreeView *qtvUsers = nullptr;
+	UserModel *userModel = nullptr;
 
 signals:
 	void serverSynchronized();
@@ -126,6 +133,8 @@ protected:
 
 private:
 	void buildForm();
+	/// Creates the user tree model on the tree view and wires the view's part of it.
+	void buildUserTree();
 	void mergeSettingsFile(const QString &path);
 	void openServerUrl(const QUrl &url);
 	/// Fills the new handler's connection fields and starts it.
@@ -136,6 +145,8 @@ private:
 	bool askAfterReject(int rejectType, QString &userName, QString &password, bool &matched);
 	/// Whether closing should ask first, given the quit behaviour.
 	bool askBeforeQuitting() const;
+
+	std::unique_ptr< UserTreeViewState > m_userTreeState;
 };
 
 #endif

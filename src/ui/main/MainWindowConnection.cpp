@@ -5,7 +5,9 @@
 #include "ui/main/MainWindow.h"
 
 #include "model/Channel.h"
+#include "model/ChannelListenerManager.h"
 #include "model/ClientUser.h"
+#include "model/UserModel.h"
 #include "net/ServerHandler.h"
 #include "platform/MessageBox.h"
 #include "settings/DefaultServer.h"
@@ -137,17 +139,12 @@ void MainWindow::serverDisconnected(QAbstractSocket::SocketError err, QString re
 		                shortcuts.end());
 	}
 
-	// The server's users and channels are gone with the connection; the root stays.
-	if (Channel *root = Channel::get(0)) {
-		for (ClientUser *user : ClientUser::all()) {
-			ClientUser::remove(user->session);
-			ClientUser::destroy(user);
-		}
-		const QList< Channel * > children = root->children;
-		for (Channel *child : children) {
-			root->removeChannel(child);
-			Channel::destroy(child);
-		}
+	// The server's users, channels and listener entries are gone with the connection; the root stays.
+	if (userModel) {
+		userModel->removeAll();
+	}
+	if (g_globalState->channelListenerManager) {
+		g_globalState->channelListenerManager->clear();
 	}
 	enableRecording(false);
 

@@ -1,9 +1,13 @@
 #include "ConnectionFixture.h"
 
+#include "model/ChannelListenerManager.h"
+#include "model/UserModel.h"
 #include "ui/log/Log.h"
 #include "ui/main/MainWindow.h"
 
 #include <QtCore/QJsonArray>
+#include <QtTest/QAbstractItemModelTester>
+#include <QtWidgets/QTreeView>
 
 #include <memory>
 
@@ -25,6 +29,7 @@ protected:
 	}
 
 	void releaseWindows() override {
+		m_tester.reset();
 		if (m_state) {
 			m_state->mainWindow = nullptr;
 		}
@@ -36,7 +41,23 @@ protected:
 	}
 
 	std::unique_ptr< MainWindow > m_window;
+	std::unique_ptr< QAbstractItemModelTester > m_tester;
 };
+
+/// The user tree as indented lines: one per row, two spaces per level.
+QStringList treeLines(const QAbstractItemModel &model, const QModelIndex &parent = QModelIndex(), int depth = 0) {
+	QStringList lines;
+	for (int row = 0; row < model.rowCount(parent); ++row) {
+		const QModelIndex index = model.index(row, 0, parent);
+		lines << QString(depth * 2, QLatin1Char(' ')) + model.data(index).toString();
+		lines << treeLines(model, index, depth + 1);
+	}
+	return lines;
+}
+
+QJsonObject message(const char *type, const QJsonObject &fields) {
+	return QJsonObject{{"type", type}, {"fields", fields}};
+}
 
 } // namespace
 
@@ -71,4 +92,49 @@ TEST_F(MainWindowConnectionTest, KeysTheCipherAndAnswersTheServersNonceMessages)
 	sendVoice(*handler, 7, payload);
 	ASSERT_TRUE(waitFor([&] { return !m_sink->packets().isEmpty(); }));
 	EXPECT_EQ(m_sink->packets().first().payload, payload);
+}
+
+TEST_F(MainWindowConnectionTest, TheUserTreeFollowsAScriptedSessionAndEmptiesOnDisconnect) {
+	m_env.set("DRENOT_TEST_TIME_SCALE", "0.05");
+	const QJsonArray users{QJsonObject{{"session", 40}, {"name", "Bora"}, {"channel_id", 1}},
+	                       QJsonObject{{"session", 41}, {"name", "Ceren"}, {"channel_id", 2}}};
+	const QJsonArray afterSync{
+	    message("UserState", {{"session", 50}, {"name", "Deniz"}, {"channel_id", 3}}),
+	    message("UserState", {{"session", 50}, {"channel_id", 2}}),
+	    message("UserState", {{"session", 50}, {"name", "Ali"}}),
+	    message("UserState", {{"session", 50}, {"listening_channel_add", QJsonArray{1, 4}}}),
+	    message("ChannelState", {{"channel_id", 3}, {"parent", 2}}),
+	    message("ChannelState", {{"channel_id", 4}, {"name", "Aardvark"}, {"position", -1}}),
+	    message("UserState", {{"session", 50}, {"listening_channel_remove", QJsonArray{4}}}),
+	    message("UserState", {{"session", "$session"}, {"channel_id", 1}}),
+	    message("UserRemove", {{"session", 41}}),
+	    QJsonObject{{"action", "sleep"}, {"seconds", 2}},
+	    QJsonObject{{"action", "disconnect"}},
+	};
+	TestServerProcess &server = startServer({}, QJsonObject{{"users", users}, {"after_sync", afterSync}});
+	pin(server);
+	m_state->channelListenerManager = std::make_shared< ChannelListenerManager >();
+	MainWindow &window = useMainWindow();
+	ASSERT_NE(window.userModel, nullptr);
+	m_tester = std::make_unique< QAbstractItemModelTester >(window.userModel,
+	                                                        QAbstractItemModelTester::FailureReportingMode::Fatal);
+	EXPECT_EQ(window.qtvUsers->model(), window.userModel);
+	auto handler = connectTo(server);
+	QObject::connect(handler.get(), &ServerHandler::disconnected, &window, &MainWindow::serverDisconnected);
+
+	// Listener entries first, then users, then channels by position and name.
+	const QStringList expected{
+	    "Root", "  Aardvark", "  Lobby", "    Ali", "    Alev", "    Bora", "  Games", "    Ali", "    Quiet corner",
+	};
+	ASSERT_TRUE(waitFor([&] { return treeLines(*window.userModel) == expected; }))
+	    << treeLines(*window.userModel).join('\n').toStdString();
+	EXPECT_TRUE(window.qtvUsers->isExpanded(window.userModel->index(Channel::get(1))))
+	    << "the channel the own user moved to is shown open";
+	EXPECT_EQ(ClientUser::get(41), nullptr);
+
+	// The server ends the session: only the root stays.
+	ASSERT_TRUE(waitFor([&] { return !m_reports.first()->disconnected.isEmpty(); }, 10000));
+	ASSERT_TRUE(waitFor([&] { return treeLines(*window.userModel) == QStringList{"Root"}; }));
+	EXPECT_TRUE(ClientUser::all().isEmpty());
+	EXPECT_TRUE(Channel::get(0)->children.isEmpty());
 }

@@ -257,9 +257,17 @@ TEST_F(MessageHandlersTest, ChannelAndUserStatesBuildTheTree) {
 	deliver(TCPMessageType::ChannelState, loop);
 	EXPECT_EQ(Channel::get(1)->parent, Channel::get(0));
 
-	// Removing a channel removes what lies below it, users included.
+	// An occupied channel is not removed: that is a protocol violation.
 	PalvorProto::ChannelRemove removal;
 	removal.set_channel_id(2);
+	deliver(TCPMessageType::ChannelRemove, removal);
+	EXPECT_EQ(Channel::get(2)->children.size(), 1);
+	EXPECT_EQ(logLines().last(), QStringLiteral("Protocol violation. Server sent remove for occupied channel."));
+
+	// Once empty, removing a channel removes what lies below it.
+	PalvorProto::UserRemove leaving;
+	leaving.set_session(7);
+	deliver(TCPMessageType::UserRemove, leaving);
 	deliver(TCPMessageType::ChannelRemove, removal);
 	EXPECT_EQ(Channel::get(2), nullptr);
 	EXPECT_EQ(Channel::get(3), nullptr);
