@@ -18,6 +18,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -224,6 +225,22 @@ TEST(RichTextEditorWidget, TabsAreBroughtIntoStepWhenSwitchedOrRead) {
 	editor.qptePlainText->setPlainText(QStringLiteral("<u>read</u>"));
 	EXPECT_EQ(str(editor.text()), "<u>read</u>");
 	EXPECT_EQ(str(editor.qteRichText->toPlainText()), "read");
+}
+
+TEST(RichTextEditorWidget, TypingOverTheLimitShowsTheToolTipAndShorteningHidesIt) {
+	RichTextEditor editor;
+	editor.setServerLimits({true, 10, 131072});
+	editor.show();
+	QTextCursor cursor = editor.qteRichText->textCursor();
+	cursor.insertText(QStringLiteral("0123456789abc"));
+	EXPECT_TRUE(QToolTip::isVisible());
+	EXPECT_EQ(str(QToolTip::text()), "Message is too long.");
+	EXPECT_EQ(str(editor.qptePlainText->toPlainText()), "0123456789abc"); // kept in step while typing
+	for (int i = 0; i < 3; ++i) {
+		cursor.deletePreviousChar();
+	}
+	EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000));
+	EXPECT_TRUE(editor.isModified());
 }
 
 TEST(RichTextEditorWidget, ToolBarMirrorsTheFormatAtTheCursor) {
