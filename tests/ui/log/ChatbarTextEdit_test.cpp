@@ -32,12 +32,10 @@ protected:
 	}
 	void TearDown() override { LogDispatch::takeDeferred(); }
 
-	/// Sends one key event, so that a held modifier stays held between presses.
-	bool key(QEvent::Type type, int code, Qt::KeyboardModifiers modifiers, const QString &text = QString()) {
-		QKeyEvent event(type, code, modifiers, text);
-		return QApplication::sendEvent(&bar, &event);
+	/// A whole key stroke: modifiers pressed, the key pressed and released, modifiers released.
+	void press(Qt::Key code, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+		QTest::keyClick(&bar, code, modifiers);
 	}
-	void press(int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { key(QEvent::KeyPress, code, modifiers); }
 
 	void send(const QString &text) {
 		bar.setPlainText(text);
@@ -77,7 +75,7 @@ TEST_F(ChatbarTest, EnterInAnEmptyBarSendsNothingAndShiftEnterBreaksTheLine) {
 	EXPECT_TRUE(bar.historyEntries().isEmpty());
 
 	QTest::keyClicks(&bar, QStringLiteral("a"));
-	key(QEvent::KeyPress, Qt::Key_Return, Qt::ShiftModifier, QStringLiteral("\r"));
+	press(Qt::Key_Return, Qt::ShiftModifier);
 	QTest::keyClicks(&bar, QStringLiteral("b"));
 	EXPECT_EQ(entered.count(), 0);
 	EXPECT_EQ(bar.toPlainText(), QStringLiteral("a\nb"));
@@ -85,20 +83,21 @@ TEST_F(ChatbarTest, EnterInAnEmptyBarSendsNothingAndShiftEnterBreaksTheLine) {
 
 TEST_F(ChatbarTest, CtrlEnterAfterCtrlVInTheSameControlPressSendsAsMarkdown) {
 	QApplication::clipboard()->setText(QStringLiteral("pasted"));
-	key(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
-	key(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
-	key(QEvent::KeyRelease, Qt::Key_V, Qt::ControlModifier);
-	press(Qt::Key_Return, Qt::ControlModifier);
+	// Control stays down from the paste to the Enter.
+	QTest::keyPress(&bar, Qt::Key_V, Qt::ControlModifier);
+	QTest::keyRelease(&bar, Qt::Key_V, Qt::NoModifier);
+	QTest::keyPress(&bar, Qt::Key_Return, Qt::ControlModifier);
 	ASSERT_EQ(entered.count(), 1);
 	EXPECT_EQ(entered.at(0).at(0).toString(), QStringLiteral("pasted"));
 	EXPECT_EQ(ctrlEntered.count(), 0);
+	QTest::keyRelease(&bar, Qt::Key_Control, Qt::NoModifier);
 
-	// Releasing Control ends it: the next Ctrl+V, release, Ctrl+Enter is plain text again.
+	// Releasing Control in between ends it: the text goes as plain text.
 	bar.clear();
-	key(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
-	key(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
-	press(Qt::Key_Return, Qt::ControlModifier);
-	EXPECT_EQ(ctrlEntered.count(), 1);
+	QTest::keyClick(&bar, Qt::Key_V, Qt::ControlModifier);
+	QTest::keyClick(&bar, Qt::Key_Return, Qt::ControlModifier);
+	ASSERT_EQ(ctrlEntered.count(), 1);
+	EXPECT_EQ(ctrlEntered.at(0).at(0).toString(), QStringLiteral("pasted"));
 }
 
 TEST_F(ChatbarTest, KeysThatBecomeSignalsAreConsumed) {
@@ -108,7 +107,7 @@ TEST_F(ChatbarTest, KeysThatBecomeSignalsAreConsumed) {
 	press(Qt::Key_Tab);
 	press(Qt::Key_Backtab, Qt::ShiftModifier);
 	press(Qt::Key_Space, Qt::ControlModifier);
-	key(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+	press(Qt::Key_Space);
 	EXPECT_EQ(tab.count(), 1);
 	EXPECT_EQ(backtab.count(), 1);
 	EXPECT_EQ(ctrlSpace.count(), 1);
