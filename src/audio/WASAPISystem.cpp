@@ -17,6 +17,10 @@
 
 namespace {
 
+unsigned long hex(HRESULT hr) {
+	return static_cast< unsigned long >(static_cast< std::uint32_t >(hr));
+}
+
 struct HookStore {
 	QMutex mutex;
 	QPointer< QObject > context;
@@ -64,13 +68,13 @@ QHash< QString, QString > WASAPISystem::deviceList(EDataFlow flow) {
 	std::shared_ptr< IMMDeviceEnumerator > enumerator;
 	HRESULT hr = createDeviceEnumerator(&enumerator);
 	if (FAILED(hr) || !enumerator) {
-		qWarning("WASAPI: Failed to instantiate enumerator: hr=0x%08lx", static_cast< unsigned long >(hr));
+		qWarning("WASAPI: Failed to instantiate enumerator: hr=0x%08lx", hex(hr));
 		return devices;
 	}
 	std::vector< std::shared_ptr< IMMDevice > > collection;
 	hr = enumerator->EnumAudioEndpoints(flow, DEVICE_STATE_ACTIVE, &collection);
 	if (FAILED(hr)) {
-		qWarning("WASAPI: Failed to enumerate: hr=0x%08lx", static_cast< unsigned long >(hr));
+		qWarning("WASAPI: Failed to enumerate: hr=0x%08lx", hex(hr));
 		return devices;
 	}
 	devices.insert(QString(), QCoreApplication::translate("WASAPISystem", "Default Device"));
@@ -113,7 +117,7 @@ std::shared_ptr< IMMDevice > WASAPISystem::openDevice(const QString &setting, ED
 	std::shared_ptr< IMMDeviceEnumerator > enumerator;
 	HRESULT hr = createDeviceEnumerator(&enumerator);
 	if (FAILED(hr) || !enumerator) {
-		qWarning("WASAPI: Failed to instantiate enumerator: hr=0x%08lx", static_cast< unsigned long >(hr));
+		qWarning("WASAPI: Failed to instantiate enumerator: hr=0x%08lx", hex(hr));
 		return nullptr;
 	}
 	std::shared_ptr< IMMDevice > device;
@@ -121,7 +125,7 @@ std::shared_ptr< IMMDevice > WASAPISystem::openDevice(const QString &setting, ED
 		hr = enumerator->GetDevice(setting, &device);
 		if (FAILED(hr) || !device) {
 			qWarning("WASAPI: Failed to open selected device %s %ls (df=%d, e=%d, hr=0x%08lx), falling back to default",
-			         qPrintable(setting), qUtf16Printable(setting), flow, role, static_cast< unsigned long >(hr));
+			         qPrintable(setting), qUtf16Printable(setting), flow, role, hex(hr));
 		} else {
 			notifications.addDeviceInUse(setting);
 			return device;
@@ -129,22 +133,19 @@ std::shared_ptr< IMMDevice > WASAPISystem::openDevice(const QString &setting, ED
 	}
 	hr = enumerator->GetDefaultAudioEndpoint(flow, role, &device);
 	if (FAILED(hr) || !device) {
-		qWarning("WASAPI: Failed to open device: df=%d, e=%d, hr=0x%08lx", flow, role,
-		         static_cast< unsigned long >(hr));
+		qWarning("WASAPI: Failed to open device: df=%d, e=%d, hr=0x%08lx", flow, role, hex(hr));
 		return nullptr;
 	}
 	QString id;
 	hr = device->GetId(&id);
 	if (FAILED(hr)) {
-		qWarning("WASAPI: Failed to query device: df=%d, e=%d, hr=0x%08lx", flow, role,
-		         static_cast< unsigned long >(hr));
+		qWarning("WASAPI: Failed to query device: df=%d, e=%d, hr=0x%08lx", flow, role, hex(hr));
 		return nullptr;
 	}
 	device.reset();
 	hr = enumerator->GetDevice(id, &device);
 	if (FAILED(hr) || !device) {
-		qWarning("WASAPI: Failed to reopen default device: df=%d, e=%d, hr=0x%08lx", flow, role,
-		         static_cast< unsigned long >(hr));
+		qWarning("WASAPI: Failed to reopen default device: df=%d, e=%d, hr=0x%08lx", flow, role, hex(hr));
 		return nullptr;
 	}
 	notifications.addDefaultDeviceInUse(id);
@@ -157,7 +158,7 @@ bool WASAPISystem::checkMixFormat(const char *clientName, const char *streamName
 	*extensible = nullptr;
 	const HRESULT hr = client->GetMixFormat(format);
 	if (FAILED(hr) || !*format) {
-		qWarning("%s: %s GetMixFormat failed: hr=0x%08lx", clientName, streamName, static_cast< unsigned long >(hr));
+		qWarning("%s: %s GetMixFormat failed: hr=0x%08lx", clientName, streamName, hex(hr));
 		return false;
 	}
 	WAVEFORMATEX *pwfx = *format;
