@@ -911,7 +911,8 @@ public:
 		PulseConnection::Lock lock(*m_connection);
 		m_connection->refreshEndpointsLocked();
 		for (const EndpointInfo &e : m_connection->endpointsLocked()) {
-			if (e.name == id && !e.monitor) {
+			// Monitor sources open by name too: a server may name one as its default source.
+			if (e.name == id) {
 				*device = make(e);
 				return S_OK;
 			}
