@@ -400,7 +400,7 @@ public:
 		if (!m_stream) {
 			return AUDCLNT_E_DEVICE_INVALIDATED;
 		}
-		pa_stream_set_state_callback(m_stream, &PulseAudioClient::onStreamState, m_connection.get());
+		pa_stream_set_state_callback(m_stream, &PulseAudioClient::onStreamState, this);
 		pa_stream_set_read_callback(m_stream, &PulseAudioClient::onData, this);
 		pa_stream_set_write_callback(m_stream, &PulseAudioClient::onData, this);
 		pa_buffer_attr attr;
@@ -652,7 +652,16 @@ private:
 		return pa_stream_get_state(m_stream) == PA_STREAM_READY ? S_OK : AUDCLNT_E_DEVICE_INVALIDATED;
 	}
 
-	static void onStreamState(pa_stream *, void *connection) { static_cast< PulseConnection * >(connection)->signal(); }
+	static void onStreamState(pa_stream *stream, void *self) {
+		auto *client = static_cast< PulseAudioClient * >(self);
+		client->m_connection->signal();
+		// A failed stream wakes its audio thread, which then sees the failure at once.
+		if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) {
+			if (AudioEvent *event = client->m_event.load()) {
+				event->Set();
+			}
+		}
+	}
 	static void onCorked(pa_stream *, int, void *connection) { static_cast< PulseConnection * >(connection)->signal(); }
 	static void onData(pa_stream *, std::size_t, void *self) {
 		if (AudioEvent *event = static_cast< PulseAudioClient * >(self)->m_event.load()) {
