@@ -254,6 +254,33 @@ TEST_F(WASAPIThreads, CaptureWithoutEchoOpensOnlyTheMicrophone) {
 	EXPECT_EQ(notifications.devicesInUse(), QStringList{QString::fromLatin1(VirtualAudioDevices::kMicrophoneId)});
 }
 
+struct DelayCase {
+	int outputDelay;
+	bool exclusive;
+	const char *bufferLine;
+};
+
+class PlaybackBuffer : public WASAPIThreads, public ::testing::WithParamInterface< DelayCase > {};
+
+TEST_P(PlaybackBuffer, OutputDelaySizesTheSharedBuffer) {
+	settings.output_delay = GetParam().outputDelay;
+	settings.exclusive_output = GetParam().exclusive;
+	AudioLogCollector log;
+	ToneOutput output(settings, attenuateOthers, notifications);
+	output.start();
+	ASSERT_TRUE(waitUntil([&] { return output.blocks.load() > 3; }));
+	EXPECT_TRUE(log.contains(QString::fromLatin1(GetParam().bufferLine))) << log.messages().join('\n').toStdString();
+	// The devices here refuse exclusive mode; playback goes on in shared mode.
+	EXPECT_EQ(log.contains(QStringLiteral("WASAPIOutput: Failed to open exclusive mode.")), GetParam().exclusive);
+	EXPECT_TRUE(log.contains(QStringLiteral("WASAPIOutput: Output stream format 1")));
+}
+
+// Below 2 the system default (the virtual device's 30 ms) applies; otherwise (delay + 1) x 10 ms.
+INSTANTIATE_TEST_SUITE_P(Delays, PlaybackBuffer,
+                         ::testing::Values(DelayCase{1, false, "WASAPIOutput: Buffer is 30000us (1)"},
+                                           DelayCase{5, true, "WASAPIOutput: Buffer is 60000us (5)"},
+                                           DelayCase{9, false, "WASAPIOutput: Buffer is 100000us (9)"}));
+
 TEST(WASAPIThreadsNoDevice, ThreadsEndQuietlyWithoutAnySoundServer) {
 	TempEnvironment env;
 	env.set("DRENOT_AUDIO_DEVICES", "pulse");
