@@ -10,6 +10,7 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(OPUS REQUIRED IMPORTED_TARGET opus)
 pkg_check_modules(SPEEXDSP REQUIRED IMPORTED_TARGET speexdsp)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
 find_package(Poco REQUIRED COMPONENTS Foundation Zip XML)
 
 if(NOT DRENOT_FUZZ AND DRENOT_BUILD_TESTS)

@@ -10,6 +10,7 @@
 #include "app/TalkingUIPlacement.h"
 #include "app/TerminationSignals.h"
 #include "audio/Audio.h"
+#include "audio/WASAPISystem.h"
 #include "core/DeferInit.h"
 #include "core/LogEmitter.h"
 #include "core/PostedEvents.h"
@@ -229,6 +230,7 @@ void ProgramRun::loadSettings() {
 		settings.load();
 	}
 	qDebug("Startup: settings loaded");
+	registerWasapiBackend();
 	// The desktops here do not report a high-contrast mode; the setting keeps its stored value.
 	DeferInit::runInitializers();
 
@@ -311,6 +313,18 @@ void ProgramRun::createWindows() {
 }
 
 void ProgramRun::startClient() {
+	AudioEngineHooks hooks;
+	hooks.context = g_globalState->mainWindow;
+	hooks.resetAudio = [] {
+		Audio::stop();
+		Audio::start(QString(), QString());
+	};
+	hooks.showMessage = [](const QString &text) {
+		if (g_globalState && g_globalState->mainWindow) {
+			g_globalState->mainWindow->postMessageBox(text);
+		}
+	};
+	WASAPISystem::setEngineHooks(std::move(hooks));
 	Audio::start(QString(), QString());
 	qDebug("Startup: audio started");
 	QGuiApplication::setQuitOnLastWindowClosed(false);

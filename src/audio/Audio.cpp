@@ -1,22 +1,58 @@
 #include "audio/Audio.h"
 
+#include "audio/AudioInput.h"
+#include "audio/AudioOutput.h"
+#include "audio/AudioRegistrar.h"
 #include "settings/GlobalState.h"
+
+#include <QtCore/QThread>
 
 namespace Audio {
 
+void startInput(const QString &input) {
+	if (!g_globalState) {
+		return;
+	}
+	g_globalState->audioInput = AudioInputRegistrar::createFromChoice(input, g_globalState->settings);
+	if (g_globalState->audioInput) {
+		g_globalState->audioInput->start(QThread::HighestPriority);
+	}
+}
+
+void stopInput() {
+	if (!g_globalState) {
+		return;
+	}
+	releaseWhenUnshared(g_globalState->audioInput);
+}
+
 void start(const QString &input, const QString &output) {
-	Q_UNUSED(input);
-	Q_UNUSED(output);
-	// No capture or playback backend is registered in this build: both sides stay empty.
-	qDebug("Audio: no input and output backend available");
+	if (!g_globalState) {
+		return;
+	}
+	startInput(input);
+	g_globalState->audioOutput = AudioOutputRegistrar::createFromChoice(output, g_globalState->settings);
+	if (g_globalState->audioOutput) {
+		g_globalState->audioOutput->start(QThread::HighPriority);
+	}
+	if (!g_globalState->audioInput && !g_globalState->audioOutput) {
+		qDebug("Audio: no input and output backend available");
+	}
 }
 
 void stop() {
 	if (!g_globalState) {
 		return;
 	}
-	releaseWhenUnshared(g_globalState->audioInput);
-	releaseWhenUnshared(g_globalState->audioOutput);
+	AudioInputPtr input = std::move(g_globalState->audioInput);
+	AudioOutputPtr output = std::move(g_globalState->audioOutput);
+	g_globalState->audioOutput.reset();
+	g_globalState->audioInput.reset();
+	while ((input && input.use_count() > 1) || (output && output.use_count() > 1)) {
+		QThread::yieldCurrentThread();
+	}
+	input.reset();
+	output.reset();
 }
 
 } // namespace Audio

@@ -3,15 +3,23 @@
 
 #include <QtCore/QString>
 
-/// Starting and stopping the audio engine.
+/// Starting and stopping the audio engine (GUI thread). An empty name stands for the system stored
+/// in the settings; a side that no backend can create stays empty and the program runs without it.
 namespace Audio {
 
-/// Creates and starts the audio input and output on the given devices (empty names: the configured
-/// ones) and stores them in the global state. A side whose backend cannot start stays empty.
+/// Creates the capture side through the input registry and starts its thread at the highest
+/// priority.
+void startInput(const QString &input = QString());
+
+/// Takes the capture side out of the global state, waits until no other thread holds it and
+/// destroys it (its destructor ends the thread).
+void stopInput();
+
+/// Starts the capture side, then the playback side at high priority.
 void start(const QString &input = QString(), const QString &output = QString());
 
-/// Takes the audio input and output out of the global state, waits until no one else holds them
-/// and destroys them.
+/// Takes both sides out of the global state (output first), waits until no other thread holds
+/// either and destroys the input, then the output.
 void stop();
 
 } // namespace Audio

@@ -1,0 +1,48 @@
+#ifndef DRENOT_TESTS_AUDIO_AUDIOLOGCOLLECTOR_H_
+#define DRENOT_TESTS_AUDIO_AUDIOLOGCOLLECTOR_H_
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QStringList>
+#include <QtGlobal>
+
+/// Collects the developer messages of every thread while it lives.
+class AudioLogCollector {
+public:
+	AudioLogCollector() {
+		QMutexLocker lock(&mutex());
+		store().clear();
+		m_previous = qInstallMessageHandler(&AudioLogCollector::handle);
+	}
+	~AudioLogCollector() { qInstallMessageHandler(m_previous); }
+
+	QStringList messages() const {
+		QMutexLocker lock(&mutex());
+		return store();
+	}
+	bool contains(const QString &text) const {
+		for (const QString &line : messages()) {
+			if (line.contains(text)) {
+				return true;
+			}
+		}
+		return false;
+	}
+
+private:
+	static void handle(QtMsgType, const QMessageLogContext &, const QString &message) {
+		QMutexLocker lock(&mutex());
+		store() << message;
+	}
+	static QMutex &mutex() {
+		static QMutex m;
+		return m;
+	}
+	static QStringList &store() {
+		static QStringList s;
+		return s;
+	}
+	QtMessageHandler m_previous;
+};
+
+#endif
