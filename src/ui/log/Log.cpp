@@ -168,8 +168,8 @@ void Log::logOnThisThread(MsgType type, const QString &console, const QString &t
 			return;
 		}
 
-		const int connectedUsers = ClientUser::all().size();
-		if ((flags & FlagSoundfile) && !((flags & FlagLimit) && connectedUsers > settings.notification_user_limit)) {
+		const bool overLimit = (flags & FlagLimit) && ClientUser::all().size() > settings.notification_user_limit;
+		if ((flags & FlagSoundfile) && !overLimit) {
 			const QString file = settings.messageSounds.value(static_cast< int >(type));
 			if (!m_soundPlayer || !m_soundPlayer(file, settings.notification_volume)) {
 				qWarning("Sound file \"%s\" is not a valid audio file, fallback to TTS.", qUtf8Printable(file));
