@@ -60,14 +60,22 @@ std::atomic< LogDispatch::Forwarder > g_forwarder{nullptr};
 } // namespace
 
 void LogDispatch::logOrDefer(MsgType type, const QString &console, const QString &terse, const QString &overrideTTS) {
-	if (const Forwarder forwarder = g_forwarder.load()) {
-		forwarder(type, console, terse, false, overrideTTS, false);
-		return;
+	Forwarder forwarder = g_forwarder.load();
+	if (!forwarder) {
+		QMutexLocker lock(&g_deferredMutex);
+		// Checked again under the lock: start-up installs the forwarder under it, so a message is
+		// either queued before the replay takes the queue or forwarded afterwards.
+		forwarder = g_forwarder.load();
+		if (!forwarder) {
+			g_deferredMessages.push_back({type, console, terse, false, overrideTTS, false});
+			return;
+		}
 	}
-	defer({type, console, terse, false, overrideTTS, false});
+	forwarder(type, console, terse, false, overrideTTS, false);
 }
 
 void LogDispatch::setForwarder(Forwarder forwarder) {
+	QMutexLocker lock(&g_deferredMutex);
 	g_forwarder.store(forwarder);
 }
 

@@ -15,55 +15,60 @@ public:
 	/// The type of a log line. The settings keep notification flags and sound files by this number,
 	/// so the numbers never change.
 	enum MsgType {
-		DebugInfo = 0,
-		CriticalError = 1,
+		Debug = 0,
+		Critical = 1,
 		Warning = 2,
 		Information = 3,
 		ServerConnected = 4,
 		ServerDisconnected = 5,
-		UserJoin = 6,
-		UserLeave = 7,
-		Recording = 8,
-		YouKicked = 9,
+		UserJoinedServer = 6,
+		UserLeftServer = 7,
+		UserRecordingStateChanged = 8,
+		UserKickedYouOrByYou = 9,
 		UserKicked = 10,
-		SelfMute = 11,
-		OtherSelfMute = 12,
-		YouMuted = 13,
-		YouMutedOther = 14,
-		OtherMutedOther = 15,
-		ChannelJoin = 16,
-		ChannelLeave = 17,
+		YouSelfMuted = 11,
+		OtherSelfMutedDeafened = 12,
+		UserMutedYou = 13,
+		UserMutedByYou = 14,
+		UserMutedOther = 15,
+		UserJoinedChannel = 16,
+		UserLeftChannel = 17,
 		PermissionDenied = 18,
 		TextMessage = 19,
-		SelfUnmute = 20,
-		SelfDeaf = 21,
-		SelfUndeaf = 22,
+		YouSelfUnmuted = 20,
+		YouSelfDeafened = 21,
+		YouSelfUndeafened = 22,
 		UserRenamed = 23,
-		SelfChannelJoin = 24,
-		SelfChannelJoinOther = 25,
-		ChannelJoinConnect = 26,
-		ChannelLeaveDisconnect = 27,
+		YouJoinedChannel = 24,
+		YouJoinedChannelMoved = 25,
+		UserConnectedAndEnteredChannel = 26,
+		UserLeftChannelAndDisconnected = 27,
 		PrivateTextMessage = 28,
-		ChannelListeningAdd = 29,
-		ChannelListeningRemove = 30,
+		UserStartedListeningToChannel = 29,
+		UserStoppedListeningToChannel = 30,
 		PluginMessage = 31,
 	};
 
-	static constexpr MsgType firstMsgType = DebugInfo;
+	static constexpr MsgType firstMsgType = Debug;
 	static constexpr MsgType lastMsgType = PluginMessage;
 
 	/// The English name of a message type ("Debug", "Critical", ...); empty for a number outside the table.
 	static QString msgName(MsgType type);
 
-	/// Notification flags per message type, as the settings keep them.
-	enum MsgSettings {
-		LogConsole = 0x01,
-		LogTTS = 0x02,
-		LogBalloon = 0x04,
-		LogSoundfile = 0x08,
-		LogHighlight = 0x10,
-		/// The sound is skipped while the server has more users than the notification limit.
-		LogLimit = 0x20,
+	/// Notification flags per message type, as the settings key "traits" keeps them.
+	enum MsgFlag {
+		/// Append the message to the log view.
+		FlagConsole = 0x01,
+		/// Speak the message.
+		FlagTts = 0x02,
+		/// Show a tray message while the log is not in view.
+		FlagNotification = 0x04,
+		/// Play the type's sound file.
+		FlagSoundfile = 0x08,
+		/// Flash the window's taskbar entry while the log is not in view.
+		FlagHighlight = 0x10,
+		/// No sound while more users are connected than the notification limit.
+		FlagLimit = 0x20,
 	};
 
 	/// One message waiting for the log.
@@ -81,11 +86,13 @@ public:
 	                           const QString &overrideTTS, bool ignoreTTS);
 
 	/// Hands the message to the installed forwarder, or queues it while none is installed. Any
-	/// thread; for code that may run before the log exists.
+	/// thread; for code that may run before the log exists. A message queued while another thread
+	/// installs the forwarder is still replayed: installing and queueing share the queue's lock.
 	static void logOrDefer(MsgType type, const QString &console, const QString &terse = QString(),
 	                       const QString &overrideTTS = QString());
 
-	/// Installs the forwarder (nullptr removes it). Start-up installs the log window's entry point.
+	/// Installs the forwarder (nullptr removes it). Start-up installs the log window's entry point
+	/// and then replays the queue.
 	static void setForwarder(Forwarder forwarder);
 
 	/// Appends a message to the queue.

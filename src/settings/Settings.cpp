@@ -55,35 +55,35 @@ void fillMessageDefaults(QMap< int, int > &flags, QMap< int, QString > &sounds) 
 	constexpr int console = 0x01;
 	constexpr int consolePopup = 0x05;
 
-	for (int type = LogDispatch::DebugInfo; type <= LogDispatch::ChannelListeningRemove; ++type) {
+	for (int type = LogDispatch::Debug; type <= LogDispatch::UserStoppedListeningToChannel; ++type) {
 		flags[type] = consoleTtsPopupLimit;
 		sounds[type] = QString();
 	}
 
-	sounds[LogDispatch::CriticalError] = QStringLiteral(":/Critical.ogg");
+	sounds[LogDispatch::Critical] = QStringLiteral(":/Critical.ogg");
 	sounds[LogDispatch::PermissionDenied] = QStringLiteral(":/PermissionDenied.ogg");
-	for (const LogDispatch::MsgType type :
-	     {LogDispatch::SelfMute, LogDispatch::SelfUnmute, LogDispatch::SelfDeaf, LogDispatch::SelfUndeaf}) {
+	for (const LogDispatch::MsgType type : {LogDispatch::YouSelfMuted, LogDispatch::YouSelfUnmuted,
+	                                        LogDispatch::YouSelfDeafened, LogDispatch::YouSelfUndeafened}) {
 		sounds[type] = QStringLiteral(":/SelfMutedDeafened.ogg");
 	}
 	sounds[LogDispatch::ServerConnected] = QStringLiteral(":/ServerConnected.ogg");
 	sounds[LogDispatch::ServerDisconnected] = QStringLiteral(":/ServerDisconnected.ogg");
 	sounds[LogDispatch::TextMessage] = QStringLiteral(":/TextMessage.ogg");
 	sounds[LogDispatch::PrivateTextMessage] = sounds[LogDispatch::TextMessage];
-	sounds[LogDispatch::ChannelJoin] = QStringLiteral(":/UserJoinedChannel.ogg");
-	sounds[LogDispatch::ChannelLeave] = QStringLiteral(":/UserLeftChannel.ogg");
-	sounds[LogDispatch::ChannelJoinConnect] = sounds[LogDispatch::ChannelJoin];
-	sounds[LogDispatch::ChannelLeaveDisconnect] = sounds[LogDispatch::ChannelLeave];
-	sounds[LogDispatch::YouMutedOther] = QStringLiteral(":/UserMutedYouOrByYou.ogg");
-	sounds[LogDispatch::YouMuted] = QStringLiteral(":/UserMutedYouOrByYou.ogg");
-	sounds[LogDispatch::YouKicked] = QStringLiteral(":/UserKickedYouOrByYou.ogg");
-	sounds[LogDispatch::Recording] = QStringLiteral(":/RecordingStateChanged.ogg");
+	sounds[LogDispatch::UserJoinedChannel] = QStringLiteral(":/UserJoinedChannel.ogg");
+	sounds[LogDispatch::UserLeftChannel] = QStringLiteral(":/UserLeftChannel.ogg");
+	sounds[LogDispatch::UserConnectedAndEnteredChannel] = sounds[LogDispatch::UserJoinedChannel];
+	sounds[LogDispatch::UserLeftChannelAndDisconnected] = sounds[LogDispatch::UserLeftChannel];
+	sounds[LogDispatch::UserMutedByYou] = QStringLiteral(":/UserMutedYouOrByYou.ogg");
+	sounds[LogDispatch::UserMutedYou] = QStringLiteral(":/UserMutedYouOrByYou.ogg");
+	sounds[LogDispatch::UserKickedYouOrByYou] = QStringLiteral(":/UserKickedYouOrByYou.ogg");
+	sounds[LogDispatch::UserRecordingStateChanged] = QStringLiteral(":/RecordingStateChanged.ogg");
 
-	flags[LogDispatch::DebugInfo] = console;
+	flags[LogDispatch::Debug] = console;
 	flags[LogDispatch::Warning] = consolePopup;
 	for (const LogDispatch::MsgType type :
-	     {LogDispatch::Information, LogDispatch::UserJoin, LogDispatch::UserLeave, LogDispatch::UserKicked,
-	      LogDispatch::OtherSelfMute, LogDispatch::OtherMutedOther, LogDispatch::UserRenamed,
+	     {LogDispatch::Information, LogDispatch::UserJoinedServer, LogDispatch::UserLeftServer, LogDispatch::UserKicked,
+	      LogDispatch::OtherSelfMutedDeafened, LogDispatch::UserMutedOther, LogDispatch::UserRenamed,
 	      LogDispatch::PluginMessage}) {
 		flags[type] = console;
 	}

@@ -1,12 +1,24 @@
 #include "ui/log/Log.h"
 
 #include "core/TextToSpeech.h"
+#include "model/ClientUser.h"
 #include "settings/GlobalState.h"
+#include "ui/log/HtmlBounds.h"
+#include "ui/log/LogDocument.h"
+#include "ui/log/LogNotifier.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QLocale>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
-#include <QtCore/QTime>
+#include <QtCore/QUrl>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextBlockFormat>
+#include <QtGui/QTextCursor>
 #include <QtGui/QTextDocumentFragment>
-#include <QtWidgets/QApplication>
+#include <QtGui/QTextFrameFormat>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTextBrowser>
 
 #include <vector>
@@ -17,13 +29,27 @@ Log *currentLog() {
 	return g_globalState ? g_globalState->log : nullptr;
 }
 
+/// The block format that collapses the empty block between two message frames.
+QTextBlockFormat collapsedBlockFormat(QTextBlockFormat format) {
+	format.setLineHeight(0, QTextBlockFormat::FixedHeight);
+	format.setTopMargin(0);
+	format.setBottomMargin(0);
+	return format;
+}
+
+QString timeStamp(const QTime &time, bool twentyFourHours) {
+	return time.toString(twentyFourHours ? QStringLiteral("HH:mm:ss") : QStringLiteral("hh:mm:ss AP"));
+}
+
 } // namespace
 
-Log::Log(QObject *parent) : QObject(parent) {
+Log::Log(QObject *parent) : QObject(parent), m_clock([] { return QDateTime::currentDateTime(); }) {
+	qRegisterMetaType< LogDispatch::MsgType >("Log::MsgType");
 	tts = new TextToSpeech(this);
 	if (g_globalState) {
 		tts->setVolume(g_globalState->settings.tts_volume);
 	}
+	m_lastDate = m_clock().date();
 }
 
 Log::~Log() = default;
@@ -36,23 +62,53 @@ void Log::log(MsgType type, const QString &console, const QString &terse, bool o
 		return;
 	}
 	if (QThread::currentThread() != target->thread()) {
+		QPointer< Log > guarded(target);
 		QMetaObject::invokeMethod(
-		    target, [=]() { Log::log(type, console, terse, ownMessage, overrideTTS, ignoreTTS); },
+		    target,
+		    [=]() {
+			    if (guarded) {
+				    guarded->logOnThisThread(type, console, terse, ownMessage, overrideTTS, ignoreTTS);
+			    }
+		    },
 		    Qt::QueuedConnection);
 		return;
 	}
-	target->show(type, console, terse, ownMessage, overrideTTS, ignoreTTS);
+	target->logOnThisThread(type, console, terse, ownMessage, overrideTTS, ignoreTTS);
 }
 
 void Log::processDeferredLogs() {
-	for (const DeferredLogMessage &message : takeDeferred()) {
-		log(message.type, message.console, message.terse, message.ownMessage, message.overrideTTS, message.ignoreTTS);
+	// Messages queued by other threads while this replay runs are taken by the next round.
+	for (std::vector< DeferredLogMessage > pending = takeDeferred(); !pending.empty(); pending = takeDeferred()) {
+		for (const DeferredLogMessage &message : pending) {
+			log(message.type, message.console, message.terse, message.ownMessage, message.overrideTTS,
+			    message.ignoreTTS);
+		}
 	}
 }
 
-void Log::setView(QTextBrowser *view, QWidget *alertWindow) {
+void Log::setView(QTextBrowser *view, QWidget *window, QSystemTrayIcon *trayIcon) {
 	m_view = view;
-	m_alertWindow = alertWindow;
+	m_window = window;
+	if (view && !qobject_cast< LogDocument * >(view->document())) {
+		view->setDocument(new LogDocument(view));
+	}
+	if (view && g_globalState) {
+		view->document()->setMaximumBlockCount(qMax(0, g_globalState->settings.max_log_length));
+	}
+	m_notifier = std::make_unique< WindowLogNotifier >(window, view, trayIcon);
+}
+
+void Log::setNotifier(std::unique_ptr< LogNotifier > notifier) {
+	m_notifier = std::move(notifier);
+}
+
+void Log::setSoundPlayer(SoundPlayer player) {
+	m_soundPlayer = std::move(player);
+}
+
+void Log::setClock(std::function< QDateTime() > clock) {
+	m_clock = std::move(clock);
+	m_lastDate = m_clock().date();
 }
 
 void Log::setIgnoreCount(MsgType type, int count) {
@@ -63,43 +119,161 @@ void Log::clearIgnore() {
 	m_ignoreCounts.clear();
 }
 
-void Log::show(MsgType type, const QString &console, const QString &terse, bool, const QString &overrideTTS,
-               bool ignoreTTS) {
+void Log::logOnThisThread(MsgType type, const QString &console, const QString &terse, bool ownMessage,
+                          const QString &overrideTTS, bool ignoreTTS) {
+	const QDateTime now = m_clock();
+
 	const auto ignored = m_ignoreCounts.find(static_cast< int >(type));
-	if (ignored != m_ignoreCounts.end() && ignored.value() > 0) {
+	if (ignored != m_ignoreCounts.end() && ignored.value() != 0) {
 		--ignored.value();
 		return;
 	}
+
+	// Text beyond the bounds is never parsed: its notifications carry the rejection instead.
+	QString plain = HtmlBounds::accepts(console) ? QTextDocumentFragment::fromHtml(console).toPlainText()
+	                                             : tr("[[ Text object too large to display ]]");
 #ifdef DRENOT_DEVELOPMENT_BUILD
 	// Lets tests of the whole program follow the log through the debug output.
 	if (qEnvironmentVariableIsSet("DRENOT_TEST_LOG_MIRROR")) {
-		qDebug("Log: %s", qUtf8Printable(QTextDocumentFragment::fromHtml(console).toPlainText()));
+		qDebug("Log: %s", qUtf8Printable(plain));
 	}
 #endif
 	const Settings &settings = g_globalState->settings;
-	const int flags = settings.messageFlags.value(static_cast< int >(type), LogConsole);
+	int flags = settings.messageFlags.value(static_cast< int >(type), 0);
 
-	if (flags & LogConsole) {
-		const QString line =
-		    QStringLiteral("[%1] %2")
-		        .arg(QTime::currentTime().toString(settings.use_24h_clock_format ? QStringLiteral("HH:mm:ss")
-		                                                                         : QStringLiteral("hh:mm:ss AP")))
-		        .arg(console);
-		m_lines << line;
-		if (m_view) {
-			m_view->append(line);
+	if (flags & FlagConsole) {
+		m_lines << QStringLiteral("[%1] %2").arg(timeStamp(now.time(), settings.use_24h_clock_format), console);
+		appendToView(console, plain, now, ownMessage);
+	}
+
+	if (!ownMessage) {
+		if (m_notifier && !m_notifier->logInView()) {
+			if (flags & FlagHighlight) {
+				m_notifier->highlight();
+			}
+			if (flags & FlagNotification) {
+				plain.replace(QChar(0xFFFC), tr("[embedded content]"));
+				QSystemTrayIcon::MessageIcon icon = QSystemTrayIcon::Information;
+				if (type == Debug || type == Critical) {
+					icon = QSystemTrayIcon::Critical;
+				} else if (type == Warning) {
+					icon = QSystemTrayIcon::Warning;
+				}
+				m_notifier->trayMessage(QCoreApplication::translate("Log", msgName(type).toUtf8().constData()), plain,
+				                        icon, 10000);
+			}
+		}
+
+		if (settings.deaf && type != YouSelfDeafened) {
+			return;
+		}
+
+		const bool overLimit = (flags & FlagLimit) && ClientUser::all().size() > settings.notification_user_limit;
+		if ((flags & FlagSoundfile) && !overLimit) {
+			const QString file = settings.messageSounds.value(static_cast< int >(type));
+			if (!m_soundPlayer || !m_soundPlayer(file, settings.notification_volume)) {
+				qWarning("Sound file \"%s\" is not a valid audio file, fallback to TTS.", qUtf8Printable(file));
+				flags = (flags & ~FlagSoundfile) | FlagTts;
+			}
 		}
 	}
-	if ((flags & LogHighlight) && m_alertWindow) {
-		QApplication::alert(m_alertWindow);
+
+	if (ownMessage && !settings.tts_readback) {
+		return;
 	}
-	if ((flags & LogTTS) && settings.enable_tts && !settings.deaf && !ignoreTTS) {
-		const QString spoken = !overrideTTS.isEmpty()
-		                           ? overrideTTS
-		                           : QTextDocumentFragment::fromHtml(terse.isEmpty() ? console : terse).toPlainText();
-		tts->say(spoken);
+	if (settings.deaf || !settings.enable_tts || !(flags & FlagTts) || ignoreTTS) {
+		return;
 	}
-	// Tray pop-ups and notification sounds come with the tray icon and the audio output.
+	if (!overrideTTS.isNull()) {
+		plain = overrideTTS;
+	}
+	plain = simplifyLinksForSpeech(plain);
+	if (plain.size() <= settings.tts_threshold) {
+		tts->say(plain);
+	} else if (!terse.isEmpty() && terse.size() <= settings.tts_threshold) {
+		tts->say(terse);
+	}
+}
+
+void Log::appendToView(const QString &console, const QString &plain, const QDateTime &now, bool ownMessage) {
+	if (!m_view) {
+		return;
+	}
+	const Settings &settings = g_globalState->settings;
+
+	QTextCursor cursor = m_view->textCursor();
+	cursor.movePosition(QTextCursor::End);
+
+	QTextFrameFormat frameFormat;
+	frameFormat.setTopMargin(0);
+	frameFormat.setBottomMargin(settings.log_message_margins);
+
+	QScrollBar *scrollBar = m_view->verticalScrollBar();
+	const int oldScroll = scrollBar->value();
+	const bool keepPosition = !ownMessage && oldScroll != scrollBar->maximum();
+
+	const QTextBlockFormat collapsed = collapsedBlockFormat(cursor.blockFormat());
+	cursor.setBlockFormat(collapsed);
+
+	if (now.date() != m_lastDate) {
+		m_lastDate = now.date();
+		cursor.insertFrame(frameFormat);
+		cursor.insertHtml(
+		    tr("[Date changed to %1]\n").arg(QLocale().toString(now.date(), QLocale::ShortFormat).toHtmlEscaped()));
+		mirrorToTestFile(cursor.block().text());
+		cursor.movePosition(QTextCursor::End);
+		cursor.setBlockFormat(collapsed);
+	}
+
+	QString lineBreaks = plain;
+	lineBreaks.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+	lineBreaks.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+	static const QRegularExpression blankEnd(QStringLiteral("\n[ \t]*$"));
+	if (blankEnd.match(lineBreaks).hasMatch()) {
+		frameFormat.setBorder(1);
+		frameFormat.setPadding(2);
+		frameFormat.setBorderStyle(QTextFrameFormat::BorderStyle_Dashed);
+	}
+
+	cursor.insertFrame(frameFormat);
+	const int messageStart = cursor.position();
+	const QString stamp = timeStamp(now.time(), settings.use_24h_clock_format);
+	cursor.insertHtml(formatSpan(QStringLiteral("[%1] ").arg(stamp).toHtmlEscaped(), SpanTime));
+	validHtml(console, &cursor);
+	const int messageEnd = cursor.position();
+
+	cursor.movePosition(QTextCursor::End);
+	m_view->setTextCursor(cursor);
+	cursor.setBlockFormat(collapsed);
+	if (keepPosition) {
+		scrollBar->setValue(oldScroll);
+	}
+
+	QTextCursor shown(m_view->document());
+	shown.setPosition(messageStart);
+	shown.setPosition(messageEnd, QTextCursor::KeepAnchor);
+	mirrorToTestFile(shown.selectedText());
+}
+
+void Log::mirrorToTestFile(const QString &line) const {
+#ifdef DRENOT_DEVELOPMENT_BUILD
+	// Black-box tests read what the view shows, one message a line.
+	const QString path = qEnvironmentVariable("DRENOT_TEST_LOG_FILE");
+	if (path.isEmpty()) {
+		return;
+	}
+	QString flat = line;
+	for (const QChar separator : {QChar(QChar::ParagraphSeparator), QChar(QChar::LineSeparator), QChar('\n'),
+	                              QChar('\r'), QChar(QChar::Nbsp)}) {
+		flat.replace(separator, QLatin1Char(' '));
+	}
+	QFile file(path);
+	if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+		file.write(flat.toUtf8() + '\n');
+	}
+#else
+	Q_UNUSED(line);
+#endif
 }
 
 #include "moc_Log.cpp"

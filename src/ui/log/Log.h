@@ -3,57 +3,131 @@
 
 #include "core/LogDispatch.h"
 
+#include <QtCore/QByteArray>
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
 #include <QtCore/QHash>
+#include <QtCore/QMetaType>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtGui/QImage>
 
+#include <functional>
+#include <memory>
+
+class Channel;
+class ClientUser;
+class LogDocument;
+class LogNotifier;
+class QSystemTrayIcon;
 class QTextBrowser;
+class QTextCursor;
 class QWidget;
 class TextToSpeech;
 
 /// The message log and notification dispatcher. Any thread may log; the lines are shown on the GUI
 /// thread. Messages logged before the log exists wait until start-up replays them.
+///
+/// Each message is appended to the view in its own frame after a time stamp, and notifies by the
+/// flags of its type in the settings: taskbar highlight and tray message while the log is not in
+/// view, a sound (or speech when no sound can be played), speech. All HTML is shown only after
+/// `validHtml` checked it.
 class Log : public QObject, public LogDispatch {
 	Q_OBJECT
 	Q_DISABLE_COPY(Log)
 
 public:
+	/// The style class of a span or user link.
+	enum SpanKind { SpanTime = 0, SpanServer = 1, SpanPrivilege = 2, SpanSource = 3, SpanTarget = 4 };
+
+	/// Plays a sound file at a volume factor; false when it could not be played.
+	using SoundPlayer = std::function< bool(const QString &file, float volume) >;
+
 	/// Creates the text-to-speech engine with the configured volume.
 	explicit Log(QObject *parent = nullptr);
 	~Log() override;
 
-	/// Logs one message with the notifications its type's flags ask for. Callable from any thread;
-	/// before the log exists the message is queued.
+	/// Logs one message with the notifications its type's flags ask for. Callable from any thread:
+	/// other threads' calls are re-posted to the log's thread in their order. Before the log exists
+	/// the message is queued.
 	static void log(MsgType type, const QString &console, const QString &terse = QString(), bool ownMessage = false,
 	                const QString &overrideTTS = QString(), bool ignoreTTS = false);
 
 	/// Logs, in order, every message queued before the log existed, and empties the queue.
 	static void processDeferredLogs();
 
-	/// Where console lines are shown and which window is alerted for highlighted messages; the
-	/// owner of those widgets hands them over and they may be deleted at any time.
-	void setView(QTextBrowser *view, QWidget *alertWindow);
+	/// Where messages are shown: the view gets a `LogDocument` (which loads nothing from outside)
+	/// limited to `max_log_length` blocks; the window and the optional tray icon are what the
+	/// notifications use. The owner of these widgets may delete them at any time.
+	void setView(QTextBrowser *view, QWidget *window, QSystemTrayIcon *trayIcon = nullptr);
+	/// Replaces how highlights and tray messages reach the user (tests record them).
+	void setNotifier(std::unique_ptr< LogNotifier > notifier);
+	/// How notification sounds are played; the composition root registers the audio output here.
+	/// Without one every sound falls back to speech.
+	void setSoundPlayer(SoundPlayer player);
+	/// The clock of time stamps and date lines (tests set one).
+	void setClock(std::function< QDateTime() > clock);
 
 	/// The next count messages of the type are dropped; 1 << 30 silences it until clearIgnore().
 	void setIgnoreCount(MsgType type, int count);
 	/// Lets every type through again.
 	void clearIgnore();
 
-	/// The lines shown so far, as HTML.
+	/// The messages written to the view so far: the time stamp in brackets, a space and the HTML
+	/// they were logged with.
 	const QStringList &lines() const { return m_lines; }
 
 	TextToSpeech *tts = nullptr;
 
+	// HTML of the log and of every view of outside rich text. GUI thread only.
+
+	/// "<span class='log-KIND'>text</span>"; the text is not escaped. Kinds: time, server, privilege.
+	static QString formatSpan(const QString &text, SpanKind kind);
+	/// A "clientid" link to the user (by certificate hash, else by session and server digest), or
+	/// the server's span for a null user. Kinds: source, target.
+	static QString formatClientUser(ClientUser *user, SpanKind kind, const QString &displayName = QString());
+	/// A "channelid" link to the channel of the connected server.
+	static QString formatChannel(Channel *channel);
+	/// The link schemes that survive validation, in their fixed order.
+	static QStringList allowedSchemes();
+	/// Lays the HTML out off-screen, removes links whose scheme is not allowed and rejects texts that
+	/// are too large (and, before any layout, texts over the nesting and length bounds). With a
+	/// cursor the result is inserted there and a null string returned; without one the sanitised
+	/// HTML or the error text is returned.
+	static QString validHtml(const QString &html, QTextCursor *cursor = nullptr);
+	/// For outside HTML embedded in a log line: the text itself when `validHtml` accepts it (the
+	/// log sanitises it again where it shows it), else `validHtml`'s error text.
+	static QString checkedHtml(const QString &html);
+	/// An inline image element carrying the bytes as a Base64 data URL in lines of 72 characters.
+	static QString imageBytesToHtml(const QByteArray &format, const QByteArray &imageData);
+	/// The image as inline JPEG HTML shorter than maxLength characters (0: any length), trying
+	/// qualities from 100 down to 10; a null string when none is short enough.
+	static QString compressImageToHtml(QImage image, int maxLength = 0);
+
+	/// The spoken form of a text: each address with an allowed scheme becomes a short description.
+	static QString simplifyLinksForSpeech(const QString &text);
+
 private:
-	void show(MsgType type, const QString &console, const QString &terse, bool ownMessage, const QString &overrideTTS,
-	          bool ignoreTTS);
+	void logOnThisThread(MsgType type, const QString &console, const QString &terse, bool ownMessage,
+	                     const QString &overrideTTS, bool ignoreTTS);
+	void appendToView(const QString &console, const QString &plain, const QDateTime &now, bool ownMessage);
+	void mirrorToTestFile(const QString &line) const;
+	static QWidget *screenWidget();
+	/// Lays the HTML out in the document; the error text of a rejected text, else a null string.
+	static QString validateInto(LogDocument &document, const QString &html);
 
 	QPointer< QTextBrowser > m_view;
-	QPointer< QWidget > m_alertWindow;
+	QPointer< QWidget > m_window;
+	std::unique_ptr< LogNotifier > m_notifier;
+	SoundPlayer m_soundPlayer;
+	std::function< QDateTime() > m_clock;
 	QStringList m_lines;
 	QHash< int, int > m_ignoreCounts;
+	QDate m_lastDate;
 };
+
+Q_DECLARE_METATYPE(LogDispatch::MsgType)
 
 #endif

@@ -228,11 +228,11 @@ void MainWindow::on_qaAudioMute_triggered() {
 		settings.deaf = false;
 		qaAudioDeaf->setChecked(false);
 		settings.mute = false;
-		Log::log(Log::SelfUndeaf, tr("Unmuted and undeafened."));
+		Log::log(Log::YouSelfUndeafened, tr("Unmuted and undeafened."));
 		return;
 	}
 	settings.mute = mute;
-	Log::log(mute ? Log::SelfMute : Log::SelfUnmute, mute ? tr("Muted.") : tr("Unmuted."));
+	Log::log(mute ? Log::YouSelfMuted : Log::YouSelfUnmuted, mute ? tr("Muted.") : tr("Unmuted."));
 }
 
 void MainWindow::on_qaAudioDeaf_triggered() {
@@ -242,13 +242,13 @@ void MainWindow::on_qaAudioDeaf_triggered() {
 	if (deaf) {
 		settings.mute = true;
 		qaAudioMute->setChecked(true);
-		Log::log(Log::SelfDeaf, tr("Muted and deafened."));
+		Log::log(Log::YouSelfDeafened, tr("Muted and deafened."));
 	} else {
 		if (settings.unmute_on_undeaf) {
 			settings.mute = false;
 			qaAudioMute->setChecked(false);
 		}
-		Log::log(Log::SelfUndeaf, tr("Undeafened."));
+		Log::log(Log::YouSelfUndeafened, tr("Undeafened."));
 	}
 }
 

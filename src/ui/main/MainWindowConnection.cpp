@@ -87,8 +87,8 @@ void MainWindow::serverConnected() {
 
 	if (Log *log = g_globalState->log) {
 		log->clearIgnore();
-		log->setIgnoreCount(Log::UserJoin, 1 << 30);
-		log->setIgnoreCount(Log::OtherSelfMute, 1 << 30);
+		log->setIgnoreCount(Log::UserJoinedServer, 1 << 30);
+		log->setIgnoreCount(Log::OtherSelfMutedDeafened, 1 << 30);
 	}
 	Log::log(Log::ServerConnected, tr("Connected."));
 	qaServerDisconnect->setEnabled(true);
@@ -168,7 +168,8 @@ void MainWindow::serverDisconnected(QAbstractSocket::SocketError err, QString re
 		if (reason.isEmpty()) {
 			Log::log(Log::ServerDisconnected, tr("Disconnected from server."));
 		} else {
-			Log::log(Log::ServerDisconnected, tr("Server connection failed: %1.").arg(reason.toHtmlEscaped()));
+			Log::log(Log::ServerDisconnected,
+			         tr("Server connection failed: %1.").arg(Log::checkedHtml(reason.toHtmlEscaped())));
 		}
 		if (ending) {
 			return;
@@ -280,7 +281,8 @@ void MainWindow::resolverError(QAbstractSocket::SocketError, QString reason) {
 	if (reason.isEmpty()) {
 		Log::log(Log::ServerDisconnected, tr("Server connection failed."));
 	} else {
-		Log::log(Log::ServerDisconnected, tr("Server connection failed: %1.").arg(reason.toHtmlEscaped()));
+		Log::log(Log::ServerDisconnected,
+		         tr("Server connection failed: %1.").arg(Log::checkedHtml(reason.toHtmlEscaped())));
 	}
 	if (g_globalState->settings.reconnect_automatically) {
 		qaServerDisconnect->setEnabled(true);

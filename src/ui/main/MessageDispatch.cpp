@@ -58,7 +58,7 @@ void MainWindow::dispatchControlMessage(unsigned int type, const QByteArray &pay
 	case TCPMessageType::CodecVersion:
 		parseAndRun< PalvorProto::CodecVersion >(payload, [](const PalvorProto::CodecVersion &m) {
 			if (!m.opus()) {
-				Log::log(Log::CriticalError,
+				Log::log(Log::Critical,
 				         MainWindow::tr("Server instructed us to use an audio codec different from Opus, which is "
 				                        "no longer supported. Disconnecting..."));
 				if (const ServerHandlerPtr handler = g_globalState->serverHandler) {

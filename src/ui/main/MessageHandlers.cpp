@@ -38,7 +38,8 @@ template < typename Message > std::uint64_t versionOf(const Message &msg) {
 void logWelcomeText(const std::string &text) {
 	const QString welcome = QString::fromStdString(text);
 	if (!welcome.isEmpty()) {
-		Log::log(Log::Information, MainWindow::tr("Welcome message: %1").arg(welcome));
+		// The server's HTML reaches the log only as the validation passes it (or as its rejection).
+		Log::log(Log::Information, MainWindow::tr("Welcome message: %1").arg(Log::checkedHtml(welcome)));
 	}
 }
 
@@ -86,7 +87,7 @@ void MainWindow::msgReject(const PalvorProto::Reject &msg) {
 		reason = tr("Your account information can not be verified currently. Please try again later");
 		break;
 	default:
-		reason = QString::fromStdString(msg.reason()).toHtmlEscaped();
+		reason = Log::checkedHtml(QString::fromStdString(msg.reason()).toHtmlEscaped());
 		break;
 	}
 	Log::log(Log::ServerDisconnected, tr("Server connection rejected: %1.").arg(reason));
@@ -99,7 +100,7 @@ void MainWindow::msgReject(const PalvorProto::Reject &msg) {
 void MainWindow::msgServerSync(const PalvorProto::ServerSync &msg) {
 	const ServerHandlerPtr handler = g_globalState->serverHandler;
 	if (!ClientUser::get(msg.session())) {
-		Log::log(Log::CriticalError, tr("Server sync protocol violation. No user profile received."));
+		Log::log(Log::Critical, tr("Server sync protocol violation. No user profile received."));
 		if (handler) {
 			handler->disconnect();
 		}

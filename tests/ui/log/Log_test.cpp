@@ -1,13 +1,61 @@
+#include "core/TextToSpeech.h"
+#include "model/ClientUser.h"
+#include "platform/SpeechVoice.h"
 #include "settings/GlobalState.h"
 #include "support/TempEnvironment.h"
 #include "ui/log/Log.h"
+#include "ui/log/LogNotifier.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QLocale>
 #include <QtCore/QThread>
+#include <QtGui/QTextFrame>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTextBrowser>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <vector>
+
 namespace {
+
+struct Recorded {
+	int highlights = 0;
+	QStringList trayTitles;
+	QStringList trayTexts;
+	QList< QSystemTrayIcon::MessageIcon > trayIcons;
+	QStringList sounds;
+	QStringList spoken;
+	bool inView = false;
+	bool soundPlays = true;
+};
+
+class RecordingNotifier : public LogNotifier {
+public:
+	explicit RecordingNotifier(Recorded &r) : m_r(r) {}
+	bool logInView() const override { return m_r.inView; }
+	void highlight() override { ++m_r.highlights; }
+	void trayMessage(const QString &title, const QString &text, QSystemTrayIcon::MessageIcon icon, int) override {
+		m_r.trayTitles << title;
+		m_r.trayTexts << text;
+		m_r.trayIcons << icon;
+	}
+
+private:
+	Recorded &m_r;
+};
+
+class RecordingVoice : public SpeechVoice {
+public:
+	explicit RecordingVoice(Recorded &r) : m_r(r) {}
+	void speak(const QString &text) override { m_r.spoken << text; }
+	void setVolume(quint16) override {}
+
+private:
+	Recorded &m_r;
+};
 
 class LogTest : public ::testing::Test {
 protected:
@@ -15,29 +63,120 @@ protected:
 		Log::processDeferredLogs(); // start from an empty queue
 		state = std::make_unique< GlobalState >();
 		g_globalState = state.get();
+		state->settings.enable_tts = true;
 	}
 	void TearDown() override {
+		for (ClientUser *user : users) {
+			ClientUser::destroy(user);
+		}
+		LogDispatch::setForwarder(nullptr);
 		delete state->log;
 		state->log = nullptr;
 		g_globalState = nullptr;
 		state.reset();
 	}
 
+	/// A log with recording sinks, a view and a fixed clock.
+	Log *makeLog() {
+		state->log = new Log();
+		Log *log = state->log;
+		log->setView(&view, nullptr);
+		log->setNotifier(std::make_unique< RecordingNotifier >(rec));
+		log->setSoundPlayer([this](const QString &file, float) {
+			rec.sounds << file;
+			return rec.soundPlays;
+		});
+		delete log->tts;
+		log->tts = new TextToSpeech(std::make_unique< RecordingVoice >(rec), log);
+		log->setClock([this] { return now; });
+		return log;
+	}
+
+	void connectUsers(int count) {
+		for (int i = 0; i < count; ++i) {
+			users.push_back(ClientUser::add(static_cast< std::uint32_t >(100 + users.size()), nullptr));
+		}
+	}
+
+	void setFlags(Log::MsgType type, int flags) { state->settings.messageFlags[type] = flags; }
+
+	/// The message frames of the view, oldest first.
+	QList< QTextFrame * > frames() const {
+		QList< QTextFrame * > result;
+		for (QTextFrame *frame : view.document()->rootFrame()->childFrames()) {
+			result << frame;
+		}
+		return result;
+	}
+	QString frameText(QTextFrame *frame) const {
+		QTextCursor cursor(view.document());
+		cursor.setPosition(frame->firstPosition());
+		cursor.setPosition(frame->lastPosition(), QTextCursor::KeepAnchor);
+		return cursor.selectedText();
+	}
+
 	TempEnvironment env;
 	std::unique_ptr< GlobalState > state;
+	QTextBrowser view;
+	Recorded rec;
+	QDateTime now = QDateTime(QDate(2026, 3, 14), QTime(15, 9, 26));
+	std::vector< ClientUser * > users;
 };
 
 TEST_F(LogTest, MessagesBeforeTheLogWaitAndReplayInOrder) {
 	Log::log(Log::Information, QStringLiteral("first"));
-	Log::log(Log::Warning, QStringLiteral("second"));
+	Log::logOrDefer(Log::Warning, QStringLiteral("second"));
 	EXPECT_EQ(Log::deferredCount(), 2);
 
 	state->log = new Log();
 	Log::processDeferredLogs();
 	EXPECT_EQ(Log::deferredCount(), 0);
 	ASSERT_EQ(state->log->lines().size(), 2);
-	EXPECT_TRUE(state->log->lines().at(0).endsWith(QStringLiteral("first")));
-	EXPECT_TRUE(state->log->lines().at(1).endsWith(QStringLiteral("second")));
+	EXPECT_TRUE(state->log->lines().at(0).endsWith(QStringLiteral("] first")));
+	EXPECT_TRUE(state->log->lines().at(1).endsWith(QStringLiteral("] second")));
+}
+
+TEST_F(LogTest, DeferredMessagesFromOtherThreadsAreNeitherLostNorDuplicatedWhileTheLogArrives) {
+	constexpr int perThread = 300;
+	std::atomic< bool > go{false};
+	std::vector< QThread * > threads;
+	for (int t = 0; t < 3; ++t) {
+		threads.push_back(QThread::create([&go, t] {
+			while (!go.load()) {
+			}
+			for (int i = 0; i < perThread; ++i) {
+				Log::logOrDefer(Log::Information, QStringLiteral("%1:%2").arg(t).arg(i));
+			}
+		}));
+		threads.back()->start();
+	}
+	go = true;
+	QThread::msleep(1);
+	state->log = new Log();
+	LogDispatch::setForwarder(&Log::log);
+	Log::processDeferredLogs();
+	for (QThread *thread : threads) {
+		thread->wait();
+		delete thread;
+	}
+	QCoreApplication::processEvents();
+	Log::processDeferredLogs();
+
+	QStringList lines;
+	for (const QString &line : state->log->lines()) {
+		lines << line.section(QStringLiteral("] "), 1);
+	}
+	ASSERT_EQ(lines.size(), 3 * perThread);
+	for (int t = 0; t < 3; ++t) {
+		int expected = 0;
+		for (const QString &line : lines) {
+			if (line.startsWith(QStringLiteral("%1:").arg(t))) {
+				EXPECT_EQ(line, QStringLiteral("%1:%2").arg(t).arg(expected));
+				++expected;
+			}
+		}
+		EXPECT_EQ(expected, perThread);
+	}
 }
 
 TEST_F(LogTest, OtherThreadsPostToTheGuiThread) {
@@ -49,14 +188,260 @@ TEST_F(LogTest, OtherThreadsPostToTheGuiThread) {
 	EXPECT_TRUE(state->log->lines().isEmpty());
 	QCoreApplication::processEvents();
 	ASSERT_EQ(state->log->lines().size(), 1);
-	EXPECT_TRUE(state->log->lines().at(0).endsWith(QStringLiteral("from a worker")));
+	EXPECT_TRUE(state->log->lines().at(0).endsWith(QStringLiteral("] from a worker")));
 }
 
-TEST_F(LogTest, TypesWithoutTheConsoleFlagWriteNoLine) {
-	state->settings.messageFlags[Log::Information] = Log::LogHighlight;
-	state->log = new Log();
+TEST_F(LogTest, ATypeWithoutTraitsProducesNothingAtAll) {
+	state->settings.messageFlags.remove(Log::Information);
+	makeLog();
 	Log::log(Log::Information, QStringLiteral("hidden"));
 	EXPECT_TRUE(state->log->lines().isEmpty());
+	EXPECT_TRUE(frames().isEmpty());
+	EXPECT_EQ(rec.highlights, 0);
+	EXPECT_TRUE(rec.trayTitles.isEmpty());
+	EXPECT_TRUE(rec.sounds.isEmpty());
+	EXPECT_TRUE(rec.spoken.isEmpty());
 }
+
+TEST_F(LogTest, AnIgnoreCountDropsThatManyMessagesCompletely) {
+	setFlags(Log::TextMessage, 0x3F);
+	Log *log = makeLog();
+	log->setIgnoreCount(Log::TextMessage, 3);
+	for (int i = 1; i <= 4; ++i) {
+		Log::log(Log::TextMessage, QStringLiteral("m%1").arg(i));
+	}
+	EXPECT_EQ(log->lines(), QStringList{QStringLiteral("[15:09:26] m4")});
+	EXPECT_EQ(rec.highlights, 1);
+	EXPECT_EQ(rec.trayTexts, QStringList{QStringLiteral("m4")});
+	EXPECT_EQ(rec.sounds.size(), 1);
+	EXPECT_EQ(rec.spoken, QStringList{QStringLiteral("m4")});
+
+	log->setIgnoreCount(Log::TextMessage, 5);
+	log->clearIgnore();
+	Log::log(Log::TextMessage, QStringLiteral("m5"));
+	EXPECT_EQ(log->lines().size(), 2);
+}
+
+TEST_F(LogTest, EachMessageGetsAFrameWithATimeStamp) {
+	makeLog();
+	Log::log(Log::Information, QStringLiteral("<b>hello</b>"));
+	now = now.addSecs(1);
+	Log::log(Log::Information, QStringLiteral("again"));
+	const QList< QTextFrame * > all = frames();
+	ASSERT_EQ(all.size(), 2);
+	EXPECT_EQ(frameText(all.at(0)), QStringLiteral("[15:09:26] hello"));
+	EXPECT_EQ(frameText(all.at(1)), QStringLiteral("[15:09:27] again"));
+	EXPECT_EQ(all.at(0)->frameFormat().bottomMargin(), 3);
+	EXPECT_EQ(all.at(0)->frameFormat().border(), 0);
+	EXPECT_TRUE(view.toHtml().contains(QStringLiteral("hello")));
+}
+
+TEST_F(LogTest, TwelveHourStampsShowHourOneToTwelveAndAmPm) {
+	state->settings.use_24h_clock_format = false;
+	makeLog();
+	for (const QTime &time : {QTime(0, 5, 7), QTime(13, 0, 0)}) {
+		now = QDateTime(now.date(), time);
+		Log::log(Log::Information, QStringLiteral("x"));
+	}
+	const QList< QTextFrame * > all = frames();
+	ASSERT_EQ(all.size(), 2);
+	EXPECT_EQ(frameText(all.at(0)), QStringLiteral("[12:05:07 AM] x"));
+	EXPECT_EQ(frameText(all.at(1)), QStringLiteral("[01:00:00 PM] x"));
+}
+
+TEST_F(LogTest, TheFirstMessageOfANewDayFollowsADateLine) {
+	makeLog();
+	Log::log(Log::Information, QStringLiteral("same day"));
+	now = now.addDays(1);
+	Log::log(Log::Information, QStringLiteral("next day"));
+	const QList< QTextFrame * > all = frames();
+	ASSERT_EQ(all.size(), 3);
+	EXPECT_TRUE(frameText(all.at(0)).endsWith(QStringLiteral("same day")));
+	EXPECT_EQ(frameText(all.at(1)).trimmed(),
+	          QStringLiteral("[Date changed to %1]").arg(QLocale().toString(now.date(), QLocale::ShortFormat)));
+	EXPECT_TRUE(frameText(all.at(2)).endsWith(QStringLiteral("next day")));
+}
+
+TEST_F(LogTest, OnlyABlankEndGetsTheDashedBorder) {
+	makeLog();
+	Log::log(Log::Information, QStringLiteral("<pre>text\n   </pre>"));
+	Log::log(Log::Information, QStringLiteral("<pre>text\n   x</pre>"));
+	const QList< QTextFrame * > all = frames();
+	ASSERT_EQ(all.size(), 2);
+	EXPECT_EQ(all.at(0)->frameFormat().borderStyle(), QTextFrameFormat::BorderStyle_Dashed);
+	EXPECT_EQ(all.at(0)->frameFormat().border(), 1);
+	EXPECT_EQ(all.at(0)->frameFormat().padding(), 2);
+	EXPECT_EQ(all.at(1)->frameFormat().border(), 0);
+}
+
+TEST_F(LogTest, AForeignMessageKeepsAScrolledUpViewAnOwnMessageScrollsToTheEnd) {
+	makeLog();
+	view.resize(300, 120);
+	view.show();
+	for (int i = 0; i < 40; ++i) {
+		Log::log(Log::Information, QStringLiteral("line %1").arg(i));
+	}
+	QScrollBar *bar = view.verticalScrollBar();
+	ASSERT_GT(bar->maximum(), 0);
+	bar->setValue(0);
+	Log::log(Log::Information, QStringLiteral("foreign"));
+	EXPECT_EQ(bar->value(), 0);
+	Log::log(Log::Information, QStringLiteral("own"), QString(), true);
+	EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+TEST_F(LogTest, OutsideHtmlIsShownOnlyAsValidated) {
+	makeLog();
+	Log::log(Log::Information,
+	         QStringLiteral("<a href='javascript:alert(1)'>click</a>") + QString(200 * 1024, QLatin1Char('a')));
+	Log::log(Log::Information, QStringLiteral("<a href='javascript:alert(1)'>click</a>"));
+	const QList< QTextFrame * > all = frames();
+	ASSERT_EQ(all.size(), 2);
+	EXPECT_EQ(frameText(all.at(0)), QStringLiteral("[15:09:26] [[ Text object too large to display ]]"));
+	EXPECT_EQ(frameText(all.at(1)), QStringLiteral("[15:09:26] click"));
+	EXPECT_FALSE(view.toHtml().contains(QStringLiteral("javascript")));
+}
+
+struct NotifyCase {
+	const char *name;
+	Log::MsgType type;
+	int flags;
+	bool inView;
+	bool own;
+	int highlights;
+	int trays;
+	QSystemTrayIcon::MessageIcon icon;
+};
+
+class LogNotifyTest : public LogTest, public ::testing::WithParamInterface< NotifyCase > {};
+
+TEST_P(LogNotifyTest, HighlightAndTrayFollowFlagsViewAndOwnership) {
+	const NotifyCase &c = GetParam();
+	setFlags(c.type, c.flags);
+	makeLog();
+	rec.inView = c.inView;
+	Log::log(c.type, QStringLiteral("note"), QString(), c.own);
+	EXPECT_EQ(rec.highlights, c.highlights);
+	ASSERT_EQ(rec.trayTitles.size(), c.trays);
+	if (c.trays) {
+		EXPECT_EQ(rec.trayTitles.at(0), Log::msgName(c.type));
+		EXPECT_EQ(rec.trayIcons.at(0), c.icon);
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, LogNotifyTest,
+    ::testing::Values(
+        NotifyCase{"BothOutOfView", Log::UserJoinedChannel, 0x15, false, false, 1, 1, QSystemTrayIcon::Information},
+        NotifyCase{"InViewNothing", Log::UserJoinedChannel, 0x15, true, false, 0, 0, QSystemTrayIcon::Information},
+        NotifyCase{"OwnNothing", Log::UserJoinedChannel, 0x15, false, true, 0, 0, QSystemTrayIcon::Information},
+        NotifyCase{"HighlightOnly", Log::UserJoinedChannel, 0x10, false, false, 1, 0, QSystemTrayIcon::Information},
+        NotifyCase{"DebugIsCritical", Log::Debug, 0x04, false, false, 0, 1, QSystemTrayIcon::Critical},
+        NotifyCase{"CriticalIsCritical", Log::Critical, 0x04, false, false, 0, 1, QSystemTrayIcon::Critical},
+        NotifyCase{"WarningIsWarning", Log::Warning, 0x04, false, false, 0, 1, QSystemTrayIcon::Warning}),
+    [](const ::testing::TestParamInfo< NotifyCase > &info) { return std::string(info.param.name); });
+
+TEST_F(LogTest, TrayTextNamesEmbeddedContent) {
+	setFlags(Log::TextMessage, Log::FlagNotification);
+	makeLog();
+	Log::log(Log::TextMessage, QStringLiteral("see <img src='data:image/png;base64,xx'/> here"));
+	ASSERT_EQ(rec.trayTexts.size(), 1);
+	EXPECT_EQ(rec.trayTexts.at(0), QStringLiteral("see [embedded content] here"));
+}
+
+TEST_F(LogTest, TheUserLimitSilencesOnlyAboveIt) {
+	setFlags(Log::UserJoinedChannel, Log::FlagSoundfile | Log::FlagLimit);
+	state->settings.messageSounds[Log::UserJoinedChannel] = QStringLiteral(":/UserJoinedChannel.ogg");
+	makeLog();
+	connectUsers(20);
+	Log::log(Log::UserJoinedChannel, QStringLiteral("twenty"));
+	EXPECT_EQ(rec.sounds, QStringList{QStringLiteral(":/UserJoinedChannel.ogg")});
+	connectUsers(1);
+	Log::log(Log::UserJoinedChannel, QStringLiteral("twenty-one"));
+	EXPECT_EQ(rec.sounds.size(), 1);
+	EXPECT_TRUE(rec.spoken.isEmpty());
+}
+
+TEST_F(LogTest, SelfDeafenedOnlyTheSelfDeafenedSoundPlaysAndNothingIsSpoken) {
+	state->settings.deaf = true;
+	for (Log::MsgType type : {Log::TextMessage, Log::YouSelfDeafened}) {
+		setFlags(type, Log::FlagSoundfile | Log::FlagTts);
+		state->settings.messageSounds[type] = QStringLiteral("s%1").arg(type);
+	}
+	makeLog();
+	Log::log(Log::TextMessage, QStringLiteral("a"));
+	Log::log(Log::YouSelfDeafened, QStringLiteral("b"));
+	EXPECT_EQ(rec.sounds, QStringList{QStringLiteral("s21")});
+	EXPECT_TRUE(rec.spoken.isEmpty());
+}
+
+TEST_F(LogTest, AFailingOrMissingSoundFallsBackToSpeechOnce) {
+	setFlags(Log::TextMessage, Log::FlagSoundfile | Log::FlagTts);
+	setFlags(Log::PermissionDenied, Log::FlagSoundfile);
+	state->settings.messageSounds[Log::TextMessage] = QStringLiteral("broken.ogg");
+	state->settings.messageSounds.remove(Log::PermissionDenied);
+	Log *log = makeLog();
+	rec.soundPlays = false;
+	Log::log(Log::TextMessage, QStringLiteral("both flags"));
+	log->setSoundPlayer(Log::SoundPlayer());
+	Log::log(Log::PermissionDenied, QStringLiteral("no sound file, no player"));
+	EXPECT_EQ(rec.spoken, (QStringList{QStringLiteral("both flags"), QStringLiteral("no sound file, no player")}));
+}
+
+TEST_F(LogTest, SpeechChoosesTheTextByThresholdTerseAndOverride) {
+	setFlags(Log::TextMessage, Log::FlagTts);
+	state->settings.tts_threshold = 10;
+	makeLog();
+	Log::log(Log::TextMessage, QStringLiteral("short"));
+	Log::log(Log::TextMessage, QStringLiteral("much too long here"));
+	Log::log(Log::TextMessage, QStringLiteral("much too long here"), QStringLiteral("terse"));
+	Log::log(Log::TextMessage, QStringLiteral("much too long here"), QStringLiteral("terse but long"));
+	Log::log(Log::TextMessage, QStringLiteral("replaced"), QString(), false, QStringLiteral(""));
+	Log::log(Log::TextMessage, QStringLiteral("ignored"), QString(), false, QString(), true);
+	EXPECT_EQ(rec.spoken, (QStringList{QStringLiteral("short"), QStringLiteral("terse"), QString()}));
+}
+
+TEST_F(LogTest, OwnMessagesAreSpokenOnlyWithReadback) {
+	setFlags(Log::TextMessage, Log::FlagTts);
+	makeLog();
+	Log::log(Log::TextMessage, QStringLiteral("mine"), QString(), true);
+	state->settings.tts_readback = true;
+	Log::log(Log::TextMessage, QStringLiteral("mine again"), QString(), true);
+	EXPECT_EQ(rec.spoken, QStringList{QStringLiteral("mine again")});
+}
+
+TEST(LogSpeech, LinksAreSimplified) {
+	const struct {
+		const char *text;
+		const char *spoken;
+	} cases[] = {
+	    {"see https://www.example.org/path?q=1 now", "see link to example.org now"},
+	    {"HTTP://Example.ORG/x", "link to example.org"},
+	    {"ftp://files.example.org/a", "FTP link to files.example.org"},
+	    {"clientid://abc and channelid://id.1/x", "player link and channel link"},
+	    {"magnet://xyz", "magnet link"},
+	    {"javascript://alert", "javascript://alert"},
+	    {"two http://a.example http://b.example", "two link to a.example link to b.example"},
+	};
+	for (const auto &c : cases) {
+		EXPECT_EQ(Log::simplifyLinksForSpeech(QString::fromUtf8(c.text)), QString::fromUtf8(c.spoken)) << c.text;
+	}
+}
+
+#ifdef DRENOT_DEVELOPMENT_BUILD
+TEST_F(LogTest, TheTestLogFileGetsOnePlainLinePerShownMessage) {
+	const QString path = env.path(QStringLiteral("log.txt"));
+	env.set("DRENOT_TEST_LOG_FILE", QFile::encodeName(path));
+	makeLog();
+	Log::log(Log::Information, QStringLiteral("<p>first</p><p>second <b>part</b></p>"));
+	state->settings.messageFlags[Log::Warning] = Log::FlagTts;
+	Log::log(Log::Warning, QStringLiteral("not shown"));
+	Log::log(Log::Information, QString(200 * 1024, QLatin1Char('z')));
+	QFile file(path);
+	ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+	EXPECT_EQ(QString::fromUtf8(file.readAll()),
+	          QStringLiteral("[15:09:26] first second part\n[15:09:26] [[ Text object too large to display ]]\n"));
+}
+#endif
 
 } // namespace

@@ -1,0 +1,261 @@
+// The HTML side of the log: span and link formats, link schemes, validation of outside HTML and
+// inline images.
+
+#include "model/Channel.h"
+#include "model/ClientUser.h"
+#include "net/ServerHandler.h"
+#include "settings/GlobalState.h"
+#include "ui/log/HtmlBounds.h"
+#include "ui/log/Log.h"
+#include "ui/log/LogDocument.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QUrl>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextCursor>
+#include <QtGui/QTextDocumentFragment>
+#include <QtGui/QTextOption>
+#include <QtGui/QWindow>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
+#include <cmath>
+
+namespace {
+
+QString spanClass(Log::SpanKind kind) {
+	switch (kind) {
+	case Log::SpanTime:
+		return QStringLiteral("time");
+	case Log::SpanServer:
+		return QStringLiteral("server");
+	case Log::SpanPrivilege:
+		return QStringLiteral("privilege");
+	case Log::SpanSource:
+		return QStringLiteral("source");
+	case Log::SpanTarget:
+		return QStringLiteral("target");
+	}
+	return QString();
+}
+
+QString serverDigestBase64() {
+	if (g_globalState && g_globalState->serverHandler) {
+		return QString::fromLatin1(g_globalState->serverHandler->qbaServerDigest.toBase64());
+	}
+	return QString();
+}
+
+/// The width at which outside HTML is measured: half the available width of the window's screen.
+qreal measuringWidth(QWidget *window) {
+	QScreen *screen = nullptr;
+	if (window) {
+		QWidget *native = window->windowHandle() ? window : window->nativeParentWidget();
+		if (native && native->windowHandle()) {
+			screen = native->windowHandle()->screen();
+		}
+	}
+	if (!screen) {
+		screen = QGuiApplication::primaryScreen();
+	}
+	return screen ? screen->availableGeometry().width() / 2.0 : 512.0;
+}
+
+/// Turns every link with a scheme outside the allowed list into plain text without formatting.
+void stripDisallowedLinks(QTextDocument &document, const QStringList &allowed) {
+	for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+		QTextBlock::iterator it = block.begin();
+		while (!it.atEnd()) {
+			const QTextFragment fragment = it.fragment();
+			const QString target = fragment.isValid() ? fragment.charFormat().anchorHref() : QString();
+			if (!target.isEmpty()) {
+				const QUrl url(target, QUrl::TolerantMode);
+				if (!url.isValid() || !allowed.contains(url.scheme())) {
+					QTextCursor cursor(&document);
+					cursor.setPosition(fragment.position());
+					cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+					cursor.setCharFormat(QTextCharFormat());
+					// The fragments of the block changed; the first one has been checked already.
+					it = block.begin();
+					if (!it.atEnd()) {
+						++it;
+					}
+					continue;
+				}
+			}
+			++it;
+		}
+	}
+}
+
+} // namespace
+
+QString Log::formatSpan(const QString &text, SpanKind kind) {
+	return QStringLiteral("<span class='log-%1'>%2</span>").arg(spanClass(kind), text);
+}
+
+QString Log::formatClientUser(ClientUser *user, SpanKind kind, const QString &displayName) {
+	const QString className = (kind == SpanSource || kind == SpanTarget) ? spanClass(kind) : QString();
+	if (!user) {
+		return QStringLiteral("<span class='log-server log-%1'>%2</span>").arg(className, tr("the server"));
+	}
+	const QString name = (displayName.isNull() ? user->name : displayName).toHtmlEscaped();
+	if (!user->hash.isEmpty()) {
+		return QStringLiteral("<a href='clientid://%2' class='log-user log-%1'>%3</a>")
+		    .arg(className, user->hash, name);
+	}
+	return QStringLiteral("<a href='clientid://id.%2/%4' class='log-user log-%1'>%3</a>")
+	    .arg(className, QString::number(user->session), name, serverDigestBase64());
+}
+
+QString Log::formatChannel(Channel *channel) {
+	return QStringLiteral("<a href='channelid://id.%1/%3' class='log-channel'>%2</a>")
+	    .arg(QString::number(channel->id), channel->name.toHtmlEscaped(), serverDigestBase64());
+}
+
+QStringList Log::allowedSchemes() {
+	return {
+	    QStringLiteral("palvor"), QStringLiteral("http"),     QStringLiteral("https"),     QStringLiteral("gemini"),
+	    QStringLiteral("ftp"),    QStringLiteral("clientid"), QStringLiteral("channelid"), QStringLiteral("spotify"),
+	    QStringLiteral("steam"),  QStringLiteral("irc"),      QStringLiteral("gg"),        QStringLiteral("mailto"),
+	    QStringLiteral("xmpp"),   QStringLiteral("skype"),    QStringLiteral("rtmp"),      QStringLiteral("magnet")};
+}
+
+QWidget *Log::screenWidget() {
+	Log *log = g_globalState ? g_globalState->log : nullptr;
+	return log ? log->m_window.data() : nullptr;
+}
+
+QString Log::validateInto(LogDocument &document, const QString &html) {
+	if (!HtmlBounds::accepts(html)) {
+		// Too deep or too long to be laid out in time: rejected before any parsing.
+		return tr("[[ Text object too large to display ]]");
+	}
+	document.setTextWidth(measuringWidth(screenWidget()));
+	if (qApp) {
+		document.setDefaultStyleSheet(qApp->styleSheet());
+	}
+	if (HtmlBounds::longestRun(html) > HtmlBounds::longRun) {
+		// A long run without a break opportunity wraps anywhere in any mode, but the word-boundary
+		// search costs time quadratic in its length; measuring it wrapped anywhere gives the same
+		// size in linear time.
+		QTextOption option = document.defaultTextOption();
+		option.setWrapMode(QTextOption::WrapAnywhere);
+		document.setDefaultTextOption(option);
+	}
+	// The layout exists before the content, so inline images are loaded (and checked) while the
+	// HTML is parsed.
+	document.documentLayout();
+	document.setHtml(html);
+	stripDisallowedLinks(document, allowedSchemes());
+
+	document.adjustSize();
+	const QSizeF size = document.size();
+	const qreal w = size.width();
+	const qreal h = size.height();
+	if (!(w > 0) || !(h > 0) || std::isnan(w) || std::isnan(h)) {
+		return tr("[[ Invalid size ]]");
+	}
+	if (!(w < 4294967295.0 / h) || static_cast< quint64 >(w * h) > 4194304ULL) {
+		return tr("[[ Text object too large to display ]]");
+	}
+	return QString();
+}
+
+QString Log::validHtml(const QString &html, QTextCursor *cursor) {
+	LogDocument document;
+	const QString error = validateInto(document, html);
+	if (!error.isEmpty()) {
+		if (cursor) {
+			cursor->insertText(error);
+			return QString();
+		}
+		return error;
+	}
+	if (cursor) {
+		QTextCursor all(&document);
+		all.select(QTextCursor::Document);
+		cursor->insertFragment(all.selection());
+		return QString();
+	}
+	return document.toHtml();
+}
+
+QString Log::checkedHtml(const QString &html) {
+	LogDocument document;
+	const QString error = validateInto(document, html);
+	return error.isEmpty() ? html : error;
+}
+
+QString Log::imageBytesToHtml(const QByteArray &format, const QByteArray &imageData) {
+	QString formatText = QString::fromLatin1(format);
+	if (formatText.isEmpty()) {
+		formatText = QStringLiteral("qt");
+	}
+	const QByteArray base64 = imageData.toBase64();
+	QStringList pieces;
+	int at = 0;
+	do {
+		pieces << QString::fromLatin1(base64.mid(at, 72).toPercentEncoding());
+		at += 72;
+	} while (at < base64.size());
+	return QStringLiteral("<img src=\"data:image/%1;base64,%2\" />").arg(formatText, pieces.join(QLatin1Char('\n')));
+}
+
+QString Log::compressImageToHtml(QImage image, int maxLength) {
+	if (image.width() > 1600 || image.height() > 1000) {
+		image = image.scaled(1600, 1000, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+	}
+	for (int quality = 100; quality >= 10; quality -= 10) {
+		QByteArray bytes;
+		QBuffer buffer(&bytes);
+		buffer.open(QIODevice::WriteOnly);
+		image.save(&buffer, "JPEG", quality);
+		const QString html = imageBytesToHtml(QByteArrayLiteral("JPEG"), bytes);
+		if (maxLength == 0 || html.size() < maxLength) {
+			return html;
+		}
+	}
+	return QString();
+}
+
+QString Log::simplifyLinksForSpeech(const QString &text) {
+	static const QRegularExpression address(QStringLiteral("[a-z-]+://[^ <]*"),
+	                                        QRegularExpression::CaseInsensitiveOption);
+	static const QRegularExpression leadingWww(QStringLiteral("^www."));
+	const QStringList allowed = allowedSchemes();
+	QString plain = text;
+	int from = 0;
+	while (true) {
+		const QRegularExpressionMatch match = address.match(plain, from);
+		if (!match.hasMatch()) {
+			break;
+		}
+		const QUrl url(match.captured().toLower(), QUrl::TolerantMode);
+		if (!url.isValid() || !allowed.contains(url.scheme())) {
+			from = match.capturedEnd();
+			continue;
+		}
+		QString host = url.host(QUrl::FullyDecoded);
+		host.remove(leadingWww);
+		const QString scheme = url.scheme();
+		QString replacement;
+		if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+			replacement = tr("link to %1").arg(host);
+		} else if (scheme == QLatin1String("ftp")) {
+			replacement = tr("FTP link to %1").arg(host);
+		} else if (scheme == QLatin1String("clientid")) {
+			replacement = tr("player link");
+		} else if (scheme == QLatin1String("channelid")) {
+			replacement = tr("channel link");
+		} else {
+			replacement = tr("%1 link").arg(scheme);
+		}
+		plain.replace(match.capturedStart(), match.capturedLength(), replacement);
+		from = match.capturedStart();
+	}
+	return plain;
+}
