@@ -270,7 +270,7 @@ void MainWindow::msgChannelRemove(const PalvorProto::ChannelRemove &msg) {
 		return;
 	}
 	if (!userModel->removeChannel(channel, true)) {
-		Log::log(Log::CriticalError, tr("Protocol violation. Server sent remove for occupied channel."));
+		Log::log(Log::Critical, tr("Protocol violation. Server sent remove for occupied channel."));
 		if (const ServerHandlerPtr handler = g_globalState->serverHandler) {
 			handler->disconnect();
 		}
