@@ -22,11 +22,15 @@ def test_virtual_devices_play_into_the_playback_file(home, start):
     while time.monotonic() < deadline and (not played.exists() or played.stat().st_size < 44 + 48000 * 8 // 4):
         time.sleep(0.05)
     tag, channels, rate, riff_size, data_size, length = wav_facts(played)
-    # Float samples, stereo, 48 kHz, and a header that matches the data written so far.
+    # Float samples, stereo, 48 kHz. While the file grows, the samples of a block reach it just
+    # before the header counts them, so the header never claims more than the file holds.
     assert (tag, channels, rate) == (3, 2, 48000)
-    assert data_size == length - 44 and riff_size == length - 8
-    assert data_size >= 48000 * 8 // 4
+    assert riff_size == data_size + 36 and data_size <= length - 44
+    assert data_size >= 48000 * 8 // 4 and data_size % 8 == 0
     assert instance.quit() == 0
+    # Once the program has ended, the header counts every sample written.
+    tag, channels, rate, riff_size, data_size, length = wav_facts(played)
+    assert data_size == length - 44 and riff_size == length - 8
 
 
 def test_without_a_sound_server_the_program_runs_without_audio(home, start):
