@@ -37,7 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
 		    QByteArray::fromRawData(reinterpret_cast< const char * >(data), static_cast< int >(size)));
 	} catch (const SettingsFileReader::LimitExceeded &) {
 		return 0;
-	} catch (const nlohmann::json::parse_error &) {
+	} catch (const nlohmann::json::exception &) {
+		// Syntax errors and numbers out of range: start-up treats every reader error as an
+		// invalid file.
 		return 0;
 	}
 	Settings record;

@@ -226,6 +226,7 @@ TEST_F(SettingsLoadTest, AfterFallingBackToTheBackupTheRunKeepsIt) {
 	    {"garbage", QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(2, '\0') + " not settings"},
 	    {"nested 100000 levels deep", deep},
 	    {"larger than 16 MiB", large},
+	    {"number out of range", R"({"settings_version": 1, "audio": {"volume": 1E400}})"},
 	};
 
 	const QString failure =
