@@ -8,13 +8,28 @@
 #include <QtNetwork/QAbstractSocket>
 #include <QtWidgets/QMainWindow>
 
+#include "settings/Settings.h"
+#include "settings/ShortcutTarget.h"
 #include "ui/main/ModelPointers.h"
+
+#include <QtCore/QList>
+#include <QtCore/QPair>
+#include <QtCore/QPoint>
+#include <QtCore/QPointer>
+#include <QtGui/QImage>
+#include <QtGui/QTextCursor>
+
+#include <functional>
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 
+class ChatbarTextEdit;
+class PTTButtonWidget;
 class QAction;
+class QComboBox;
+class QMenu;
 class QTextBrowser;
 class QTimer;
 class QTreeView;
@@ -82,10 +97,6 @@ public:
 	bool retryServer = true;
 	/// The channel path of the last "palvor" URL, fully decoded.
 	QString desiredChannel;
-	/// Whisper and shout targets registered on the server, and the least recently used id of 1 to 5.
-	QHash< QString, int > voiceTargets;
-	QMap< int, std::uint64_t > voiceTargetUse;
-	int voiceTargetCounter = 0;
 	QTimer *reconnectTimer = nullptr;
 
 	/// The push-to-talk shortcut: a press and a release.
@@ -126,6 +137,96 @@ public slots:
 	void on_qaAudioMute_triggered();
 	void on_qaAudioDeaf_triggered();
 	void pttReleased();
+
+	// Transmit modes and the push-to-talk window, whisper/shout targets, log links and chat sending.
+public:
+	/// Held whisper/shout targets with the number of presses holding each.
+	QHash< ShortcutTarget, int > heldTargets;
+	/// The voice-target id defined on the server for each resolved target list.
+	QHash< QList< ShortcutTarget >, int > targetIds;
+	/// The use stamp of every id of the pool (1 to 5 once synchronised; empty before).
+	QMap< int, int > targetIdUse;
+	int targetUseCounter = 0;
+	/// Fills the pool with ids 1 to 5 (stamps 1 to 5, counter 100) and forgets every definition;
+	/// run when the server synchronises the session.
+	void resetTargetPool();
+	/// Empties the pool, so that no id is allocated before the next synchronisation; run when a
+	/// connection comes up.
+	void clearTargetPool();
+	/// A whisper target's channel id (0 or more, or a place relative to the own channel) as a
+	/// channel; null while not synchronised or when there is no such channel.
+	Channel *mapChannel(int id) const;
+	/// Whether the "Join Channel" and "Link Channel" modifier shortcuts are held now; the shortcut
+	/// set-up installs these tests. Unset counts as not held.
+	std::function< bool() > joinModifierHeld;
+	std::function< bool() > linkModifierHeld;
+
+	/// Creates and shows the push-to-talk window when it is enabled and the mode is push-to-talk,
+	/// else removes it; part of applying the view settings.
+	void applyPttWindowSettings();
+	QPointer< PTTButtonWidget > pttButtonWindow;
+
+	/// The user, channel and tree position that the user and channel menus act on.
+	QPointer< ClientUser > contextUser;
+	QPointer< Channel > contextChannel;
+	QPoint contextPosition;
+	/// Points at the image under the last log context menu.
+	QTextCursor saveImageCursor;
+	/// Handles "clientid" and "channelid" links (selects or opens the menu of a valid one); true
+	/// for these schemes whatever the outcome.
+	bool openContextMenuForLogLink(const QUrl &url, const QPoint &globalPos, bool focus);
+	/// Lets the user choose a PNG, JPEG or GIF file; its bytes and image, both empty when nothing
+	/// was loaded.
+	QPair< QByteArray, QImage > openImageFile();
+	/// Warns that a local setting of a user without certificate lasts only for this run.
+	void logChangeNotPermanent(const QString &actionName, ClientUser *user) const;
+
+	/// Form objects these functions use.
+	QComboBox *qcbTransmitMode = nullptr;
+	ChatbarTextEdit *qteChat = nullptr;
+	QMenu *qmUser = nullptr;
+	QMenu *qmChannel = nullptr;
+
+signals:
+	void transmissionModeChanged(Settings::AudioTransmit mode);
+
+public slots:
+	void setTransmissionMode(Settings::AudioTransmit mode);
+	void updateTransmitModeComboBox(Settings::AudioTransmit mode);
+	void qcbTransmitMode_activated(int index);
+	void on_PushToMute_triggered(bool down, QVariant data);
+	void on_gsCycleTransmitMode_triggered(bool down, QVariant data);
+	void on_gsTransmitModePushToTalk_triggered(bool down, QVariant data);
+	void on_gsTransmitModeContinuous_triggered(bool down, QVariant data);
+	void on_gsTransmitModeVAD_triggered(bool down, QVariant data);
+
+	void on_gsWhisper_triggered(bool down, QVariant data);
+	void addTarget(ShortcutTarget *target);
+	void removeTarget(ShortcutTarget *target);
+	void updateTarget();
+	void whisperReleased(QVariant data);
+
+	void on_qteLog_customContextMenuRequested(const QPoint &pos);
+	void on_qteLog_anchorClicked(const QUrl &url);
+	void on_qteLog_highlighted(const QUrl &url);
+	void saveImageAs();
+	QString getImagePath(QString filename = QString());
+	void updateImagePath(QString filepath);
+
+	void sendChatbarText(QString text, bool plain = false);
+	void sendChatbarMessage(QString message);
+	void on_qteChat_ctrlSpacePressed();
+	void on_qteChat_tabPressed();
+	void on_qteChat_backtabPressed();
+	void on_gsSendTextMessage_triggered(bool down, QVariant data);
+	void on_gsSendClipboardTextMessage_triggered(bool down, QVariant data);
+
+private:
+	/// Opens an ordinary link from the log: web links at once, other allowed schemes after asking.
+	void openLogLink(const QUrl &url);
+	/// Logs an own message to the channel as sent.
+	void logChannelMessage(Channel *channel, const QString &message);
+	// End of transmit, whisper, link and chat members.
 
 protected:
 	void closeEvent(QCloseEvent *event) override;

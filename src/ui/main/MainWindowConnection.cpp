@@ -84,6 +84,8 @@ void MainWindow::on_qaServerDisconnect_triggered() {
 void MainWindow::serverConnected() {
 	g_globalState->sessionId = 0;
 	g_globalState->rootPermissions = 0;
+	// Voice-target ids of an earlier connection mean nothing to this one.
+	clearTargetPool();
 
 	if (Log *log = g_globalState->log) {
 		log->clearIgnore();

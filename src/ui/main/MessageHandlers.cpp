@@ -118,12 +118,7 @@ void MainWindow::msgServerSync(const PalvorProto::ServerSync &msg) {
 		logWelcomeText(msg.welcome_text());
 	}
 
-	voiceTargets.clear();
-	voiceTargetUse.clear();
-	for (int id = 1; id <= 5; ++id) {
-		voiceTargetUse.insert(id, static_cast< std::uint64_t >(id));
-	}
-	voiceTargetCounter = 100;
+	resetTargetPool();
 
 	moveToDesiredChannel();
 

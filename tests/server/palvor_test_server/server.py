@@ -13,7 +13,8 @@ The record is a list of dicts (also written as JSON lines when a record file is 
   codec, position) or "ping" (timestamp);
 - an event: "event" is one of listening, connected, authenticated, rejected, disconnected,
   frame_too_large, udp_dropped, udp_too_large, udp_undecryptable, bad_packet,
-  packet_before_authenticate, connectionless_ping, script_error, handler_error, udp_error, error.
+  packet_before_authenticate, connectionless_ping, script_error, handler_error, udp_error, error,
+  voice_targets (the ids a client has defined after each VoiceTarget: "ids").
 """
 
 import asyncio
@@ -462,8 +463,22 @@ class PalvorTestServer:
             self._send(client, self.schema.new("CryptSetup", server_nonce=bytes(client.crypt.encrypt_nonce)))
 
     def _msg_VoiceTarget(self, client, message):
+        if not message.targets:
+            self._withdraw_voice_target(client, message.id)
+            return
         shout = any(t.HasField("channel_id") for t in message.targets)
         client.voice_targets[message.id] = CONTEXT_SHOUT if shout else CONTEXT_WHISPER
+        self._record_voice_targets(client)
+
+    def _withdraw_voice_target(self, client, target_id):
+        """A VoiceTarget without targets removes the definition of its id."""
+        client.voice_targets.pop(target_id, None)
+        self._record_voice_targets(client)
+
+    def _record_voice_targets(self, client):
+        """Records the ids the client has defined now, so tests see the server's side of the pool."""
+        self._record({"event": "voice_targets", "client": client.number, "session": client.session,
+                      "ids": sorted(client.voice_targets)})
 
     def _msg_PermissionQuery(self, client, message):
         if client.synced:

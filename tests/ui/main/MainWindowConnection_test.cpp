@@ -74,7 +74,7 @@ TEST_F(MainWindowConnectionTest, KeysTheCipherAndAnswersTheServersNonceMessages)
 	EXPECT_NE(handler->serverVersion.load(), 0u);
 	EXPECT_FALSE(handler->serverRelease.isEmpty());
 	EXPECT_NE(g_globalState->sessionId, 0u);
-	EXPECT_EQ(window.voiceTargetCounter, 100);
+	EXPECT_EQ(window.targetUseCounter, 100);
 
 	// An empty CryptSetup asks for the client's nonce; a lone server nonce is a resynchronisation.
 	ASSERT_TRUE(waitFor([&] { return !server.messages(QStringLiteral("CryptSetup")).isEmpty(); }));

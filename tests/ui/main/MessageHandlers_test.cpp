@@ -212,8 +212,8 @@ TEST_F(MessageHandlersTest, ServerSyncStartsTheSession) {
 	EXPECT_EQ(state->sessionId, 4u);
 	EXPECT_EQ(state->rootPermissions, 0xF0F0u);
 	EXPECT_TRUE(handler().synchronized);
-	EXPECT_EQ(window->voiceTargetCounter, 100);
-	EXPECT_EQ(window->voiceTargetUse.value(5), 5u);
+	EXPECT_EQ(window->targetUseCounter, 100);
+	EXPECT_EQ(window->targetIdUse.value(5), 5);
 	EXPECT_EQ(logLines().last(), QStringLiteral("Welcome message: <b>hi</b>"));
 
 	const int before = logLines().size();
