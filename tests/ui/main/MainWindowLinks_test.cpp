@@ -212,6 +212,26 @@ TEST_F(MainWindowLinksTest, OrdinaryLinksOpenOnlyWhenSafe) {
 	EXPECT_TRUE(boxes.first().contains("ftp://example.com/c")) << "the question shows the whole address";
 }
 
+TEST_F(MainWindowLinksTest, TabAfterAnAtSignCompletesTheNameAndSelectsTheUser) {
+	window->qteChat->setPlainText(QStringLiteral("@Bo"));
+	QTextCursor cursor = window->qteChat->textCursor();
+	cursor.movePosition(QTextCursor::End);
+	window->qteChat->setTextCursor(cursor);
+	window->on_qteChat_tabPressed();
+	EXPECT_TRUE(window->qteChat->toPlainText().startsWith(QStringLiteral("Bora")))
+	    << window->qteChat->toPlainText().toStdString();
+	EXPECT_EQ(currentRow(), QStringLiteral("Bora"));
+}
+
+TEST_F(MainWindowLinksTest, ASettingOfAUserWithoutCertificateIsReportedAsLost) {
+	ClientUser *me = ClientUser::get(10);
+	window->logChangeNotPermanent(QStringLiteral("Local Mute"), me);
+	EXPECT_TRUE(state->log->lines().last().endsWith(
+	    QStringLiteral("\"Local Mute\" could not be saved permanently and is lost on restart because %1 does not "
+	                   "have a certificate.")
+	        .arg(Log::formatClientUser(me, Log::SpanTarget))));
+}
+
 class MainWindowImageTest : public MainWindowLinksTest {
 protected:
 	/// Appends a red 4 x 3 PNG image to the log and points the save cursor at it.
