@@ -9,6 +9,7 @@
 #include <QtWidgets/QMainWindow>
 
 #include "ui/main/ModelPointers.h"
+#include "ui/main/UserView.h"
 
 #include <atomic>
 #include <cstdint>
@@ -17,8 +18,9 @@
 class QAction;
 class QTextBrowser;
 class QTimer;
-class QTreeView;
+class UserLocalVolumeSlider;
 class UserModel;
+class UserTreeServices;
 class UserTreeViewState;
 
 namespace PalvorProto {
@@ -106,7 +108,7 @@ public:
 	/// The visible message log.
 	QTextBrowser *qteLog = nullptr;
 	/// The user tree and its model (owned by the view, deleted before the root channel goes).
-	QTreeView *qtvUsers = nullptr;
+	UserView *qtvUsers = nullptr;
 	UserModel *userModel = nullptr;
 
 signals:
@@ -147,6 +149,13 @@ private:
 	bool askBeforeQuitting() const;
 
 	std::unique_ptr< UserTreeViewState > m_userTreeState;
+
+	// User tree presentation and the local volume slider of the user menu.
+public:
+	UserLocalVolumeSlider *userLocalVolumeSlider = nullptr;
+
+private:
+	std::unique_ptr< UserTreeServices > m_userTreeServices;
 };
 
 #endif
