@@ -195,3 +195,28 @@ TEST_F(UserTreeDropTest, ReturnOnAChannelAsksToJoinIt) {
 	EXPECT_TRUE(waitFor([&] { return ClientUser::get(g_globalState->sessionId)->channel.get() == Channel::get(2); }));
 	finish(m_handler);
 }
+
+TEST_F(UserTreeDropTest, AMissingCommentIsAskedForFromTheServer) {
+	TestServerProcess &server = startServer();
+	UserModel &model = connectAndSync(server);
+	ClientUser *bora = nullptr;
+	for (ClientUser *user : ClientUser::all()) {
+		if (user->name == QLatin1String("Bora")) {
+			bora = user;
+		}
+	}
+	ASSERT_TRUE(bora);
+	bora->comment.clear();
+	bora->commentHash = QByteArrayLiteral("0123456789abcdef0123");
+	EXPECT_FALSE(model.data(model.index(bora), Qt::ToolTipRole).isValid());
+	EXPECT_EQ(model.pendingCommentSession, bora->session);
+	ASSERT_TRUE(waitFor([&] { return !server.messages(QStringLiteral("RequestBlob")).isEmpty(); }));
+	QTest::qWait(100);
+	const QList< QJsonObject > requests = server.messages(QStringLiteral("RequestBlob"));
+	ASSERT_EQ(requests.size(), 1);
+	EXPECT_EQ(requests.first().value(QStringLiteral("session_comment")).toArray(),
+	          QJsonArray{static_cast< int >(bora->session)});
+	EXPECT_FALSE(requests.first().contains(QStringLiteral("session_texture")) &&
+	             !requests.first().value(QStringLiteral("session_texture")).toArray().isEmpty());
+	finish(m_handler);
+}
