@@ -64,20 +64,6 @@ int UserModel::columnCount(const QModelIndex &) const {
 	return 1;
 }
 
-QVariant UserModel::data(const QModelIndex &index, int role) const {
-	if (!index.isValid() || index.column() != 0 || role != Qt::DisplayRole) {
-		return QVariant();
-	}
-	const ModelItem *item = static_cast< const ModelItem * >(index.internalPointer());
-	if (item->channel) {
-		if (m_state.settings.display_user_count && item->userCount > 0) {
-			return QStringLiteral("%1 (%2)").arg(item->channel->name).arg(item->userCount);
-		}
-		return item->channel->name;
-	}
-	return createDisplayString(item->user, item->isListener, item->parent ? item->parent->channel : nullptr);
-}
-
 QVariant UserModel::headerData(int section, Qt::Orientation orientation, int role) const {
 	if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
 		return QVariant();
@@ -90,13 +76,6 @@ QVariant UserModel::headerData(int section, Qt::Orientation orientation, int rol
 	default:
 		return QVariant();
 	}
-}
-
-Qt::ItemFlags UserModel::flags(const QModelIndex &index) const {
-	if (!index.isValid()) {
-		return Qt::NoItemFlags;
-	}
-	return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
 QModelIndex UserModel::index(const ClientUser *user, int column) const {

@@ -2,6 +2,7 @@
 #define DRENOT_MODEL_USERMODEL_H_
 
 #include "model/ModelItem.h"
+#include "model/UserTreeIcons.h"
 
 #include <QtCore/QAbstractItemModel>
 #include <QtCore/QByteArray>
@@ -17,6 +18,8 @@ class Channel;
 class ClientUser;
 class GlobalState;
 class QItemSelectionModel;
+class QMimeData;
+class UserTreeServices;
 
 /// What the model asks of the view that shows it: the view's selection and whether a row is shown
 /// expanded. The window that owns the view registers it (`UserModel::setViewState`); what the model
@@ -62,11 +65,24 @@ public:
 	QModelIndex parent(const QModelIndex &index) const override;
 	int rowCount(const QModelIndex &parent = QModelIndex()) const override;
 	int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-	/// The display text of column 0: a channel's name (with its user count when
-	/// `display_user_count` is on), a user's `createDisplayString`.
+	/// What a row shows for each role: texts, icons, fonts, tooltips and "What's This" tables;
+	/// column 1 displays the row's flag icons as a list. A tooltip may ask the server for a missing
+	/// comment, description or avatar.
 	QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 	QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 	Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+	// Dragging users and channels within the tree. A drop changes nothing here: it asks the server,
+	// whose answer moves the rows.
+	QStringList mimeTypes() const override;
+	Qt::DropActions supportedDropActions() const override;
+	QMimeData *mimeData(const QModelIndexList &indexes) const override;
+	bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+	                  const QModelIndex &parent) override;
+
+	/// The window's questions, rich-text check, screen-reader texts and font; null for none.
+	void setServices(UserTreeServices *services) { m_services = services; }
+	const UserTreeIcons &icons() const { return m_icons; }
 
 	// Lookups.
 	QModelIndex index(const ClientUser *user, int column = 0) const;
@@ -186,6 +202,19 @@ private:
 	ModelItemRegistry m_registry;
 	std::unique_ptr< ModelItem > m_root;
 	UserTreeViewState *m_view = nullptr;
+
+	// Presentation and drag and drop.
+	QVariant userData(const ModelItem *item, const QModelIndex &index, int role) const;
+	QVariant channelData(const ModelItem *item, const QModelIndex &index, int role) const;
+	QVariantList userFlagIcons(const ModelItem *item) const;
+	QVariantList channelFlagIcons(const ModelItem *item) const;
+	QVariant toolTip(const ModelItem *item, const QModelIndex &index) const;
+	QString avatarHtml(ClientUser *user) const;
+	QVariant whatsThis(const ModelItem *item, int column) const;
+	void sendBlobRequest(const char *field, std::uint32_t id) const;
+	bool dropChannel(int draggedId, Channel *target, int row, int column, const QModelIndex &parent);
+	UserTreeServices *m_services = nullptr;
+	UserTreeIcons m_icons;
 };
 
 #endif

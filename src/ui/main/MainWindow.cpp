@@ -7,12 +7,16 @@
 #include "model/Channel.h"
 #include "model/ChannelListenerManager.h"
 #include "model/UserModel.h"
+#include "model/UserTreeIcons.h"
 #include "net/ServerHandler.h"
 #include "net/ServerHandlerMessageEvent.h"
 #include "platform/MessageBox.h"
 #include "settings/DefaultServer.h"
 #include "settings/GlobalState.h"
 #include "ui/log/Log.h"
+#include "ui/main/UserTreeWindowServices.h"
+#include "ui/main/UserView.h"
+#include "ui/widgets/UserLocalVolumeSlider.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
@@ -21,6 +25,7 @@
 #include <QtWidgets/QAction>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QSlider>
 #include <QtWidgets/QTextBrowser>
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
@@ -75,9 +80,12 @@ void MainWindow::buildForm() {
 	qteLog->setObjectName(QStringLiteral("qteLog"));
 	qteLog->setOpenLinks(false);
 	layout->addWidget(qteLog);
-	qtvUsers = new QTreeView(central);
+	qtvUsers = new UserView(central);
 	qtvUsers->setObjectName(QStringLiteral("qtvUsers"));
 	qtvUsers->setHeaderHidden(true);
+	qtvUsers->setDragDropMode(QAbstractItemView::DragDrop);
+	qtvUsers->setDefaultDropAction(Qt::MoveAction);
+	qtvUsers->setDropIndicatorShown(true);
 	layout->addWidget(qtvUsers);
 	setCentralWidget(central);
 	buildUserTree();
@@ -123,8 +131,14 @@ void MainWindow::buildUserTree() {
 	if (!g_globalState) {
 		return;
 	}
+	registerUserTreeIcons();
 	userModel = new UserModel(*g_globalState, qtvUsers);
+	m_userTreeServices = std::make_unique< UserTreeWindowServices >(this);
+	userModel->setServices(m_userTreeServices.get());
 	qtvUsers->setModel(userModel);
+	userLocalVolumeSlider = new UserLocalVolumeSlider(this, g_globalState->database);
+	connect(userLocalVolumeSlider->volumeSlider, &QSlider::sliderReleased, userLocalVolumeSlider,
+	        &UserLocalVolumeSlider::on_VolumeSlider_sliderReleased);
 	m_userTreeState = std::make_unique< TreeViewState >(qtvUsers);
 	userModel->setViewState(m_userTreeState.get());
 

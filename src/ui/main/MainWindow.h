@@ -11,6 +11,7 @@
 #include "settings/Settings.h"
 #include "settings/ShortcutTarget.h"
 #include "ui/main/ModelPointers.h"
+#include "ui/main/UserView.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPair>
@@ -32,8 +33,9 @@ class QComboBox;
 class QMenu;
 class QTextBrowser;
 class QTimer;
-class QTreeView;
+class UserLocalVolumeSlider;
 class UserModel;
+class UserTreeServices;
 class UserTreeViewState;
 
 namespace PalvorProto {
@@ -117,7 +119,7 @@ public:
 	/// The visible message log.
 	QTextBrowser *qteLog = nullptr;
 	/// The user tree and its model (owned by the view, deleted before the root channel goes).
-	QTreeView *qtvUsers = nullptr;
+	UserView *qtvUsers = nullptr;
 	UserModel *userModel = nullptr;
 
 signals:
@@ -248,6 +250,13 @@ private:
 	bool askBeforeQuitting() const;
 
 	std::unique_ptr< UserTreeViewState > m_userTreeState;
+
+	// User tree presentation and the local volume slider of the user menu.
+public:
+	UserLocalVolumeSlider *userLocalVolumeSlider = nullptr;
+
+private:
+	std::unique_ptr< UserTreeServices > m_userTreeServices;
 };
 
 #endif

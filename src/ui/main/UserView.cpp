@@ -1,0 +1,170 @@
+#include "ui/main/UserView.h"
+
+#include "model/Channel.h"
+#include "model/ClientUser.h"
+#include "model/UserModel.h"
+#include "net/ServerHandler.h"
+#include "settings/GlobalState.h"
+#include "ui/log/OutsideLink.h"
+#include "ui/main/UserDelegate.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QWhatsThisClickedEvent>
+#include <QtWidgets/QWhatsThis>
+
+UserView::UserView(QWidget *parent) : QTreeView(parent), m_delegate(new UserDelegate(this)) {
+	linkOpener = [this](const QUrl &url) { OutsideLink::open(url, window()); };
+	adjustIcons();
+	setItemDelegate(m_delegate);
+	// The font may still change once the window is polished.
+	QTimer::singleShot(0, this, &UserView::adjustIcons);
+	connect(this, &QAbstractItemView::doubleClicked, this, &UserView::nodeActivated);
+}
+
+void UserView::adjustIcons() {
+	const int height = fontMetrics().height();
+	flagTotalDimension = height;
+	m_delegate->iconTotalDimension = height;
+	m_delegate->iconIconPadding = 1;
+	m_delegate->iconIconDimension = height - 2;
+	viewport()->update();
+}
+
+void UserView::setChannelColor(const QColor &color) {
+	if (color == m_channelColor) {
+		return;
+	}
+	m_channelColor = color;
+	viewport()->update();
+}
+
+void UserView::setChannelFontScale(double scale) {
+	if (scale == m_channelFontScale) {
+		return;
+	}
+	m_channelFontScale = scale;
+	viewport()->update();
+}
+
+UserModel *UserView::userModel() const {
+	return qobject_cast< UserModel * >(model());
+}
+
+bool UserView::event(QEvent *event) {
+	if (event->type() == QEvent::WhatsThisClicked) {
+		const auto *clicked = static_cast< QWhatsThisClickedEvent * >(event);
+		if (linkOpener) {
+			linkOpener(QUrl(clicked->href(), QUrl::TolerantMode));
+		}
+		event->accept();
+		return true;
+	}
+	return QTreeView::event(event);
+}
+
+void UserView::mouseReleaseEvent(QMouseEvent *event) {
+	const QPoint position = event->localPos().toPoint();
+	const QModelIndex index = indexAt(position);
+	UserModel *model = userModel();
+	if (event->button() != Qt::LeftButton || !index.isValid() || !model) {
+		QTreeView::mouseReleaseEvent(event);
+		return;
+	}
+
+	const ClientUser *user = model->getUser(index);
+	const Channel *channel = model->getChannel(index);
+	const auto *item = static_cast< const ModelItem * >(index.internalPointer());
+	// The comment icon leads the flag list only where the row shows one; a listener row has none.
+	bool hasCommentIcon = false;
+	if (user) {
+		hasCommentIcon = !item->isListener && !user->commentHash.isEmpty();
+	} else if (channel) {
+		hasCommentIcon = !channel->descriptionHash.isEmpty();
+	}
+	if (!hasCommentIcon) {
+		QTreeView::mouseReleaseEvent(event);
+		return;
+	}
+
+	const QRect rect = visualRect(index);
+	const int n = UserDelegate::flagIcons(index).size();
+	const int left = rect.right() - n * flagTotalDimension;
+	if (position.x() < left || position.x() > left + flagTotalDimension) {
+		QTreeView::mouseReleaseEvent(event);
+		return;
+	}
+
+	const QString text = model->data(index, Qt::ToolTipRole).toString();
+	if (text.isEmpty()) {
+		// Asked from the server; the model shows it at the row when it arrives.
+		model->commentRequestedByClick = true;
+	} else {
+		QWhatsThis::showText(viewport()->mapToGlobal(rect.bottomRight()), text, this);
+		model->seenComment(index);
+	}
+}
+
+void UserView::keyPressEvent(QKeyEvent *event) {
+	if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+		nodeActivated(currentIndex());
+	}
+	QTreeView::keyPressEvent(event);
+}
+
+void UserView::nodeActivated(const QModelIndex &index) {
+	UserModel *model = userModel();
+	if (!index.isValid() || !model) {
+		return;
+	}
+	if (ClientUser *user = model->getUser(index)) {
+		emit textMessageRequested(user);
+		return;
+	}
+	const Channel *channel = model->getChannel(index);
+	const ServerHandlerPtr handler = g_globalState ? g_globalState->serverHandler : ServerHandlerPtr();
+	if (channel && handler) {
+		handler->joinChannel(g_globalState->sessionId, static_cast< unsigned int >(channel->id));
+	}
+}
+
+void UserView::updateChannel(const QModelIndex &index) {
+	UserModel *model = userModel();
+	if (!index.isValid() || !model) {
+		return;
+	}
+	// The whole subtree, children before their parent; with a stack of its own, since the server
+	// decides how deep channels nest.
+	QList< QModelIndex > pending{index};
+	QList< QModelIndex > order;
+	while (!pending.isEmpty()) {
+		const QModelIndex current = pending.takeLast();
+		order.append(current);
+		for (int row = 0;; ++row) {
+			const QModelIndex child = model->index(row, 0, current);
+			if (!child.isValid()) {
+				break;
+			}
+			pending.append(child);
+		}
+	}
+	for (auto it = order.crbegin(); it != order.crend(); ++it) {
+		const Channel *channel = model->getChannel(*it);
+		const QModelIndex parent = it->parent();
+		if (channel && parent.isValid()) {
+			setRowHidden(it->row(), parent, channel->isFiltered());
+		}
+	}
+}
+
+void UserView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QVector< int > &) {
+	if (QAbstractItemModel *m = model()) {
+		for (int row = 0; row < m->rowCount(); ++row) {
+			updateChannel(m->index(row, 0));
+		}
+	}
+	QTreeView::dataChanged(topLeft, bottomRight, QVector< int >());
+}
+
+#include "moc_UserView.cpp"
