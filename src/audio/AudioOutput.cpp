@@ -227,14 +227,13 @@ bool AudioOutput::computeListener(Listener &listener) {
 	return true;
 }
 
-float AudioOutput::speechVolume(const AudioOutputSpeech &speech, bool prioritySpeakerActive) const {
+float AudioOutput::speechVolume(const AudioOutputSpeech &speech, std::uint64_t serverVersion,
+                                bool prioritySpeakerActive) const {
 	ClientUser *user = speech.user;
 	if (!user) {
 		return 1.0f;
 	}
 	float volume = user->localVolume.load();
-	const ServerHandlerPtr handler = g_globalState ? g_globalState->serverHandler : ServerHandlerPtr();
-	const std::uint64_t serverVersion = handler ? handler->serverVersion.load() : 0;
 	if (serverVersion >= kVersionWithVolumeAdjustment) {
 		volume *= speech.volumeAdjustment;
 	} else if (speech.context == 3 && g_globalState && g_globalState->channelListenerManager) {
@@ -344,6 +343,7 @@ bool AudioOutput::mix(void *out, unsigned int frameCount) {
 	}
 	// Held for the whole block, so the connection does not go away under the mix.
 	const ServerHandlerPtr handler = g_globalState ? g_globalState->serverHandler : ServerHandlerPtr();
+	const std::uint64_t serverVersion = handler ? handler->serverVersion.load() : 0;
 
 	m_mixList.clear();
 	m_removeList.clear();
@@ -396,7 +396,7 @@ bool AudioOutput::mix(void *out, unsigned int frameCount) {
 				const auto *sample = speech ? nullptr : qobject_cast< AudioOutputSample * >(buffer);
 				float volume = 1.0f;
 				if (speech) {
-					volume = speechVolume(*speech, prioritySpeakerActive);
+					volume = speechVolume(*speech, serverVersion, prioritySpeakerActive);
 				} else if (sample) {
 					volume = sample->sampleVolume;
 				}

@@ -9,6 +9,7 @@
 #include <QtCore/QThread>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -117,7 +118,7 @@ private:
 	struct Listener;
 
 	bool computeListener(Listener &listener);
-	float speechVolume(const AudioOutputSpeech &speech, bool prioritySpeakerActive) const;
+	float speechVolume(const AudioOutputSpeech &speech, std::uint64_t serverVersion, bool prioritySpeakerActive) const;
 	void mixPlain(const AudioOutputBuffer &buffer, float volume, float *target, unsigned int frameCount) const;
 	void mixPositional(AudioOutputBuffer &buffer, float volume, const Listener &listener, float *target,
 	                   unsigned int frameCount);

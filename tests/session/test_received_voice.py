@@ -52,13 +52,29 @@ def wait_for_sound(path, timeout=20.0, threshold=0.05, seconds=1.5):
     return []
 
 
-def dominant_frequency(samples, rate=48000):
-    crossings = sum(1 for a, b in zip(samples, samples[1:]) if a < 0.0 <= b)
-    return crossings * rate / len(samples)
+def dominant_frequency(samples, rate=48000, low=200, high=800, step=5):
+    """The strongest frequency between low and high (Goertzel power); a dropout does not move it."""
+    samples = samples[:rate // 2]
+
+    def power(frequency):
+        coefficient = 2.0 * math.cos(2.0 * math.pi * frequency / rate)
+        previous, before = 0.0, 0.0
+        for value in samples:
+            previous, before = value + coefficient * previous - before, previous
+        return previous * previous + before * before - coefficient * previous * before
+
+    return max(range(low, high + 1, step), key=power)
 
 
 def rms(samples):
     return math.sqrt(sum(v * v for v in samples) / len(samples)) if samples else 0.0
+
+
+def sounding_rms(samples, window=480):
+    """The level of the 10 ms windows that carry sound: a late packet's gap does not lower it."""
+    levels = [rms(samples[i:i + window]) for i in range(0, len(samples) - window, window)]
+    loud = [level for level in levels if level > 0.05]
+    return sum(loud) / len(loud) if loud else 0.0
 
 
 def start_listening_client(home, start_server, start_client, packets, packet_ms, context=0, **settings):
@@ -77,9 +93,9 @@ def test_a_speakers_tone_is_heard_at_its_frequency_and_level(home, start_server,
     sound = wait_for_sound(played)
     assert sound, "no sound reached the playback file"
     middle = sound[len(sound) // 4: 3 * len(sound) // 4]
-    assert 420 <= dominant_frequency(middle) <= 460
+    assert 430 <= dominant_frequency(middle) <= 450
     # A sine of amplitude 0.3 has an RMS of 0.21; the mixer plays it at unity gain.
-    assert 0.14 <= rms(middle) <= 0.28
+    assert 0.14 <= sounding_rms(middle) <= 0.28
     assert client.quit() == 0
 
 
@@ -95,7 +111,7 @@ def test_a_tone_in_one_clients_microphone_is_heard_by_the_other(home, start_serv
     header += b"data" + (len(frames) * 2).to_bytes(4, "little")
     tone.write_bytes(header + frames.tobytes())
 
-    server = start_server(echo_voice=False)
+    server = start_server(echo_voice=False, relay_voice=True)
     played = home.root / "played.wav"
     talker = start_client(link(server, user="talker"), boxes="yes", DRENOT_AUDIO_DEVICES="virtual",
                           DRENOT_AUDIO_CAPTURE_FILE=str(tone))
@@ -103,7 +119,7 @@ def test_a_tone_in_one_clients_microphone_is_heard_by_the_other(home, start_serv
                             DRENOT_AUDIO_PLAYBACK_FILE=str(played))
     sound = wait_for_sound(played)
     middle = sound[len(sound) // 4: 3 * len(sound) // 4]
-    assert 420 <= dominant_frequency(middle) <= 460
-    assert 0.1 <= rms(middle) <= 0.3
+    assert 430 <= dominant_frequency(middle) <= 450
+    assert 0.1 <= sounding_rms(middle) <= 0.3
     talker.quit()
     listener.quit()
