@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -450,6 +453,68 @@ TEST_F(OutputMixer, TwoSamplesPlayAtOnceAndStereoSamplesAreReportedMono) {
 	EXPECT_TRUE(played);
 	EXPECT_EQ(fetched, 2);
 	EXPECT_EQ(m.playSample(QStringLiteral("/nonexistent/sound.ogg")), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(OutputMixerThreads, VoiceArrivesWhileTheMixRunsAndBuffersGoOnTheGuiThread) {
+	TempEnvironment env;
+	auto state = std::make_unique< GlobalState >();
+	g_globalState = state.get();
+	TestUser speakers[3];
+	{
+		MixerHarness mixer;
+		mixer.open({0x1, 0x2});
+		const std::vector< QByteArray > packets = encodeTone(440.0, 0.2, 480, 50);
+		std::atomic< bool > stop{false};
+		std::atomic< int > blocks{0};
+		std::thread connection([&] {
+			std::uint64_t frame = 0;
+			while (!stop.load()) {
+				for (TestUser &speaker : speakers) {
+					mixer.addSpeechPacket(&speaker, voicePacket(packets[frame % packets.size()], frame,
+					                                            static_cast< std::uint32_t >(frame / 40 % 3)));
+				}
+				++frame;
+				std::this_thread::sleep_for(std::chrono::milliseconds(frame % 20 == 0 ? 150 : 2));
+			}
+		});
+		std::thread playback([&] {
+			std::vector< float > out(960);
+			while (!stop.load()) {
+				mixer.mixBlock(out.data(), 480);
+				++blocks;
+				std::this_thread::sleep_for(std::chrono::milliseconds(1));
+			}
+		});
+		const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+		int round = 0;
+		while (std::chrono::steady_clock::now() < end) {
+			QCoreApplication::processEvents();
+			if (++round % 50 == 0) {
+				mixer.invalidateAllBuffers();
+				mixer.playSample(QStringLiteral(":/on.ogg"), 0.3f);
+			}
+			if (round % 70 == 0) {
+				mixer.removeUserBuffer(&speakers[round % 3]);
+			}
+			std::this_thread::sleep_for(std::chrono::milliseconds(2));
+		}
+		stop = true;
+		connection.join();
+		playback.join();
+		EXPECT_GT(blocks.load(), 50);
+		QCoreApplication::processEvents();
+		mixer.invalidateAllBuffers();
+		QCoreApplication::processEvents();
+		EXPECT_EQ(mixer.bufferCount(), 0);
+	}
+	for (TestUser &speaker : speakers) {
+		EXPECT_EQ(speaker.talkState.load(), Settings::TalkState::Passive);
+	}
+	g_globalState = nullptr;
 }
 
 } // namespace
