@@ -164,36 +164,44 @@ TEST(SoundSample, UnusableSampleHoldsNoFileAndEndsAtOnce) {
 }
 
 TEST(SoundSample, BuiltInSoundsPlayFromResources) {
-	const char *names[] = {"on",
-	                       "off",
-	                       "Critical",
-	                       "PermissionDenied",
-	                       "SelfMutedDeafened",
-	                       "ServerConnected",
-	                       "ServerDisconnected",
-	                       "TextMessage",
-	                       "UserJoinedChannel",
-	                       "UserLeftChannel",
-	                       "UserMutedYouOrByYou",
-	                       "UserKickedYouOrByYou",
-	                       "RecordingStateChanged"};
-	for (const char *name : names) {
-		SCOPED_TRACE(name);
-		auto sample = sampleOf(QStringLiteral(":/%1.ogg").arg(QLatin1String(name)), false, 44100);
+	struct Case {
+		const char *path;
+		int maxBlocks;
+	};
+	// Cues and notifications are short; the wizard's voice sample lasts a few seconds.
+	const Case cases[] = {
+	    {":/on.ogg", 100},
+	    {":/off.ogg", 100},
+	    {":/Critical.ogg", 100},
+	    {":/PermissionDenied.ogg", 100},
+	    {":/SelfMutedDeafened.ogg", 100},
+	    {":/ServerConnected.ogg", 100},
+	    {":/ServerDisconnected.ogg", 100},
+	    {":/TextMessage.ogg", 100},
+	    {":/UserJoinedChannel.ogg", 100},
+	    {":/UserLeftChannel.ogg", 100},
+	    {":/UserMutedYouOrByYou.ogg", 100},
+	    {":/UserKickedYouOrByYou.ogg", 100},
+	    {":/RecordingStateChanged.ogg", 100},
+	    {":/wb_male.oga", 400},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.path);
+		auto sample = sampleOf(QString::fromLatin1(c.path), false, 44100);
 		ASSERT_TRUE(sample);
 		double peak = 0.0;
 		int blocks = 0;
-		while (blocks < 200 && sample->prepareSampleBuffer(441)) {
+		while (blocks < 1000 && sample->prepareSampleBuffer(441)) {
 			for (unsigned int i = 0; i < 441; ++i) {
 				peak = std::max(peak, static_cast< double >(std::fabs(sample->samples[i])));
 			}
 			++blocks;
 		}
-		// A short cue: audible, not clipping, under a second.
+		// Audible, not clipping, and of the expected length.
 		EXPECT_GT(peak, 0.1);
 		EXPECT_LT(peak, 1.0);
 		EXPECT_GT(blocks, 5);
-		EXPECT_LT(blocks, 100);
+		EXPECT_LT(blocks, c.maxBlocks);
 	}
 }
 

@@ -48,6 +48,39 @@ std::vector< float > render(const std::vector< Tone > &tones) {
 	return pcm;
 }
 
+/// A voice-like test signal: a 120 Hz buzz shaped by two vowel formants, spoken in syllables.
+std::vector< float > renderVoice(double seconds) {
+	std::vector< float > pcm(static_cast< std::size_t >(seconds * kRate), 0.0f);
+	const double formants[][2] = {{730.0, 1090.0}, {270.0, 2290.0}, {530.0, 1840.0}};
+	for (std::size_t i = 0; i < pcm.size(); ++i) {
+		const double t = static_cast< double >(i) / kRate;
+		const int syllable = static_cast< int >(t / 0.25);
+		const double phase = t - syllable * 0.25;
+		const double envelope = std::sin(kPi * std::min(1.0, phase / 0.2)) * (syllable % 4 == 3 ? 0.0 : 1.0);
+		const double pitch = 120.0 * (1.0 + 0.04 * std::sin(2.0 * kPi * 1.5 * t));
+		const double *formant = formants[syllable % 3];
+		double value = 0.0;
+		for (int h = 1; h * pitch < 4000.0; ++h) {
+			const double f = h * pitch;
+			const double weight = 1.0 / (1.0 + std::pow((f - formant[0]) / 150.0, 2)) +
+			                      0.5 / (1.0 + std::pow((f - formant[1]) / 200.0, 2));
+			value += weight * std::sin(2.0 * kPi * f * t);
+		}
+		pcm[i] = static_cast< float >(envelope * value);
+	}
+	// Peaks at half of full scale, leaving headroom for the mixer.
+	float peak = 0.0f;
+	for (const float v : pcm) {
+		peak = std::max(peak, std::fabs(v));
+	}
+	if (peak > 0.0f) {
+		for (float &v : pcm) {
+			v *= 0.5f / peak;
+		}
+	}
+	return pcm;
+}
+
 bool write(const std::string &path, const std::vector< float > &pcm) {
 	SF_INFO info{};
 	info.samplerate = kRate;
@@ -91,5 +124,6 @@ int main(int argc, char **argv) {
 			return 1;
 		}
 	}
-	return 0;
+	// The looping voice sample of the audio tuning wizard.
+	return write(folder + "/wb_male.oga", renderVoice(3.0)) ? 0 : 1;
 }
