@@ -3,6 +3,8 @@
 #include "audio/AudioInput.h"
 #include "audio/AudioOutput.h"
 #include "audio/AudioRegistrar.h"
+#include "model/ClientUser.h"
+#include "model/ModelNotifier.h"
 #include "settings/GlobalState.h"
 
 #include <QtCore/QThread>
@@ -33,6 +35,9 @@ void start(const QString &input, const QString &output) {
 	startInput(input);
 	g_globalState->audioOutput = AudioOutputRegistrar::createFromChoice(output, g_globalState->settings);
 	if (g_globalState->audioOutput) {
+		// A user who leaves the server takes his speech stream with him.
+		QObject::connect(&ModelNotifier::instance(), &ModelNotifier::userRemoved, g_globalState->audioOutput.get(),
+		                 &AudioOutput::removeUserBuffer, Qt::DirectConnection);
 		g_globalState->audioOutput->start(QThread::HighPriority);
 	}
 	if (!g_globalState->audioInput && !g_globalState->audioOutput) {

@@ -1,12 +1,25 @@
 #ifndef DRENOT_AUDIO_AUDIOOUTPUT_H_
 #define DRENOT_AUDIO_AUDIOOUTPUT_H_
 
+#include "net/ProtocolTypes.h"
+
+#include <QtCore/QMultiHash>
+#include <QtCore/QReadWriteLock>
+#include <QtCore/QString>
 #include <QtCore/QThread>
 
 #include <atomic>
+#include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
+class AudioOutputBuffer;
+class AudioOutputSample;
+class AudioOutputSpeech;
 class ClientUser;
+class PositionalDataSource;
+struct Settings;
 
 /// Sample format of the playback device.
 enum class OutputSampleFormat { Int16 = 0, Float32 = 1 };
@@ -19,6 +32,7 @@ class AudioOutput : public QThread {
 	Q_DISABLE_COPY(AudioOutput)
 public:
 	AudioOutput();
+	/// Stops the thread, then deletes every buffer still in the table.
 	~AudioOutput() override;
 
 	void requestStop() { bRunning.store(false); }
@@ -27,6 +41,32 @@ public:
 	/// Speaker masks given to the mixer, one per device channel (any thread after start-up).
 	std::vector< unsigned int > channelMasks() const;
 
+	// -- the mixer and its sources ---------------------------------------------------------------
+
+	/// Whether the playback thread runs.
+	virtual bool isActive() const { return QThread::isRunning(); }
+	/// Whether the backend has opened the device and initialised the mixer.
+	bool isMixerReady() const { return m_mixerReady.load(); }
+
+	/// Any thread that received voice (connection, loopback, capture). Files the packet in the
+	/// speaker's stream, creating the stream on his first packet or replacing it when the codec
+	/// changes. Dropped while the mixer is not ready, and when its position or volume is not finite.
+	void addSpeechPacket(ClientUser *user, const Palvor::Protocol::AudioPacketData &packet);
+	/// Invalidates the user's stream, if he has one.
+	void removeUserBuffer(const ClientUser *user);
+	/// Invalidates every buffer (the connection ended, or audio stops).
+	void invalidateAllBuffers();
+	/// Plays a sound file at volume, looping when asked; the new sample, or null when the file cannot
+	/// be played or the device is not ready within one second. The caller may connect to the
+	/// sample's `playbackFinished`; the mixer owns and deletes it.
+	AudioOutputSample *playSample(const QString &fileName, float volume = 1.0f, bool loop = false);
+
+	/// Registers where positional data comes from (empty: positional audio never applies).
+	void setPositionalDataSource(std::shared_ptr< PositionalDataSource > source);
+
+	/// Buffers in the table now (any thread).
+	int bufferCount() const;
+
 signals:
 	/// One source's block before mixing; receivers run on the playback thread.
 	void audioSourceFetched(float *samples, unsigned int sampleCount, unsigned int channelCount,
@@ -34,22 +74,72 @@ signals:
 	/// The mixed block before it is played; receivers run on the playback thread and may change it.
 	void audioOutputAboutToPlay(float *samples, unsigned int sampleCount, unsigned int channelCount,
 	                            unsigned int sampleRate, bool *modified);
+	/// The buffer has ended or must go; handled on the object's own thread, which deletes it.
+	void bufferInvalidated(AudioOutputBuffer *buffer);
+	/// Places the buffer in the game's world.
+	void bufferPositionChanged(AudioOutputBuffer *buffer, float x, float y, float z);
+
+public slots:
+	void handleInvalidatedBuffer(AudioOutputBuffer *buffer);
+	void handlePositionedBuffer(AudioOutputBuffer *buffer, float x, float y, float z);
 
 protected:
 	/// Prepares the mixer for the device (playback thread, before the first mix).
 	virtual void initializeMixer(const unsigned int *channelMasks, int count);
 	/// Writes frameCount frames in sampleFormat with channelCount channels into out; returns
-	/// whether any source played (false: the block is silence).
+	/// whether any source played (false: the block is silence, and an Int16 block is not written).
 	virtual bool mix(void *out, unsigned int frameCount);
 
+	/// Files a buffer of another kind (owned by the table from now on) under user.
+	void insertBuffer(const ClientUser *user, AudioOutputBuffer *buffer);
+	/// The buffers filed under user now; they stay valid only while no invalidation is handled.
+	QList< AudioOutputBuffer * > buffersOf(const ClientUser *user) const;
+
 	OutputSampleFormat sampleFormat = OutputSampleFormat::Float32;
-	unsigned int mixerFrequency = 0;
+	std::atomic< unsigned int > mixerFrequency{0};
 	unsigned int channelCount = 0;
 	std::atomic< bool > bRunning{true};
 
+	// -- mixer state (playback thread unless noted) ----------------------------------------------
+	/// Unit-length speaker directions, 3 per channel (x right, y up, z front).
+	std::vector< float > speakerPositions;
+	/// 1 for a known speaker, 0 for an unknown one (and centred speakers in headphone mode).
+	std::vector< float > speakerVolumes;
+	std::vector< bool > speakerPositional;
+	/// Weights of a stereo source's left and right sample, 2 per channel.
+	std::vector< float > stereoPanning;
+	unsigned int frameSize = 480;
+	unsigned int sampleSize = 0;
+	/// Extra sample capacity handed to each new buffer.
+	unsigned int extraBufferSize = 0;
+
 private:
+	using BufferTable = QMultiHash< const ClientUser *, AudioOutputBuffer * >;
+	struct Listener;
+
+	bool computeListener(Listener &listener);
+	float speechVolume(const AudioOutputSpeech &speech, std::uint64_t serverVersion, bool prioritySpeakerActive) const;
+	void mixPlain(const AudioOutputBuffer &buffer, float volume, float *target, unsigned int frameCount) const;
+	void mixPositional(AudioOutputBuffer &buffer, float volume, const Listener &listener, float *target,
+	                   unsigned int frameCount);
+	/// Marks the buffer and announces its invalidation, unless one is already pending.
+	void announceInvalidation(AudioOutputBuffer *buffer);
+
 	std::vector< unsigned int > m_masks;
 	std::atomic< bool > m_masksReady{false};
+
+	std::atomic< bool > m_mixerReady{false};
+	/// Over `m_buffers`; recursive, since the loopback user's stream adds packets from inside the mix.
+	mutable QReadWriteLock m_bufferLock{QReadWriteLock::Recursive};
+	BufferTable m_buffers;
+	std::shared_ptr< PositionalDataSource > m_positionalSource;
+
+	// Kept between blocks so that mixing allocates nothing.
+	std::vector< float > m_mixBuffer;
+	std::vector< float > m_speakerWorld;
+	std::vector< float > m_speakerGain;
+	std::vector< std::pair< const ClientUser *, AudioOutputBuffer * > > m_mixList;
+	std::vector< AudioOutputBuffer * > m_removeList;
 };
 
 #endif

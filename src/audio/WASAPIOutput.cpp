@@ -178,7 +178,7 @@ void WASAPIOutput::run() {
 	qWarning("WASAPIOutput: Periods %lldus %lldus (latency %lldus)", static_cast< long long >(defaultPeriod / 10),
 	         static_cast< long long >(minimumPeriod / 10), static_cast< long long >(latency / 10));
 	qWarning("WASAPIOutput: Buffer is %dus (%d)",
-	         static_cast< int >(static_cast< long long >(bufferFrames) * 1000000 / std::max(1u, mixerFrequency)),
+	         static_cast< int >(static_cast< long long >(bufferFrames) * 1000000 / std::max(1u, mixerFrequency.load())),
 	         m_settings.output_delay);
 
 	hr = res.client->GetRenderClient(&res.render);

@@ -4,6 +4,7 @@
 
 #include "ui/main/MainWindow.h"
 
+#include "audio/AudioVoiceSink.h"
 #include "model/Channel.h"
 #include "model/ChannelListenerManager.h"
 #include "model/ClientUser.h"
@@ -50,6 +51,8 @@ void MainWindow::createServerHandler() {
 	ServerHandlerPtr handler = std::make_shared< ServerHandler >();
 	handler->setMessageReceiver(this);
 	handler->setRejectTypeSlot(&lastRejectType);
+	// Received voice goes to the output mixer.
+	handler->setVoicePacketSink(AudioVoiceSink::createForGlobalState());
 	g_globalState->serverHandler = handler;
 
 	connect(handler.get(), &ServerHandler::connected, this, &MainWindow::serverConnected);

@@ -88,6 +88,8 @@ class ServerConfig:
     send_version: bool = True
     drop_udp: bool = False
     echo_voice: bool = True
+    # Normal speech of one client is passed on to the others.
+    relay_voice: bool = False
     # Session given as the echoed voice's sender; the sender's own session when None.
     echo_session: Optional[int] = None
     tcp_ping_reply: bool = True

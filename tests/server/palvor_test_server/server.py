@@ -645,6 +645,18 @@ class PalvorTestServer:
             echo = Voice(target=context, sender_session=sender, frame_number=packet.frame_number,
                          payload=packet.payload, terminator=packet.terminator, position=packet.position)
             self._send_voice(client, echo, via_udp)
+        if self.config.relay_voice:
+            self._relay_voice(client, packet)
+
+    def _relay_voice(self, sender, packet):
+        """Passes normal speech on to every other synchronised client, as a real server would."""
+        if packet.target != 0:
+            return
+        voice = Voice(target=CONTEXT_NORMAL, sender_session=sender.session, frame_number=packet.frame_number,
+                      payload=packet.payload, terminator=packet.terminator, position=packet.position)
+        for other in self._clients:
+            if other is not sender and other.synced:
+                self._send_voice(other, voice, via_udp=other.udp_address is not None)
 
     def _send_voice(self, client, voice, via_udp):
         if client.codec is None:

@@ -1,0 +1,83 @@
+#include "MixerHarness.h"
+#include "audio/AudioVoiceSink.h"
+#include "settings/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class VoiceSink : public ::testing::Test {
+protected:
+	void SetUp() override {
+		output = std::make_shared< MixerHarness >();
+		output->open({0x1, 0x2});
+		speaker = ClientUser::add(5, nullptr);
+		packets = encodeTone(440.0, 0.2, 960, 2);
+	}
+	void TearDown() override {
+		output.reset();
+		ClientUser::destroy(speaker);
+	}
+	AudioVoiceSink sink(bool withOutput = true) {
+		return AudioVoiceSink(settings, [this, withOutput]() {
+			return withOutput ? std::static_pointer_cast< AudioOutput >(output) : nullptr;
+		});
+	}
+
+	Settings settings;
+	std::shared_ptr< MixerHarness > output;
+	ClientUser *speaker = nullptr;
+	std::vector< QByteArray > packets;
+};
+
+TEST_F(VoiceSink, WhispersFromStrangersAreDroppedOnlyWhenRestricted) {
+	struct Case {
+		const char *name;
+		bool restrict;
+		const char *friendName;
+		std::uint32_t context;
+		bool heard;
+	};
+	const Case cases[] = {
+	    {"normal speech, restricted", true, "", 0, true},
+	    {"whisper from a stranger, restricted", true, "", 2, false},
+	    {"whisper from a friend, restricted", true, "Pat", 2, true},
+	    {"whisper from a stranger, unrestricted", false, "", 2, true},
+	    {"shout from a stranger, restricted", true, "", 1, true},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		settings.restrict_whispers_to_friends = c.restrict;
+		speaker->friendName = QString::fromLatin1(c.friendName);
+		Palvor::Protocol::AudioPacketData packet = voicePacket(packets[0], 0, c.context);
+		packet.senderSession = 5;
+		sink().addSpeechPacket(packet);
+		EXPECT_EQ(output->buffersOf(speaker).size(), c.heard ? 1 : 0);
+		output->invalidateAllBuffers();
+		ASSERT_EQ(output->bufferCount(), 0);
+	}
+}
+
+TEST_F(VoiceSink, VoiceOfUnknownSessionsOrWithoutAudioIsDropped) {
+	Palvor::Protocol::AudioPacketData packet = voicePacket(packets[0], 0);
+	packet.senderSession = 99;
+	sink().addSpeechPacket(packet);
+	EXPECT_EQ(output->bufferCount(), 0);
+	packet.senderSession = 5;
+	sink(false).addSpeechPacket(packet);
+	EXPECT_EQ(output->bufferCount(), 0);
+}
+
+TEST_F(VoiceSink, EndOfConnectionInvalidatesEveryBuffer) {
+	Palvor::Protocol::AudioPacketData packet = voicePacket(packets[0], 0);
+	packet.senderSession = 5;
+	AudioVoiceSink s = sink();
+	s.addSpeechPacket(packet);
+	ASSERT_EQ(output->bufferCount(), 1);
+	s.invalidateBuffers();
+	EXPECT_EQ(output->bufferCount(), 0);
+}
+
+} // namespace
