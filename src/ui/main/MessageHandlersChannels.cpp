@@ -82,7 +82,8 @@ void MainWindow::msgChannelState(const PalvorProto::ChannelState &msg) {
 	if (msg.has_description()) {
 		userModel->setComment(channel, QString::fromStdString(msg.description()));
 	}
-	if (msg.has_position()) {
+	// The row is already where its position puts it when the position is unchanged.
+	if (msg.has_position() && msg.position() != channel->position) {
 		userModel->repositionChannel(channel, msg.position());
 	}
 	if (msg.links_size() > 0) {
