@@ -5,6 +5,7 @@
 
 #include "core/Version.h"
 #include "model/ClientUser.h"
+#include "model/UserModel.h"
 #include "net/ServerHandler.h"
 #include "net/UdpPacketCodec.h"
 #include "proto/Palvor.pb.h"
@@ -112,6 +113,11 @@ void MainWindow::msgServerSync(const PalvorProto::ServerSync &msg) {
 	}
 	if (msg.has_welcome_text()) {
 		logWelcomeText(msg.welcome_text());
+	}
+
+	if (userModel) {
+		userModel->ensureSelfVisible();
+		userModel->recheckLinks();
 	}
 
 	voiceTargets.clear();
