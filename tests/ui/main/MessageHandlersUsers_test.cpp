@@ -2,6 +2,7 @@
 
 #include "model/ChannelListenerManager.h"
 #include "storage/Database.h"
+#include "ui/main/UserLocalMemory.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtTest/QSignalSpy>
@@ -429,6 +430,39 @@ TEST_F(UserMemoryTest, RememberedFactsApplyOnEveryStateOfAUserWithAHash) {
 	database->setLocalMuted(hash, false);
 	deliver(stateOf(20));
 	EXPECT_TRUE(eda->localMute);
+}
+
+TEST_F(UserMemoryTest, LocalChangesAreRememberedForTheNextArrival) {
+	const QString hash = QStringLiteral("fedcba9876543210fedcba9876543210fedcba98");
+	PalvorProto::UserState arrival = stateOf(30);
+	arrival.set_name("fil");
+	arrival.set_hash(hash.toStdString());
+	deliver(arrival);
+	ClientUser *fil = ClientUser::get(30);
+	const UserLocalMemory memory(*database, *window->userModel);
+	EXPECT_TRUE(memory.setFriendName(fil, QStringLiteral("Filiz")));
+	EXPECT_TRUE(memory.setLocalMute(fil, true));
+	EXPECT_TRUE(memory.setLocalIgnore(fil, true));
+	EXPECT_TRUE(memory.setLocalVolume(fil, 2.0f));
+	EXPECT_FALSE(memory.setLocalVolume(fil, std::nanf("")));
+	EXPECT_TRUE(memory.setLocalNickname(fil, QStringLiteral("F")));
+	// A user without a certificate hash keeps the change only in the running program.
+	EXPECT_FALSE(memory.setLocalMute(ClientUser::get(2), true));
+	EXPECT_TRUE(ClientUser::get(2)->localMute);
+
+	PalvorProto::UserRemove leave;
+	leave.set_session(30);
+	deliver(TCPMessageType::UserRemove, leave);
+	arrival.set_session(31);
+	deliver(arrival);
+	ClientUser *again = ClientUser::get(31);
+	ASSERT_NE(again, nullptr);
+	EXPECT_EQ(QString(again->friendName), QStringLiteral("Filiz"));
+	EXPECT_TRUE(again->localMute);
+	EXPECT_TRUE(again->localIgnore);
+	EXPECT_FALSE(again->localIgnoreTTS);
+	EXPECT_FLOAT_EQ(again->localVolume, 2.0f);
+	EXPECT_EQ(again->localNickname, QStringLiteral("F"));
 }
 
 TEST_F(UserStateTest, AvatarAndCommentAreStored) {
