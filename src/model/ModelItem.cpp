@@ -129,11 +129,15 @@ int ModelItem::insertIndex(const Channel *placed) const {
 	const auto isChannel = [this](int i) { return children.at(i)->channel != nullptr; };
 	const int first = registry.usersBeforeChannels ? partitionPoint(0, n, isNotChannel) : 0;
 	const int last = registry.usersBeforeChannels ? n : partitionPoint(0, n, isChannel);
+	// The channel's own item can be among the children only while it hangs below this channel
+	// (a re-sort in place); an arriving or moving channel is not there yet.
 	int own = -1;
-	for (int i = first; i < last; ++i) {
-		if (children.at(i)->channel == placed) {
-			own = i;
-			break;
+	if (channel && placed->parent == channel) {
+		for (int i = first; i < last; ++i) {
+			if (children.at(i)->channel == placed) {
+				own = i;
+				break;
+			}
 		}
 	}
 	const int before =
@@ -151,11 +155,15 @@ int ModelItem::insertIndex(const ClientUser *placed, bool placedIsListener) cons
 	const int split = partitionPoint(blockFirst, blockLast, [this](int i) { return children.at(i)->isListener; });
 	const int first = placedIsListener ? blockFirst : split;
 	const int last = placedIsListener ? split : blockLast;
+	// A user row can be here only while the user is in this channel; listener rows are looked for
+	// always (a user listens to channels it is not in).
 	int own = -1;
-	for (int i = first; i < last; ++i) {
-		if (children.at(i)->user == placed) {
-			own = i;
-			break;
+	if (placedIsListener || (channel && placed->channel.get() == channel)) {
+		for (int i = first; i < last; ++i) {
+			if (children.at(i)->user == placed) {
+				own = i;
+				break;
+			}
 		}
 	}
 	const int before =
