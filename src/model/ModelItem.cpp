@@ -90,44 +90,85 @@ Channel *ModelItem::channelAt(int row) const {
 	return children.at(row)->channel;
 }
 
-int ModelItem::insertIndex(const Channel *placed) const {
-	// The place in the sorted collection is the number of siblings that sort before it.
-	int before = 0;
-	int nonChannels = 0;
-	for (const ModelItem *child : children) {
-		if (!child->channel) {
-			++nonChannels;
-		} else if (child->channel != placed && Channel::lessThan(child->channel, placed)) {
-			++before;
+namespace {
+
+/// The first index in [first, last) at which pred turns false, for a predicate that holds on a
+/// prefix of the range and not after it.
+template < typename Pred > int partitionPoint(int first, int last, Pred pred) {
+	while (first < last) {
+		const int middle = first + (last - first) / 2;
+		if (pred(middle)) {
+			first = middle + 1;
+		} else {
+			last = middle;
 		}
 	}
-	return registry.usersBeforeChannels ? before + nonChannels : before;
+	return first;
+}
+
+/// The number of entries of the sorted segment [first, last) that sort before the placed one,
+/// leaving out the entry at own (-1 for none), by binary search: the segment without own is in order.
+template < typename Less > int countBefore(int first, int last, int own, Less less) {
+	const bool skips = own >= first && own < last;
+	const int size = last - first - (skips ? 1 : 0);
+	return partitionPoint(0, size, [&](int k) {
+		const int index = first + k + (skips && first + k >= own ? 1 : 0);
+		return less(index);
+	});
+}
+
+} // namespace
+
+// The children are kept as contiguous sorted segments (channels; listener entries; users), so a
+// place is found by binary searches instead of comparing with every sibling: a parent with many
+// thousands of children fills in time proportional to n log n, not n squared.
+
+int ModelItem::insertIndex(const Channel *placed) const {
+	const int n = children.size();
+	const auto isNotChannel = [this](int i) { return !children.at(i)->channel; };
+	const auto isChannel = [this](int i) { return children.at(i)->channel != nullptr; };
+	const int first = registry.usersBeforeChannels ? partitionPoint(0, n, isNotChannel) : 0;
+	const int last = registry.usersBeforeChannels ? n : partitionPoint(0, n, isChannel);
+	// The channel's own item can be among the children only while it hangs below this channel
+	// (a re-sort in place); an arriving or moving channel is not there yet.
+	int own = -1;
+	if (channel && placed->parent == channel) {
+		for (int i = first; i < last; ++i) {
+			if (children.at(i)->channel == placed) {
+				own = i;
+				break;
+			}
+		}
+	}
+	const int before =
+	    countBefore(first, last, own, [&](int i) { return Channel::lessThan(children.at(i)->channel, placed); });
+	return first + before;
 }
 
 int ModelItem::insertIndex(const ClientUser *placed, bool placedIsListener) const {
-	int channels = 0;
-	int listeners = 0;
-	int before = 0;
-	for (const ModelItem *child : children) {
-		if (child->channel) {
-			++channels;
-			continue;
-		}
-		if (child->isListener) {
-			++listeners;
-		}
-		if (child->isListener == placedIsListener && child->user != placed && User::lessThan(child->user, placed)) {
-			++before;
+	const int n = children.size();
+	const auto isNotChannel = [this](int i) { return !children.at(i)->channel; };
+	const auto isChannel = [this](int i) { return children.at(i)->channel != nullptr; };
+	// The block of listener entries and users, and inside it the listener entries first.
+	const int blockFirst = registry.usersBeforeChannels ? 0 : partitionPoint(0, n, isChannel);
+	const int blockLast = registry.usersBeforeChannels ? partitionPoint(0, n, isNotChannel) : n;
+	const int split = partitionPoint(blockFirst, blockLast, [this](int i) { return children.at(i)->isListener; });
+	const int first = placedIsListener ? blockFirst : split;
+	const int last = placedIsListener ? split : blockLast;
+	// A user row can be here only while the user is in this channel; listener rows are looked for
+	// always (a user listens to channels it is not in).
+	int own = -1;
+	if (placedIsListener || (channel && placed->channel.get() == channel)) {
+		for (int i = first; i < last; ++i) {
+			if (children.at(i)->user == placed) {
+				own = i;
+				break;
+			}
 		}
 	}
-	int row = before;
-	if (!registry.usersBeforeChannels) {
-		row += channels;
-	}
-	if (!placedIsListener) {
-		row += listeners;
-	}
-	return row;
+	const int before =
+	    countBefore(first, last, own, [&](int i) { return User::lessThan(children.at(i)->user, placed); });
+	return first + before;
 }
 
 QString ModelItem::hash(const ServerHandler *handler) const {

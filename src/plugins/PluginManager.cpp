@@ -1,6 +1,7 @@
 #include "plugins/PluginManager.h"
 
 #include "core/ProcessEnvironment.h"
+#include "model/ClientUser.h"
 #include "settings/GlobalState.h"
 
 #include <QtCore/QDir>
@@ -30,6 +31,16 @@ void PluginManager::rescanPlugins() {
 		}
 	}
 	qDebug("PluginManager: found %d plugin libraries", static_cast< int >(m_pluginFiles.size()));
+}
+
+void PluginManager::on_receiveData(const ClientUser *sender, const std::uint8_t *data, std::size_t dataLength,
+                                   const char *dataID) {
+	if (!sender || !dataID) {
+		return;
+	}
+	emit dataReceived(sender->session,
+	                  QByteArray(reinterpret_cast< const char * >(data), static_cast< int >(dataLength)),
+	                  QString::fromUtf8(dataID));
 }
 
 #include "moc_PluginManager.cpp"

@@ -1,8 +1,14 @@
 #ifndef DRENOT_PLUGINS_PLUGINMANAGER_H_
 #define DRENOT_PLUGINS_PLUGINMANAGER_H_
 
+#include <QtCore/QByteArray>
 #include <QtCore/QObject>
 #include <QtCore/QStringList>
+
+#include <cstddef>
+#include <cstdint>
+
+class ClientUser;
 
 /// Finds the plugin libraries in the plugin folders and keeps the list of them.
 class PluginManager : public QObject {
@@ -22,6 +28,14 @@ public:
 
 	/// Forgets every plugin and scans the plugin folders again.
 	void rescanPlugins();
+
+	/// GUI thread. Plugin data that another user's plugin sent: data holds dataLength bytes and
+	/// dataID is the NUL-terminated identifier the sending plugin chose. Passed on as
+	/// `dataReceived`, for the plugins that take data of that identifier.
+	void on_receiveData(const ClientUser *sender, const std::uint8_t *data, std::size_t dataLength, const char *dataID);
+
+signals:
+	void dataReceived(unsigned int senderSession, const QByteArray &data, const QString &dataID);
 
 private:
 	QStringList m_pluginFiles;

@@ -2,7 +2,9 @@
 #define DRENOT_UI_MAIN_MAINWINDOW_H_
 
 #include <QtCore/QHash>
+#include <QtCore/QList>
 #include <QtCore/QMap>
+#include <QtCore/QPointer>
 #include <QtCore/QUrl>
 #include <QtCore/QVariant>
 #include <QtNetwork/QAbstractSocket>
@@ -26,6 +28,8 @@
 #include <cstdint>
 #include <memory>
 
+class ACLEditor;
+class BanEditor;
 class ChatbarTextEdit;
 class PTTButtonWidget;
 class QAction;
@@ -33,21 +37,34 @@ class QComboBox;
 class QMenu;
 class QTextBrowser;
 class QTimer;
+class QTreeView;
+class UserEdit;
+class UserInformation;
 class UserLocalVolumeSlider;
 class UserModel;
 class UserTreeServices;
 class UserTreeViewState;
 
 namespace PalvorProto {
+class ACL;
+class BanList;
 class ChannelRemove;
 class ChannelState;
+class ContextActionModify;
 class CryptSetup;
+class PermissionDenied;
+class PermissionQuery;
+class PluginDataTransmission;
+class QueryUsers;
 class Reject;
 class ServerConfig;
 class ServerSync;
 class SuggestConfig;
+class TextMessage;
+class UserList;
 class UserRemove;
 class UserState;
+class UserStats;
 class Version;
 } // namespace PalvorProto
 
@@ -93,6 +110,33 @@ public:
 	void msgUserRemove(const PalvorProto::UserRemove &msg);
 	void msgCryptSetup(const PalvorProto::CryptSetup &msg);
 
+	// Control-message handlers of users, channels, chat, refusals and administration, and what
+	// they keep.
+	void msgTextMessage(const PalvorProto::TextMessage &msg);
+	void msgPermissionDenied(const PalvorProto::PermissionDenied &msg);
+	void msgPermissionQuery(const PalvorProto::PermissionQuery &msg);
+	void msgACL(const PalvorProto::ACL &msg);
+	void msgQueryUsers(const PalvorProto::QueryUsers &msg);
+	void msgBanList(const PalvorProto::BanList &msg);
+	void msgUserList(const PalvorProto::UserList &msg);
+	void msgContextActionModify(const PalvorProto::ContextActionModify &msg);
+	void removeContextAction(const PalvorProto::ContextActionModify &msg);
+	void msgUserStats(const PalvorProto::UserStats &msg);
+	void msgPluginDataTransmission(const PalvorProto::PluginDataTransmission &msg);
+	/// The channel of the user tree's current row; null when nothing is selected.
+	Channel *selectedChannel() const;
+	/// The open administration dialogs; null when closed.
+	QPointer< ACLEditor > aclEditor;
+	QPointer< BanEditor > banEditor;
+	QPointer< UserEdit > userEdit;
+	/// The server's context actions for the server, channel and user menus; owned by the window,
+	/// one action may stand in several lists.
+	QList< QAction * > serverContextActions;
+	QList< QAction * > channelContextActions;
+	QList< QAction * > userContextActions;
+	/// The open user-information dialogs by session.
+	QMap< unsigned int, UserInformation * > userInformations;
+
 	/// The rejection type of the server's last Reject; 0 at the start of every attempt.
 	std::atomic< int > lastRejectType{0};
 	/// Whether an ended connection may be retried by the reconnect timer.
@@ -126,6 +170,12 @@ signals:
 	void serverSynchronized();
 	void userAddedChannelListener(ClientUser *user, Channel *channel);
 	void userRemovedChannelListener(ClientUser *user, Channel *channel);
+	/// A channel's state message was applied; enterChanged when it carried an enter flag.
+	void channelStateChanged(Channel *channel, bool enterChanged);
+	/// The server changed the own user's mute, deafen or suppression (the tray icon follows it).
+	void ownServerMuteChanged();
+	/// The cached permissions of the selected channel changed (the menus follow them).
+	void selectedPermissionsChanged();
 
 public slots:
 	void on_qaServerConnect_triggered(bool autoConnect = false);
@@ -139,6 +189,10 @@ public slots:
 	void on_qaAudioMute_triggered();
 	void on_qaAudioDeaf_triggered();
 	void pttReleased();
+	/// Sends the triggering context action for the current selection.
+	void context_triggered();
+	/// Forgets a user-information dialog that is being destroyed.
+	void destroyUserInformation();
 
 	// Transmit modes and the push-to-talk window, whisper/shout targets, log links and chat sending.
 public:
@@ -249,6 +303,19 @@ private:
 	/// Whether closing should ask first, given the quit behaviour.
 	bool askBeforeQuitting() const;
 
+	// Parts of the user-state handler: the move, the listener entries, the flags and their lines.
+	void applyUserMove(ClientUser *actor, ClientUser *self, ClientUser *user, Channel *channel);
+	void applyListenerChanges(const PalvorProto::UserState &msg, ClientUser *self, ClientUser *user);
+	void applyUserFlags(const PalvorProto::UserState &msg, ClientUser *actor, ClientUser *self, ClientUser *user);
+	void logPrioritySpeaker(ClientUser *actor, ClientUser *self, ClientUser *user, bool wasSet);
+	void logServerMute(const PalvorProto::UserState &msg, ClientUser *actor, ClientUser *self, ClientUser *user);
+	/// The answer to the pod bay doors.
+	void replyAsTheShipsComputer();
+	/// Takes a destroyed user-information dialog out of the map.
+	void forgetUserInformation(QObject *gone);
+	/// Receiver of the user-information dialogs' destruction while the window's members live.
+	std::unique_ptr< QObject > m_userInformationGuard;
+
 	std::unique_ptr< UserTreeViewState > m_userTreeState;
 
 	// User tree presentation and the local volume slider of the user menu.
@@ -258,5 +325,9 @@ public:
 private:
 	std::unique_ptr< UserTreeServices > m_userTreeServices;
 };
+
+/// The text that speech reads for a chat message when the settings leave out its scope or author;
+/// null when they leave out neither.
+QString textMessageSpeech(const QString &message, const QString &senderName, const QString &scope);
 
 #endif

@@ -3,8 +3,10 @@
 
 #include "ui/main/MainWindow.h"
 
+#include "model/ClientUser.h"
 #include "net/ProtocolTypes.h"
 #include "net/ServerHandler.h"
+#include "plugins/PluginManager.h"
 #include "proto/Palvor.pb.h"
 #include "settings/GlobalState.h"
 #include "ui/log/Log.h"
@@ -52,6 +54,56 @@ void MainWindow::dispatchControlMessage(unsigned int type, const QByteArray &pay
 	case TCPMessageType::UserState:
 		parseAndRun< PalvorProto::UserState >(payload, [this](const auto &m) { msgUserState(m); });
 		break;
+	case TCPMessageType::BanList:
+		parseAndRun< PalvorProto::BanList >(payload, [this](const auto &m) { msgBanList(m); });
+		break;
+	case TCPMessageType::TextMessage:
+		parseAndRun< PalvorProto::TextMessage >(payload, [this](const auto &m) { msgTextMessage(m); });
+		break;
+	case TCPMessageType::PermissionDenied:
+		parseAndRun< PalvorProto::PermissionDenied >(payload, [this](const auto &m) { msgPermissionDenied(m); });
+		break;
+	case TCPMessageType::ACL:
+		parseAndRun< PalvorProto::ACL >(payload, [this](const auto &m) { msgACL(m); });
+		break;
+	case TCPMessageType::QueryUsers:
+		parseAndRun< PalvorProto::QueryUsers >(payload, [this](const auto &m) { msgQueryUsers(m); });
+		break;
+	case TCPMessageType::ContextActionModify:
+		parseAndRun< PalvorProto::ContextActionModify >(payload, [this](const auto &m) { msgContextActionModify(m); });
+		break;
+	case TCPMessageType::UserList:
+		parseAndRun< PalvorProto::UserList >(payload, [this](const auto &m) { msgUserList(m); });
+		break;
+	case TCPMessageType::PermissionQuery:
+		parseAndRun< PalvorProto::PermissionQuery >(payload, [this](const auto &m) { msgPermissionQuery(m); });
+		break;
+	case TCPMessageType::UserStats:
+		parseAndRun< PalvorProto::UserStats >(payload, [this](const auto &m) { msgUserStats(m); });
+		break;
+	case TCPMessageType::PluginDataTransmission:
+		parseAndRun< PalvorProto::PluginDataTransmission >(payload,
+		                                                   [this](const auto &m) { msgPluginDataTransmission(m); });
+		break;
+	// Parsed and dropped: voice never arrives here, and these are requests of the client's own kind.
+	case TCPMessageType::UDPTunnel:
+		parseAndRun< PalvorProto::UDPTunnel >(payload, [](const auto &) {});
+		break;
+	case TCPMessageType::Authenticate:
+		parseAndRun< PalvorProto::Authenticate >(payload, [](const auto &) {});
+		break;
+	case TCPMessageType::Ping:
+		parseAndRun< PalvorProto::Ping >(payload, [](const auto &) {});
+		break;
+	case TCPMessageType::ContextAction:
+		parseAndRun< PalvorProto::ContextAction >(payload, [](const auto &) {});
+		break;
+	case TCPMessageType::VoiceTarget:
+		parseAndRun< PalvorProto::VoiceTarget >(payload, [](const auto &) {});
+		break;
+	case TCPMessageType::RequestBlob:
+		parseAndRun< PalvorProto::RequestBlob >(payload, [](const auto &) {});
+		break;
 	case TCPMessageType::CryptSetup:
 		parseAndRun< PalvorProto::CryptSetup >(payload, [this](const auto &m) { msgCryptSetup(m); });
 		break;
@@ -74,8 +126,21 @@ void MainWindow::dispatchControlMessage(unsigned int type, const QByteArray &pay
 		parseAndRun< PalvorProto::SuggestConfig >(payload, [this](const auto &m) { msgSuggestConfig(m); });
 		break;
 	default:
-		// Voice, pings and the messages whose handlers and dialogs come with the administration,
-		// chat and plugin features are not acted on here.
+		// Types beyond the table.
 		break;
 	}
+}
+
+void MainWindow::msgPluginDataTransmission(const PalvorProto::PluginDataTransmission &msg) {
+	if (!msg.has_sendersession() || !msg.has_data() || !msg.has_dataid()) {
+		return;
+	}
+	ClientUser *sender = ClientUser::get(msg.sendersession());
+	PluginManager *plugins = g_globalState->pluginManager;
+	if (!sender || !plugins) {
+		return;
+	}
+	const std::string &data = msg.data();
+	plugins->on_receiveData(sender, reinterpret_cast< const std::uint8_t * >(data.data()), data.size(),
+	                        msg.dataid().c_str());
 }

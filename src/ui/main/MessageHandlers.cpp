@@ -1,12 +1,9 @@
 // The main window's handlers of the server's session messages: version, refusal, synchronisation,
-// configuration, the voice cipher's keys, and the channel and user states that build the local
-// mirror of the server.
+// configuration and the voice cipher's keys.
 
 #include "ui/main/MainWindow.h"
 
 #include "core/Version.h"
-#include "model/Channel.h"
-#include "model/ChannelListenerManager.h"
 #include "model/ClientUser.h"
 #include "model/UserModel.h"
 #include "net/ServerHandler.h"
@@ -118,6 +115,11 @@ void MainWindow::msgServerSync(const PalvorProto::ServerSync &msg) {
 		logWelcomeText(msg.welcome_text());
 	}
 
+	if (userModel) {
+		userModel->ensureSelfVisible();
+		userModel->recheckLinks();
+	}
+
 	resetTargetPool();
 
 	moveToDesiredChannel();
@@ -173,176 +175,6 @@ void MainWindow::msgSuggestConfig(const PalvorProto::SuggestConfig &msg) {
 		Log::log(Log::Warning, msg.push_to_talk() ? tr("The server requests Push-to-Talk be enabled.")
 		                                          : tr("The server requests Push-to-Talk be disabled."));
 	}
-}
-
-// The tree handlers change users and channels only through the user tree model, which keeps the
-// rows in step with the objects.
-
-namespace {
-
-/// The channels of the ids that exist.
-template < typename Ids > QList< Channel * > existingChannels(const Ids &ids) {
-	QList< Channel * > channels;
-	for (const auto id : ids) {
-		if (Channel *channel = Channel::get(static_cast< int >(id))) {
-			channels << channel;
-		}
-	}
-	return channels;
-}
-
-} // namespace
-
-void MainWindow::msgChannelState(const PalvorProto::ChannelState &msg) {
-	if (!msg.has_channel_id() || !userModel) {
-		return;
-	}
-	const int id = static_cast< int >(msg.channel_id());
-	Channel *channel = Channel::get(id);
-	Channel *parent = msg.has_parent() ? Channel::get(static_cast< int >(msg.parent())) : nullptr;
-	if (!channel) {
-		// A new channel needs its name and a known parent.
-		if (!parent || !msg.has_name()) {
-			return;
-		}
-		channel = userModel->addChannel(id, parent, QString::fromStdString(msg.name()));
-		if (!channel) {
-			return;
-		}
-	} else if (parent && parent != channel->parent) {
-		// Never hang a channel below itself or its own descendants.
-		for (Channel *above = parent; above; above = above->parent) {
-			if (above == channel) {
-				qWarning("Server asked to move a channel into itself or one of its children");
-				return;
-			}
-		}
-		userModel->moveChannel(channel, parent);
-	}
-	if (msg.has_name()) {
-		userModel->renameChannel(channel, QString::fromStdString(msg.name()));
-	}
-	if (msg.has_description_hash()) {
-		userModel->setCommentHash(channel, QByteArray::fromStdString(msg.description_hash()));
-	}
-	if (msg.has_description()) {
-		userModel->setComment(channel, QString::fromStdString(msg.description()));
-	}
-	if (msg.has_position() && msg.position() != channel->position) {
-		userModel->repositionChannel(channel, msg.position());
-	}
-	if (msg.has_temporary()) {
-		channel->temporary = msg.temporary();
-	}
-	if (msg.has_max_users()) {
-		channel->maxUsers = msg.max_users();
-	}
-	if (msg.links_size() > 0) {
-		channel->unlink();
-		userModel->recheckLinks();
-		const QList< Channel * > links = existingChannels(msg.links());
-		if (!links.isEmpty()) {
-			userModel->linkChannels(channel, links);
-		}
-	}
-	if (msg.links_remove_size() > 0) {
-		const QList< Channel * > links = existingChannels(msg.links_remove());
-		if (!links.isEmpty()) {
-			userModel->unlinkChannels(channel, links);
-		}
-	}
-	if (msg.links_add_size() > 0) {
-		const QList< Channel * > links = existingChannels(msg.links_add());
-		if (!links.isEmpty()) {
-			userModel->linkChannels(channel, links);
-		}
-	}
-}
-
-void MainWindow::msgChannelRemove(const PalvorProto::ChannelRemove &msg) {
-	Channel *channel = Channel::get(static_cast< int >(msg.channel_id()));
-	if (!channel || channel->id == 0 || !userModel) {
-		return;
-	}
-	if (!userModel->removeChannel(channel, true)) {
-		Log::log(Log::Critical, tr("Protocol violation. Server sent remove for occupied channel."));
-		if (const ServerHandlerPtr handler = g_globalState->serverHandler) {
-			handler->disconnect();
-		}
-	}
-}
-
-void MainWindow::msgUserState(const PalvorProto::UserState &msg) {
-	if (!msg.has_session() || !userModel) {
-		return;
-	}
-	ClientUser *user = ClientUser::get(msg.session());
-	if (!user) {
-		// A user arrives with its name; other states for unknown sessions are stale.
-		if (!msg.has_name()) {
-			return;
-		}
-		user = userModel->addUser(msg.session(), QString::fromStdString(msg.name()));
-	} else if (msg.has_name()) {
-		const QString name = QString::fromStdString(msg.name());
-		if (name != user->name) {
-			userModel->renameUser(user, name);
-		}
-	}
-	if (msg.has_channel_id()) {
-		Channel *channel = Channel::get(static_cast< int >(msg.channel_id()));
-		if (channel && channel != user->channel) {
-			userModel->moveUser(user, channel);
-		}
-	}
-	if (msg.has_hash()) {
-		userModel->setHash(user, QString::fromStdString(msg.hash()));
-	}
-	if (msg.has_user_id()) {
-		userModel->setUserId(user, static_cast< int >(msg.user_id()));
-	}
-
-	// Listener entries: the registry first, then the tree through the window's signals.
-	ChannelListenerManager *listeners = g_globalState->channelListenerManager.get();
-	for (const std::uint32_t id : msg.listening_channel_add()) {
-		Channel *channel = Channel::get(static_cast< int >(id));
-		if (!channel || (listeners && listeners->isListening(user->session, channel->id))) {
-			continue;
-		}
-		if (listeners) {
-			listeners->addListener(user->session, channel->id);
-		}
-		emit userAddedChannelListener(user, channel);
-	}
-	for (const std::uint32_t id : msg.listening_channel_remove()) {
-		Channel *channel = Channel::get(static_cast< int >(id));
-		if (!channel) {
-			continue;
-		}
-		if (listeners) {
-			listeners->removeListener(user->session, channel->id);
-		}
-		emit userRemovedChannelListener(user, channel);
-	}
-
-	if (msg.has_comment_hash()) {
-		userModel->setCommentHash(user, QByteArray::fromStdString(msg.comment_hash()));
-	}
-	if (msg.has_comment()) {
-		userModel->setComment(user, QString::fromStdString(msg.comment()));
-	}
-}
-
-void MainWindow::msgUserRemove(const PalvorProto::UserRemove &msg) {
-	ClientUser *user = ClientUser::get(msg.session());
-	if (!user || !userModel) {
-		return;
-	}
-	// The local user's own object stays until the disconnect clears the tree.
-	if (msg.session() == g_globalState->sessionId) {
-		return;
-	}
-	userModel->removeUser(user);
 }
 
 void MainWindow::msgCryptSetup(const PalvorProto::CryptSetup &msg) {

@@ -11,6 +11,8 @@ holds message lists and rules:
   "CryptResync" (the server's encrypt nonce as server_nonce) and "CryptRequest" (an empty
   CryptSetup asking for the client's nonce) may stand in any list, like every step name.
 - "after_sync": sent after the session start.
+- "ban_list": the entries a BanList query returns; a channel's "acl" entry is what an ACL query
+  about it returns (see replies.py for the other administration answers).
 - "rules": [{"on": "TextMessage", "match": {"message": "hi"}, "reply": [entries],
   "replace_default": false, "once": false}]; "match" compares fields of the received message
   (in the record's form) and may be left out.
@@ -69,6 +71,8 @@ class ServerConfig:
     os: str = "Linux"
     os_version: str = "test"
     min_client_version: Optional[str] = None
+    # What a BanList query returns (BanEntry fields; "address" in hex).
+    ban_list: List[Dict[str, Any]] = field(default_factory=list)
     channels: List[Dict[str, Any]] = field(default_factory=_default_channels)
     # Users already on the server (UserState fields; "session" is assigned when missing).
     users: List[Dict[str, Any]] = field(default_factory=_default_users)

@@ -33,6 +33,7 @@ from . import proto
 from .certificate import ServerCertificate
 from .config import ServerConfig, parse_version
 from .ocb2 import CryptState
+from .replies import AdminReplies
 from .udp import MAX_PACKET, PROTOBUF_FROM_VERSION, UdpCodec, Voice, Ping, legacy_extended_ping_reply
 
 MAX_FRAME_LENGTH = 0x7FFFFF
@@ -123,7 +124,7 @@ class Client:
         self.closed = False
 
 
-class PalvorTestServer:
+class PalvorTestServer(AdminReplies):
     def __init__(self, config=None, schema=None):
         self.config = config or ServerConfig()
         self.host = require_loopback(self.config.host)
@@ -524,7 +525,7 @@ class PalvorTestServer:
     def _step_ChannelStates(self, client):
         linked = []
         for channel in self._channel_order():
-            fields = {k: v for k, v in channel.items() if k not in ("token", "links")}
+            fields = {k: v for k, v in channel.items() if k not in ("token", "links", "acl")}
             if "token" in channel:
                 fields.update(is_enter_restricted=True, can_enter=channel["token"] in client.tokens)
             self._send(client, self._parse("ChannelState", fields))

@@ -1,3 +1,4 @@
+#include "MessageHandlerFixture.h"
 #include "model/Channel.h"
 #include "model/ClientUser.h"
 #include "net/ProtocolTypes.h"
@@ -6,7 +7,6 @@
 #include "net/UdpPacketCodec.h"
 #include "proto/Palvor.pb.h"
 #include "settings/GlobalState.h"
-#include "support/LoggingStateTest.h"
 #include "ui/log/Log.h"
 #include "ui/main/MainWindow.h"
 
@@ -18,63 +18,6 @@
 using Palvor::Protocol::TCPMessageType;
 
 namespace {
-
-class MessageHandlersTest : public LoggingStateTest {
-protected:
-	void SetUp() override {
-		LoggingStateTest::SetUp();
-		window = std::make_unique< MainWindow >();
-		state->mainWindow = window.get();
-	}
-	void TearDown() override {
-		state->serverHandler.reset();
-		state->mainWindow = nullptr;
-		window.reset();
-		LoggingStateTest::TearDown();
-	}
-
-	/// Posts the message as the connection thread does and lets the window handle it.
-	void deliver(TCPMessageType type, const google::protobuf::Message &message) {
-		deliverRaw(type, QByteArray::fromStdString(message.SerializeAsString()));
-	}
-	void deliverRaw(TCPMessageType type, const QByteArray &payload) {
-		QCoreApplication::postEvent(window.get(), new ServerHandlerMessageEvent(payload, type));
-		QCoreApplication::processEvents();
-	}
-
-	/// The log lines without their time stamps.
-	QStringList logLines() const {
-		QStringList lines;
-		for (const QString &line : state->log->lines()) {
-			lines << line.section(QStringLiteral("] "), 1);
-		}
-		return lines;
-	}
-
-	ServerHandler &handler() {
-		if (!state->serverHandler) {
-			state->serverHandler = std::make_shared< ServerHandler >();
-		}
-		return *state->serverHandler;
-	}
-
-	void addChannel(unsigned int id, unsigned int parent, const char *name) {
-		PalvorProto::ChannelState channel;
-		channel.set_channel_id(id);
-		channel.set_parent(parent);
-		channel.set_name(name);
-		deliver(TCPMessageType::ChannelState, channel);
-	}
-	void addUser(unsigned int session, const char *name, unsigned int channelId) {
-		PalvorProto::UserState user;
-		user.set_session(session);
-		user.set_name(name);
-		user.set_channel_id(channelId);
-		deliver(TCPMessageType::UserState, user);
-	}
-
-	std::unique_ptr< MainWindow > window;
-};
 
 TEST_F(MessageHandlersTest, VersionFormsGiveTheServerVersion) {
 	struct Case {
@@ -244,6 +187,8 @@ TEST_F(MessageHandlersTest, ChannelAndUserStatesBuildTheTree) {
 	addChannel(2, 1, "Games/Chess");
 	addChannel(3, 2, "Room");
 	addUser(7, "alice", 2);
+	addUser(9, "me", 0);
+	state->sessionId = 9;
 	ClientUser *alice = ClientUser::get(7);
 	ASSERT_NE(alice, nullptr);
 	EXPECT_EQ(alice->name, QStringLiteral("alice"));
@@ -276,12 +221,14 @@ TEST_F(MessageHandlersTest, ChannelAndUserStatesBuildTheTree) {
 }
 
 TEST_F(MessageHandlersTest, UserRemoveForgetsTheUser) {
+	addUser(1, "me", 0);
+	state->sessionId = 1;
 	addUser(3, "bob", 0);
 	PalvorProto::UserRemove removal;
 	removal.set_session(3);
 	deliver(TCPMessageType::UserRemove, removal);
 	EXPECT_EQ(ClientUser::get(3), nullptr);
-	EXPECT_TRUE(Channel::get(0)->users.isEmpty());
+	EXPECT_EQ(Channel::get(0)->users.size(), 1);
 }
 
 } // namespace

@@ -1,0 +1,209 @@
+// The main window's handlers of cached permissions, access lists, server-defined context actions,
+// user statistics and the administration lists that open their dialogs.
+
+#include "ui/main/MainWindow.h"
+
+#include "model/Channel.h"
+#include "model/ClientUser.h"
+#include "model/UserModel.h"
+#include "net/ProtocolTypes.h"
+#include "net/ServerHandler.h"
+#include "proto/Palvor.pb.h"
+#include "settings/GlobalState.h"
+#include "ui/admin/ACLEditor.h"
+#include "ui/admin/BanEditor.h"
+#include "ui/admin/UserEdit.h"
+#include "ui/admin/UserInformation.h"
+
+#include <QtCore/QSet>
+#include <QtWidgets/QAction>
+#include <QtWidgets/QTreeView>
+#include <google/protobuf/unknown_field_set.h>
+
+namespace {
+
+/// Every permission bit; what a channel is assumed to allow while its own answer is on the way.
+constexpr std::uint32_t kAllPermissions = 0x1F0FFF;
+
+/// Whether the message carried a field of this number with a value its schema does not know (an
+/// enumeration value beyond the list, which the parse keeps aside instead of setting the field).
+bool hasUnknownField(const google::protobuf::Message &message, int number) {
+	const google::protobuf::UnknownFieldSet &unknown = message.GetReflection()->GetUnknownFields(message);
+	for (int i = 0; i < unknown.field_count(); ++i) {
+		if (unknown.field(i).number() == number) {
+			return true;
+		}
+	}
+	return false;
+}
+
+/// Closes and deletes an open dialog and forgets it.
+template < typename Dialog > void discard(QPointer< Dialog > &dialog) {
+	if (dialog) {
+		dialog->reject();
+		delete dialog.data();
+	}
+	dialog.clear();
+}
+
+} // namespace
+
+Channel *MainWindow::selectedChannel() const {
+	if (!userModel || !qtvUsers) {
+		return nullptr;
+	}
+	return userModel->getChannel(qtvUsers->currentIndex());
+}
+
+void MainWindow::msgPermissionQuery(const PalvorProto::PermissionQuery &msg) {
+	Channel *selected = selectedChannel();
+	if (msg.flush()) {
+		if (userModel) {
+			for (ModelItem *item : userModel->registry().itemsByChannel) {
+				item->channel->permissions = 0;
+			}
+		}
+		if (selected && selected->id != static_cast< int >(msg.channel_id())) {
+			if (const ServerHandlerPtr handler = g_globalState->serverHandler) {
+				PalvorProto::PermissionQuery query;
+				query.set_channel_id(static_cast< unsigned int >(selected->id));
+				handler->sendMessage(query, Palvor::Protocol::TCPMessageType::PermissionQuery);
+			}
+			selected->permissions = kAllPermissions;
+		}
+	}
+	Channel *channel = Channel::get(static_cast< int >(msg.channel_id()));
+	if (!channel) {
+		return;
+	}
+	channel->permissions = msg.permissions();
+	if (channel->id == 0) {
+		g_globalState->rootPermissions = msg.permissions();
+	}
+	if (channel == selected) {
+		emit selectedPermissionsChanged();
+	}
+}
+
+void MainWindow::msgACL(const PalvorProto::ACL &msg) {
+	discard(aclEditor);
+	if (Channel::get(static_cast< int >(msg.channel_id()))) {
+		aclEditor = new ACLEditor(static_cast< int >(msg.channel_id()), msg, this);
+		aclEditor->show();
+	}
+}
+
+void MainWindow::msgQueryUsers(const PalvorProto::QueryUsers &msg) {
+	if (aclEditor) {
+		aclEditor->applyQueryUsersReply(msg);
+	}
+}
+
+void MainWindow::msgBanList(const PalvorProto::BanList &msg) {
+	discard(banEditor);
+	banEditor = new BanEditor(msg, this);
+	banEditor->show();
+}
+
+void MainWindow::msgUserList(const PalvorProto::UserList &msg) {
+	discard(userEdit);
+	userEdit = new UserEdit(msg, this);
+	userEdit->show();
+}
+
+void MainWindow::msgContextActionModify(const PalvorProto::ContextActionModify &msg) {
+	if (hasUnknownField(msg, PalvorProto::ContextActionModify::kOperationFieldNumber)) {
+		return;
+	}
+	if (msg.has_operation()) {
+		if (msg.operation() == PalvorProto::ContextActionModify::Remove) {
+			removeContextAction(msg);
+			return;
+		}
+		if (msg.operation() != PalvorProto::ContextActionModify::Add) {
+			return;
+		}
+	}
+	QAction *action = new QAction(QString::fromStdString(msg.text()), this);
+	action->setData(QString::fromStdString(msg.action()));
+	connect(action, &QAction::triggered, this, &MainWindow::context_triggered);
+	if (msg.context() & PalvorProto::ContextActionModify::Server) {
+		serverContextActions.append(action);
+	}
+	if (msg.context() & PalvorProto::ContextActionModify::User) {
+		userContextActions.append(action);
+	}
+	if (msg.context() & PalvorProto::ContextActionModify::Channel) {
+		channelContextActions.append(action);
+	}
+}
+
+void MainWindow::removeContextAction(const PalvorProto::ContextActionModify &msg) {
+	const QVariant name = QString::fromStdString(msg.action());
+	QSet< QAction * > actions;
+	for (const QList< QAction * > *list : {&serverContextActions, &channelContextActions, &userContextActions}) {
+		for (QAction *action : *list) {
+			actions.insert(action);
+		}
+	}
+	for (QAction *action : actions) {
+		if (action->data() == name) {
+			serverContextActions.removeOne(action);
+			channelContextActions.removeOne(action);
+			userContextActions.removeOne(action);
+			delete action;
+		}
+	}
+}
+
+void MainWindow::context_triggered() {
+	QAction *action = qobject_cast< QAction * >(sender());
+	const ServerHandlerPtr handler = g_globalState->serverHandler;
+	if (!action || !handler) {
+		return;
+	}
+	PalvorProto::ContextAction request;
+	request.set_action(action->data().toString().toStdString());
+	if (userModel && qtvUsers) {
+		const QModelIndex current = qtvUsers->currentIndex();
+		if (ClientUser *user = userModel->getUser(current); user && userContextActions.contains(action)) {
+			request.set_session(user->session);
+		} else if (Channel *channel = userModel->getChannel(current);
+		           channel && channelContextActions.contains(action)) {
+			request.set_channel_id(static_cast< unsigned int >(channel->id));
+		}
+	}
+	handler->sendMessage(request, Palvor::Protocol::TCPMessageType::ContextAction);
+}
+
+void MainWindow::msgUserStats(const PalvorProto::UserStats &msg) {
+	if (UserInformation *open = userInformations.value(msg.session())) {
+		open->updateFromUserStats(msg);
+		return;
+	}
+	UserInformation *dialog = new UserInformation(msg, this);
+	dialog->setAttribute(Qt::WA_DeleteOnClose, true);
+	// The guard dies with the window's members, before the window deletes its child dialogs, so a
+	// dialog destroyed with the window no longer reaches the map.
+	if (!m_userInformationGuard) {
+		m_userInformationGuard = std::make_unique< QObject >();
+	}
+	connect(dialog, &QObject::destroyed, m_userInformationGuard.get(),
+	        [this](QObject *gone) { forgetUserInformation(gone); });
+	userInformations.insert(msg.session(), dialog);
+	dialog->show();
+}
+
+void MainWindow::destroyUserInformation() {
+	forgetUserInformation(sender());
+}
+
+void MainWindow::forgetUserInformation(QObject *gone) {
+	for (auto it = userInformations.begin(); it != userInformations.end();) {
+		if (it.value() == gone) {
+			it = userInformations.erase(it);
+		} else {
+			++it;
+		}
+	}
+}

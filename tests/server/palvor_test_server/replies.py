@@ -1,0 +1,62 @@
+"""Answers of the test server to the client's administration and information requests.
+
+`AdminReplies` is mixed into the server class: each `_msg_<Name>` method answers one request the
+way a server of the protocol does, with data from the script:
+- "ban_list": the ban entries a BanList query returns ({"address" hex, "mask", ...});
+- "registered": the registered users, which a UserList request lists and a QueryUsers resolves;
+- an ACL query returns the channel's "acl" entry of the channel list (or an empty list);
+- a UserStats request returns the statistics of that session;
+- the text message "Open the pod bay doors, HAL." to a channel is answered with the H9K refusal.
+"""
+
+POD_BAY = "Open the pod bay doors, HAL."
+
+
+class AdminReplies:
+    def _msg_BanList(self, client, message):
+        if client.synced and message.query:
+            self._send(client, self._parse("BanList", {"bans": list(self.config.ban_list)}))
+
+    def _msg_UserList(self, client, message):
+        if client.synced and not message.users:
+            users = [{"user_id": u["user_id"], "name": u["name"]} for u in self.config.registered if "user_id" in u]
+            self._send(client, self._parse("UserList", {"users": users}))
+
+    def _msg_QueryUsers(self, client, message):
+        if not client.synced:
+            return
+        by_id = {u["user_id"]: u["name"] for u in self.config.registered if "user_id" in u}
+        by_name = {u["name"].lower(): u["user_id"] for u in self.config.registered if "user_id" in u}
+        ids, names = [], []
+        for user_id in message.ids:
+            if user_id in by_id:
+                ids.append(user_id)
+                names.append(by_id[user_id])
+        for name in message.names:
+            if name.lower() in by_name:
+                ids.append(by_name[name.lower()])
+                names.append(name)
+        self._send(client, self.schema.new("QueryUsers", ids=ids, names=names))
+
+    def _msg_ACL(self, client, message):
+        if not client.synced or not message.query:
+            return
+        channel = self._channels.get(message.channel_id)
+        if channel is None:
+            self._send(client, self.schema.new("PermissionDenied", type=0, reason="No such channel"))
+            return
+        fields = {"channel_id": message.channel_id}
+        fields.update(channel.get("acl", {}))
+        self._send(client, self._parse("ACL", fields))
+
+    def _msg_UserStats(self, client, message):
+        if not client.synced:
+            return
+        session = message.session if message.HasField("session") else client.session
+        self._send(client, self._parse("UserStats", {
+            "session": session, "stats_only": message.stats_only, "tcp_packets": 1, "udp_packets": 0,
+            "onlinesecs": 1, "idlesecs": 0}))
+
+    def _msg_TextMessage(self, client, message):
+        if client.synced and message.message == POD_BAY and message.channel_id:
+            self._send(client, self.schema.new("PermissionDenied", type=5))

@@ -1,0 +1,184 @@
+#include "MessageHandlerFixture.h"
+
+#include "model/UserModel.h"
+#include "plugins/PluginManager.h"
+#include "ui/admin/ACLEditor.h"
+#include "ui/admin/BanEditor.h"
+#include "ui/admin/UserEdit.h"
+#include "ui/admin/UserInformation.h"
+
+#include <QtTest/QSignalSpy>
+#include <QtWidgets/QAction>
+#include <QtWidgets/QTreeView>
+
+namespace {
+
+class AdminMessageTest : public MessageHandlersTest {
+protected:
+	void SetUp() override {
+		MessageHandlersTest::SetUp();
+		startSession();
+	}
+	void select(Channel *channel) { window->qtvUsers->setCurrentIndex(window->userModel->index(channel)); }
+	static PalvorProto::PermissionQuery query(unsigned int channel, unsigned int permissions, bool flush) {
+		PalvorProto::PermissionQuery m;
+		m.set_channel_id(channel);
+		m.set_permissions(permissions);
+		m.set_flush(flush);
+		return m;
+	}
+};
+
+TEST_F(AdminMessageTest, PermissionQueriesFillTheCache) {
+	Channel *lobby = Channel::get(1);
+	Channel *games = Channel::get(2);
+	Channel::get(3)->permissions = 0x55;
+	QSignalSpy menus(window.get(), &MainWindow::selectedPermissionsChanged);
+
+	// A flush for the selected channel clears every cache and stores the new value there.
+	select(lobby);
+	deliver(TCPMessageType::PermissionQuery, query(1, 0x30E, true));
+	EXPECT_EQ(lobby->permissions, 0x30Eu);
+	EXPECT_EQ(Channel::get(3)->permissions, 0u);
+	EXPECT_EQ(menus.count(), 1);
+
+	// A flush for another channel assumes every permission for the selected one meanwhile.
+	deliver(TCPMessageType::PermissionQuery, query(2, 0x2, true));
+	EXPECT_EQ(lobby->permissions, 0x1F0FFFu);
+	EXPECT_EQ(games->permissions, 0x2u);
+
+	// The root's value is also the global root permissions; unknown channels store nothing.
+	deliver(TCPMessageType::PermissionQuery, query(0, 0x7, false));
+	EXPECT_EQ(state->rootPermissions, 0x7u);
+	deliver(TCPMessageType::PermissionQuery, query(4242, 0x7, false));
+	EXPECT_EQ(Channel::get(4242), nullptr);
+}
+
+TEST_F(AdminMessageTest, AccessListsOpenOneEditorAndReceiveUserNames) {
+	PalvorProto::ACL acl;
+	acl.set_channel_id(2);
+	acl.add_acls()->set_group("admin");
+	deliver(TCPMessageType::ACL, acl);
+	QPointer< ACLEditor > first = window->aclEditor;
+	ASSERT_TRUE(first);
+	EXPECT_EQ(first->channelId(), 2);
+	EXPECT_EQ(first->acl().acls_size(), 1);
+
+	PalvorProto::QueryUsers names;
+	names.add_ids(5);
+	names.add_names("Eda");
+	names.add_ids(6);
+	deliver(TCPMessageType::QueryUsers, names);
+	EXPECT_EQ(first->userName(5), QStringLiteral("Eda"));
+	EXPECT_EQ(first->userId(QStringLiteral("eda")), 5);
+	EXPECT_TRUE(first->userName(6).isEmpty());
+
+	// A second list replaces the editor; one for an unknown channel closes it and opens none.
+	deliver(TCPMessageType::ACL, acl);
+	EXPECT_FALSE(first);
+	ASSERT_TRUE(window->aclEditor);
+	acl.set_channel_id(999);
+	deliver(TCPMessageType::ACL, acl);
+	EXPECT_FALSE(window->aclEditor);
+	deliver(TCPMessageType::QueryUsers, names);
+}
+
+TEST_F(AdminMessageTest, BanAndUserListsReplaceTheirOpenDialog) {
+	PalvorProto::BanList bans;
+	auto *ban = bans.add_bans();
+	ban->set_address(std::string(16, '\0'));
+	ban->set_mask(128);
+	deliver(TCPMessageType::BanList, bans);
+	QPointer< BanEditor > first = window->banEditor;
+	ASSERT_TRUE(first);
+	deliver(TCPMessageType::BanList, bans);
+	EXPECT_FALSE(first);
+	ASSERT_TRUE(window->banEditor);
+	EXPECT_EQ(window->banEditor->banList().bans_size(), 1);
+
+	PalvorProto::UserList users;
+	users.add_users()->set_user_id(3);
+	deliver(TCPMessageType::UserList, users);
+	QPointer< UserEdit > edit = window->userEdit;
+	ASSERT_TRUE(edit);
+	deliver(TCPMessageType::UserList, users);
+	EXPECT_FALSE(edit);
+	EXPECT_EQ(window->userEdit->userList().users_size(), 1);
+}
+
+TEST_F(AdminMessageTest, ContextActionsJoinTheirMenusAndLeaveByName) {
+	PalvorProto::ContextActionModify add;
+	add.set_action("poke");
+	add.set_text("Poke");
+	add.set_context(PalvorProto::ContextActionModify::User | PalvorProto::ContextActionModify::Channel);
+	deliver(TCPMessageType::ContextActionModify, add);
+	ASSERT_EQ(window->userContextActions.size(), 1);
+	ASSERT_EQ(window->channelContextActions.size(), 1);
+	EXPECT_TRUE(window->serverContextActions.isEmpty());
+	EXPECT_EQ(window->userContextActions.first(), window->channelContextActions.first());
+	EXPECT_EQ(window->userContextActions.first()->text(), QStringLiteral("Poke"));
+
+	// An unknown operation is ignored, a second add of the name sits beside the first.
+	PalvorProto::ContextActionModify odd = add;
+	odd.set_operation(static_cast< PalvorProto::ContextActionModify::Operation >(7));
+	deliver(TCPMessageType::ContextActionModify, odd);
+	add.set_context(PalvorProto::ContextActionModify::Server);
+	deliver(TCPMessageType::ContextActionModify, add);
+	EXPECT_EQ(window->serverContextActions.size(), 1);
+	EXPECT_EQ(window->userContextActions.size(), 1);
+
+	PalvorProto::ContextActionModify remove;
+	remove.set_action("nothing");
+	remove.set_operation(PalvorProto::ContextActionModify::Remove);
+	deliver(TCPMessageType::ContextActionModify, remove);
+	EXPECT_EQ(window->serverContextActions.size(), 1);
+	remove.set_action("poke");
+	deliver(TCPMessageType::ContextActionModify, remove);
+	EXPECT_TRUE(window->serverContextActions.isEmpty());
+	EXPECT_TRUE(window->userContextActions.isEmpty());
+	EXPECT_TRUE(window->channelContextActions.isEmpty());
+}
+
+TEST_F(AdminMessageTest, UserStatsUpdateTheOpenDialogOfTheSession) {
+	PalvorProto::UserStats stats;
+	stats.set_session(2);
+	stats.set_tcp_packets(10);
+	deliver(TCPMessageType::UserStats, stats);
+	UserInformation *dialog = window->userInformations.value(2);
+	ASSERT_NE(dialog, nullptr);
+	stats.set_stats_only(true);
+	stats.set_tcp_packets(11);
+	deliver(TCPMessageType::UserStats, stats);
+	EXPECT_EQ(window->userInformations.size(), 1);
+	EXPECT_EQ(dialog->updates(), 2);
+	EXPECT_EQ(dialog->stats().tcp_packets(), 11u);
+
+	// A closed dialog leaves the map; the next report opens a new one.
+	delete dialog;
+	EXPECT_TRUE(window->userInformations.isEmpty());
+	deliver(TCPMessageType::UserStats, stats);
+	EXPECT_EQ(window->userInformations.size(), 1);
+}
+
+TEST_F(AdminMessageTest, PluginDataNeedsAKnownSenderDataAndIdentifier) {
+	PluginManager plugins;
+	state->pluginManager = &plugins;
+	QSignalSpy received(&plugins, &PluginManager::dataReceived);
+	PalvorProto::PluginDataTransmission m;
+	m.set_sendersession(2);
+	m.set_data(std::string("\0xy", 3));
+	deliver(TCPMessageType::PluginDataTransmission, m);
+	m.set_dataid("game");
+	m.set_sendersession(99);
+	deliver(TCPMessageType::PluginDataTransmission, m);
+	EXPECT_EQ(received.count(), 0);
+	m.set_sendersession(2);
+	deliver(TCPMessageType::PluginDataTransmission, m);
+	ASSERT_EQ(received.count(), 1);
+	EXPECT_EQ(received.at(0).at(0).toUInt(), 2u);
+	EXPECT_EQ(received.at(0).at(1).toByteArray(), QByteArray("\0xy", 3));
+	EXPECT_EQ(received.at(0).at(2).toString(), QStringLiteral("game"));
+	state->pluginManager = nullptr;
+}
+
+} // namespace
