@@ -24,6 +24,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <iomanip>
 #include <ostream>
@@ -174,7 +175,15 @@ private:
 
 } // namespace
 
+void quietDebug(QtMsgType type, const QMessageLogContext &, const QString &message) {
+	if (type != QtDebugMsg) {
+		fprintf(stderr, "%s\n", qPrintable(message));
+	}
+}
+
 int main(int argc, char **argv) {
+	// The engine's set-up messages would drown the ratios.
+	qInstallMessageHandler(&quietDebug);
 	// The suppressor library lies in the build folder, not beside this program.
 	setenv("DRENOT_TEST_HUSHVANE_LIBRARY", HUSHVANE_LIBRARY_PATH, 0);
 	benchmark::Initialize(&argc, argv);

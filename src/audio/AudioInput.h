@@ -159,8 +159,6 @@ protected:
 	std::atomic< bool > bRunning{true};
 
 private:
-	struct SpeechDecision;
-
 	void deliverMicFrame(const float *samples);
 	void deliverEchoFrame(const float *samples);
 	void openDumpFiles();

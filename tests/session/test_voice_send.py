@@ -81,8 +81,9 @@ def test_voice_activity_sends_each_sentence_as_one_transmission(home, start_serv
         assert all(b - a == 4 for a, b in zip(numbers, numbers[1:])), numbers
         assert all(opus_duration_ms(bytes.fromhex(r["payload_hex"])) == 40 for r in run)
         assert all(r["target"] == 0 and r["codec"] == "opus" and "position" not in r for r in run)
-        # A sentence of about three seconds, not a stream cut into pieces.
-        assert len(run) * 40 > 1000
+        # The whole sentence of about three seconds, held over the gaps between words, not a stream
+        # cut into pieces.
+        assert len(run) * 40 > 2000, [len(r) for r in runs]
     assert client.quit() == 0
 
 

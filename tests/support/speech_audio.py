@@ -16,7 +16,7 @@ def require_tools():
             pytest.skip(f"{tool} is not installed (scripts/setup installs it)")
 
 
-def make_speech(path, text="Hello there. This is a short test of the voice capture.", pause=1.5):
+def make_speech(path, text="this is a short test of the voice capture on the virtual microphone", pause=1.5):
     """A mono 16-bit WAV at espeak-ng's own rate (22050 Hz): the sentence, then pause seconds of silence."""
     require_tools()
     spoken = path.with_name(path.stem + "-spoken.wav")
