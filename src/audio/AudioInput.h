@@ -90,10 +90,6 @@ public:
 	std::atomic< float > speechProbability{0.0f};
 	std::atomic< int > packetBitrate{0};
 
-	/// Guards the preprocessor, the echo canceller and the denoiser; held for the whole handling
-	/// of a frame. The statistics window takes it to read the processors.
-	QMutex processorLock;
-
 	/// The noise suppression in effect (after the fallback when the suppressor is missing).
 	Settings::NoiseCancelMode activeNoiseCancelMode() const { return m_noiseCancelMode.load(); }
 	bool hasEchoCanceller() const { return m_echoCanceller != nullptr; }
@@ -170,6 +166,10 @@ private:
 	void handleSilence();
 	void bufferFrame(const short *frame, bool speech, bool pushToTalk, int voiceTarget);
 	void sendAudioFrame(const QByteArray &bytes, bool terminator, int voiceTarget);
+
+	/// Guards the preprocessor, the echo canceller and the denoiser; held for the whole handling
+	/// of a frame, encoding and sending included.
+	QMutex processorLock;
 
 	const Settings *m_settings;
 	std::unique_ptr< Settings > m_ownSettings;
