@@ -2,6 +2,7 @@
 
 #include "app/ProgramRun.h"
 
+#include "app/CaptureServices.h"
 #include "app/CommandLine.h"
 #include "app/ModelConnections.h"
 #include "app/PalvorApplication.h"
@@ -327,6 +328,7 @@ void ProgramRun::startClient() {
 		}
 	};
 	WASAPISystem::setEngineHooks(std::move(hooks));
+	registerCaptureServices();
 	Audio::start(QString(), QString());
 	qDebug("Startup: audio started");
 	QGuiApplication::setQuitOnLastWindowClosed(false);

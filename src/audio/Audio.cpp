@@ -1,6 +1,7 @@
 #include "audio/Audio.h"
 
 #include "audio/AudioInput.h"
+#include "audio/AudioInputServices.h"
 #include "audio/AudioOutput.h"
 #include "audio/AudioRegistrar.h"
 #include "model/ClientUser.h"
@@ -11,12 +12,30 @@
 
 namespace Audio {
 
+namespace {
+
+std::shared_ptr< AudioInputServices > &registeredServices() {
+	static std::shared_ptr< AudioInputServices > services = std::make_shared< AudioInputServices >();
+	return services;
+}
+
+} // namespace
+
+void setInputServices(std::shared_ptr< AudioInputServices > services) {
+	registeredServices() = services ? std::move(services) : std::make_shared< AudioInputServices >();
+}
+
+std::shared_ptr< AudioInputServices > inputServices() {
+	return registeredServices();
+}
+
 void startInput(const QString &input) {
 	if (!g_globalState) {
 		return;
 	}
 	g_globalState->audioInput = AudioInputRegistrar::createFromChoice(input, g_globalState->settings);
 	if (g_globalState->audioInput) {
+		g_globalState->audioInput->setServices(registeredServices());
 		g_globalState->audioInput->start(QThread::HighestPriority);
 	}
 }

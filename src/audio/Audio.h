@@ -3,9 +3,19 @@
 
 #include <QtCore/QString>
 
+#include <memory>
+
 /// Starting and stopping the audio engine (GUI thread). An empty name stands for the system stored
 /// in the settings; a side that no backend can create stays empty and the program runs without it.
+class AudioInputServices;
+
 namespace Audio {
+
+/// GUI thread, at start-up: what every capture object created from now on uses to reach the
+/// layers above the audio engine (see AudioInputServices). Null restores the do-nothing default.
+void setInputServices(std::shared_ptr< AudioInputServices > services);
+/// The registered services (never null).
+std::shared_ptr< AudioInputServices > inputServices();
 
 /// Creates the capture side through the input registry and starts its thread at the highest
 /// priority.
