@@ -28,6 +28,10 @@ public:
 	std::uint64_t micFramesReceived() const { return m_micFrames.load(); }
 	std::uint64_t echoFramesReceived() const { return m_echoFrames.load(); }
 
+	// The server's bandwidth limit.
+	/// GUI thread: takes the server's maximum bandwidth in bits per second (-1 lifts the limit).
+	static void applyBandwidthLimit(int limit);
+
 signals:
 	/// The captured block before encoding; its receivers run on the capture thread.
 	void audioInputEncountered(short *samples, unsigned int sampleCount, unsigned int channelCount,

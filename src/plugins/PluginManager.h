@@ -4,6 +4,8 @@
 #include <QtCore/QObject>
 #include <QtCore/QStringList>
 
+#include <atomic>
+
 /// Finds the plugin libraries in the plugin folders and keeps the list of them.
 class PluginManager : public QObject {
 	Q_OBJECT
@@ -23,7 +25,19 @@ public:
 	/// Forgets every plugin and scans the plugin folders again.
 	void rescanPlugins();
 
+	// The server connection's start and end, reported on the connection thread.
+	/// Whether a server connection is up, as the two slots below last heard.
+	bool serverConnectionActive() const { return m_serverConnectionActive.load(); }
+
+public slots:
+	/// Connected directly to the connection's `connected`: runs on the connection thread.
+	void on_serverConnected();
+	/// Connected directly to the connection's `aboutToDisconnect`: runs on the connection thread
+	/// before the window hears of the end.
+	void on_serverDisconnected();
+
 private:
+	std::atomic< bool > m_serverConnectionActive{false};
 	QStringList m_pluginFiles;
 };
 
