@@ -532,6 +532,26 @@ TEST_F(MainWindowLinkTest, ALinkWithoutUserAsksForOneAndNamesTheServerAfterIt) {
 	    QStringLiteral("Connecting to server <span class='log-server'>127.0.0.1</span>.")));
 }
 
+TEST_F(MainWindowLinkTest, AFavouriteFillsWhatTheLinkLeavesOut) {
+	FavoriteServer favourite;
+	favourite.name = QStringLiteral("Home");
+	favourite.hostname = QStringLiteral("127.0.0.1");
+	favourite.port = 1;
+	favourite.userName = QStringLiteral("fav");
+	favourite.password = QStringLiteral("stored");
+	state->database->setServers({favourite});
+	env.set("DRENOT_TEST_INPUT", "<cancel>");
+
+	window->openUrl(QUrl(QStringLiteral("palvor://127.0.0.1:1/")));
+
+	EXPECT_TRUE(g_promptTitles.isEmpty()) << "the favourite names the user";
+	ASSERT_TRUE(state->serverHandler);
+	EXPECT_EQ(state->serverHandler->qsUser, QStringLiteral("fav"));
+	EXPECT_EQ(state->serverHandler->qsPassword, QStringLiteral("stored"));
+	EXPECT_EQ(state->settings.server_name, QStringLiteral("Home"));
+	EXPECT_TRUE(window->qaServerDisconnect->isEnabled());
+}
+
 TEST_F(MainWindowLinkTest, ALinkWhileConnectedMovesOrAsksBeforeLeavingTheServer) {
 	struct Case {
 		const char *name;
