@@ -81,6 +81,9 @@ QString iconName(QMessageBox::Icon icon) {
 }
 
 QString labelOf(const MessageBoxSpec &spec, QMessageBox::StandardButton button) {
+	if (button == MessageBox::ActionButton) {
+		return spec.actionButtonText;
+	}
 	const auto custom = spec.buttonTexts.constFind(button);
 	return custom != spec.buttonTexts.constEnd() ? custom.value() : MessageBox::defaultButtonText(button);
 }
@@ -114,8 +117,17 @@ std::optional< QString > nextScriptedAnswer() {
 	return answer ? answer->trimmed() : QStringLiteral("escape");
 }
 
+/// The box's buttons in the order it lists them, the action button last.
+QList< QMessageBox::StandardButton > allButtons(const MessageBoxSpec &spec) {
+	QList< QMessageBox::StandardButton > buttons = MessageBox::orderedButtons(spec.buttons);
+	if (!spec.actionButtonText.isEmpty()) {
+		buttons.append(MessageBox::ActionButton);
+	}
+	return buttons;
+}
+
 QMessageBox::StandardButton resolveAnswer(const MessageBoxSpec &spec, const QString &answer) {
-	const QList< QMessageBox::StandardButton > buttons = MessageBox::orderedButtons(spec.buttons);
+	const QList< QMessageBox::StandardButton > buttons = allButtons(spec);
 	if (answer.compare(QLatin1String("escape"), Qt::CaseInsensitive) == 0) {
 		return MessageBox::effectiveEscapeButton(spec);
 	}
@@ -146,7 +158,7 @@ void recordBox(const MessageBoxSpec &spec, QMessageBox::StandardButton answer) {
 		return;
 	}
 	QJsonArray buttons;
-	for (QMessageBox::StandardButton button : MessageBox::orderedButtons(spec.buttons)) {
+	for (QMessageBox::StandardButton button : allButtons(spec)) {
 		buttons.append(QJsonObject{{QStringLiteral("name"), MessageBox::buttonName(button)},
 		                           {QStringLiteral("text"), labelOf(spec, button)}});
 	}
@@ -230,12 +242,16 @@ QMessageBox::StandardButton showScrolling(const MessageBoxSpec &spec, const QRec
 			button->setDefault(true);
 		}
 	}
+	QPushButton *action = spec.actionButtonText.isEmpty()
+	                          ? nullptr
+	                          : buttons->addButton(spec.actionButtonText, QDialogButtonBox::ActionRole);
 	layout->addWidget(buttons, 2, 0, 1, 2);
 
 	// Closing the box (Escape, the window's close button) stands for its escape button.
 	QMessageBox::StandardButton chosen = MessageBox::effectiveEscapeButton(spec);
 	QObject::connect(buttons, &QDialogButtonBox::clicked, &dialog, [&](QAbstractButton *button) {
-		chosen = static_cast< QMessageBox::StandardButton >(buttons->standardButton(button));
+		chosen = button == action ? MessageBox::ActionButton
+		                          : static_cast< QMessageBox::StandardButton >(buttons->standardButton(button));
 		dialog.accept();
 	});
 
@@ -268,12 +284,17 @@ QMessageBox::StandardButton showOnGuiThread(const MessageBoxSpec &spec) {
 	if (spec.defaultButton != QMessageBox::NoButton) {
 		box.setDefaultButton(spec.defaultButton);
 	}
+	QPushButton *action =
+	    spec.actionButtonText.isEmpty() ? nullptr : box.addButton(spec.actionButtonText, QMessageBox::ActionRole);
 	const QMessageBox::StandardButton escape = MessageBox::effectiveEscapeButton(spec);
 	if (escape != QMessageBox::NoButton) {
 		box.setEscapeButton(escape);
 	}
 	box.exec();
 	QAbstractButton *clicked = box.clickedButton();
+	if (clicked && clicked == action) {
+		return MessageBox::ActionButton;
+	}
 	return clicked ? box.standardButton(clicked) : escape;
 }
 
@@ -314,6 +335,9 @@ QList< QMessageBox::StandardButton > orderedButtons(QMessageBox::StandardButtons
 }
 
 QString buttonName(QMessageBox::StandardButton button) {
+	if (button == ActionButton) {
+		return QStringLiteral("action");
+	}
 	const ButtonInfo *info = infoOf(button);
 	return info ? QString::fromLatin1(info->name) : QString();
 }

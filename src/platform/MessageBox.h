@@ -24,6 +24,9 @@ struct MessageBoxSpec {
 	QMap< QMessageBox::StandardButton, QString > buttonTexts;
 	/// Owner window; null for a box without owner.
 	QWidget *parent = nullptr;
+	/// The label of one more button, in the action role, after the standard ones; none when empty.
+	/// Choosing it returns MessageBox::ActionButton.
+	QString actionButtonText;
 };
 
 /// Shows modal message boxes from any thread. A box always fits its screen: a text too large for it
@@ -33,15 +36,20 @@ struct MessageBoxSpec {
 /// - DRENOT_TEST_MESSAGEBOX holds the answers, separated by ";", consumed one per box in order.
 ///   An answer is a button name ("ok", "yes", "no", "cancel", "close", "save", "discard", "abort",
 ///   "retry", "ignore", "apply", "reset", "help", "open", "saveall", "yestoall", "notoall",
-///   "restoredefaults"), the 0-based index of a button in the box's button order (ascending
-///   standard-button value, so Ok before Cancel and Yes before No), a button's label (without "&",
-///   compared case-insensitively), or "escape" for closing the box. While the variable is set no box
-///   is ever shown: once the answers are used up, or for an answer that matches no button, every box
-///   is closed ("escape"). A changed value starts again with its first answer.
+///   "restoredefaults", "action" for the action button), the 0-based index of a button in the
+///   box's button order (ascending standard-button value, so Ok before Cancel and Yes before No,
+///   the action button last), a button's label (without "&", compared case-insensitively), or
+///   "escape" for closing the box. While the variable is set no box is ever shown: once the answers
+///   are used up, or for an answer that matches no button, every box is closed ("escape"). A
+///   changed value starts again with its first answer.
 /// - DRENOT_TEST_MESSAGEBOX_LOG names a file to which every box, scripted or shown, is appended as
 ///   one line of compact JSON: {"icon", "title", "text", "informativeText",
 ///   "buttons": [{"name", "text"}...], "defaultButton", "answer"} (names as above, "" for none).
 namespace MessageBox {
+
+/// What show returns when the button of MessageBoxSpec::actionButtonText was chosen; its script
+/// and log name is "action".
+constexpr QMessageBox::StandardButton ActionButton = static_cast< QMessageBox::StandardButton >(0x1);
 
 /// Shows the box (or answers it from the script) and returns the button chosen; for a closed box the
 /// escape button, NoButton when the box has none.

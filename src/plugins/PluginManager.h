@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <atomic>
+
 class ClientUser;
 
 /// Finds the plugin libraries in the plugin folders and keeps the list of them.
@@ -34,10 +36,22 @@ public:
 	/// `dataReceived`, for the plugins that take data of that identifier.
 	void on_receiveData(const ClientUser *sender, const std::uint8_t *data, std::size_t dataLength, const char *dataID);
 
+	// The server connection's start and end, reported on the connection thread.
+	/// Whether a server connection is up, as the two slots below last heard.
+	bool serverConnectionActive() const { return m_serverConnectionActive.load(); }
+
 signals:
 	void dataReceived(unsigned int senderSession, const QByteArray &data, const QString &dataID);
 
+public slots:
+	/// Connected directly to the connection's `connected`: runs on the connection thread.
+	void on_serverConnected();
+	/// Connected directly to the connection's `aboutToDisconnect`: runs on the connection thread
+	/// before the window hears of the end.
+	void on_serverDisconnected();
+
 private:
+	std::atomic< bool > m_serverConnectionActive{false};
 	QStringList m_pluginFiles;
 };
 

@@ -27,6 +27,11 @@ bool hasFixedServer() {
 	return !fixedServerHost().trimmed().isEmpty();
 }
 
+bool isFixedServer(const QString &hostname, unsigned short port) {
+	return hasFixedServer() && port == fixedServerPort &&
+	       hostname.compare(fixedServerHost().trimmed(), Qt::CaseInsensitive) == 0;
+}
+
 void ensureClientCertificate(const QString &backupFolder) {
 	Settings &settings = g_globalState->settings;
 	if (Identity::validate(settings.certificate)) {

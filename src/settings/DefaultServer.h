@@ -12,6 +12,13 @@ QString fixedServerHost();
 /// True when the build carries a built-in server: its host name is not empty after trimming.
 bool hasFixedServer();
 
+/// The built-in server's port.
+constexpr unsigned short fixedServerPort = 24872;
+
+/// True when the build carries a built-in server and (hostname, port) names it: the port is its
+/// port and the host its host name, ignoring case.
+bool isFixedServer(const QString &hostname, unsigned short port);
+
 /// Makes sure a valid identity exists before the first connection: keeps a valid one, else imports
 /// "PalvorAutomaticCertificateBackup.p12" from the folder, else generates one, stores it in the
 /// settings and writes that backup file.

@@ -150,7 +150,8 @@ def test_remote_control_reports_the_own_position_as_a_link(home, start_server, s
 def test_a_link_to_another_server_replaces_the_connection(home, start_server, start_client):
     first = start_server()
     second = start_server()
-    client = start_client(link(first), boxes="yes;yes")
+    # The first server's certificate, the question before leaving it, the second server's certificate.
+    client = start_client(link(first), boxes="yes;yes;yes")
     connected = client.wait_for_log("Connected.")
 
     rpc = RpcClient(home.socket_path)
@@ -159,7 +160,28 @@ def test_a_link_to_another_server_replaces_the_connection(home, start_server, st
     finally:
         rpc.close()
     client.wait_for_log("Connected.", after=connected + 1)
+    question = client.wait_for_boxes(2)[1]
+    assert question["title"] == "Drenot"
+    assert f"127.0.0.1:{second.port}" in question["text"] and question["defaultButton"] == "no"
     assert [a["username"] for a in wait_for_authentications(second, 1)] == ["deniz"]
     assert not any("rejected" in line for line in client.log_lines())
     first.wait_for(lambda e: e.get("event") == "disconnected")
+    client.quit()
+
+
+def test_declining_to_leave_the_server_keeps_the_connection(home, start_server, start_client):
+    first = start_server()
+    second = start_server()
+    client = start_client(link(first), boxes="yes;no")
+    client.wait_for_log("Connected.")
+
+    rpc = RpcClient(home.socket_path)
+    try:
+        rpc.request(f"<url><href>{link(second, user='deniz')}</href></url>".encode())
+    finally:
+        rpc.close()
+    assert len(client.wait_for_boxes(2)) == 2
+    time.sleep(1)
+    assert wait_for_authentications(second, 1, timeout=0.5) == []
+    assert not any(e.get("event") == "disconnected" for e in first.records())
     client.quit()

@@ -17,6 +17,7 @@
 #include "ui/main/UserTreeWindowServices.h"
 #include "ui/main/UserView.h"
 #include "ui/widgets/UserLocalVolumeSlider.h"
+#include "web/UsageReport.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
@@ -58,6 +59,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent) {
 	QMetaObject::connectSlotsByName(this);
 	setWindowTitle(QStringLiteral("Drenot"));
 	updateWindowTitle();
+	usage = new Usage(this);
 #ifdef DRENOT_DEVELOPMENT_BUILD
 	restartPending = !qEnvironmentVariableIsEmpty("DRENOT_TEST_RESTART_PENDING");
 #endif
@@ -167,13 +169,7 @@ void MainWindow::openUrl(const QUrl &url) {
 	if (url.scheme() == QLatin1String("file")) {
 		mergeSettingsFile(url.toLocalFile());
 	} else if (Drenot::hasFixedServer()) {
-		// Links cannot lead away from the built-in server; connecting to it comes with the product's
-		// own connect action.
-		desiredChannel = url.path(QUrl::FullyDecoded);
-		const ServerHandlerPtr handler = g_globalState->serverHandler;
-		if (handler && handler->isRunning()) {
-			moveToDesiredChannel();
-		}
+		openFixedServerUrl(url);
 	} else if (url.scheme() != QLatin1String("palvor")) {
 		Log::log(Log::Warning, tr("URL scheme is not 'palvor'"));
 	} else {
@@ -223,7 +219,8 @@ void MainWindow::customEvent(QEvent *event) {
 
 void MainWindow::on_qaServerConnect_triggered(bool autoConnect) {
 	if (Drenot::hasFixedServer()) {
-		qDebug("MainWindow: connecting to the built-in server");
+		desiredChannel.clear();
+		connectToFixedServer();
 		return;
 	}
 	// The server browser chooses the server; it joins this action once it exists.

@@ -34,10 +34,12 @@ class ChatbarTextEdit;
 class PTTButtonWidget;
 class QAction;
 class QComboBox;
+class QDialog;
 class QMenu;
 class QTextBrowser;
 class QTimer;
 class QTreeView;
+class Usage;
 class UserEdit;
 class UserInformation;
 class UserLocalVolumeSlider;
@@ -324,6 +326,45 @@ public:
 
 private:
 	std::unique_ptr< UserTreeServices > m_userTreeServices;
+
+	// Connection lifecycle and links.
+public:
+	/// Starts an attempt to the built-in server as the stored user.
+	void connectToFixedServer();
+	/// The open token editor and recorder dialog; null while closed. The connection's editors close
+	/// when it ends.
+	QDialog *tokensDialog = nullptr;
+	QDialog *voiceRecorderDialog = nullptr;
+	/// The usage report, made once with the window.
+	Usage *usage = nullptr;
+
+public slots:
+	/// Shows the certificate chain the current server presented; the argument is ignored.
+	void viewCertificate(bool = false);
+
+private:
+	/// Runs a refresh slot of the window (menus, tray icon, permissions) by its signature, when the
+	/// window has it.
+	void runIfPresent(const char *signature);
+	/// Refreshes the server, self, channel, user and configure menus.
+	void refreshConnectionMenus();
+	/// Enables or disables a form object of the window found by its object name.
+	void setFormObjectEnabled(const char *objectName, bool enabled);
+	/// Shows or hides a dock of the window found by its object name.
+	void setDockVisible(const char *objectName, bool visible);
+	/// Logs the start of an attempt to host (shown as a server span).
+	void logConnecting(const QString &host);
+	/// Whether the user agrees to leave the connected server for a link to another one.
+	bool agreesToLeaveServer(const QString &currentHost, quint16 currentPort, const QString &host, quint16 port);
+	/// A link while the build carries a built-in server: it can only steer within that server.
+	void openFixedServerUrl(const QUrl &url);
+	/// Selects the item of the channel in the user tree (no item: an invalid current index).
+	void selectInTree(const Channel *channel);
+	/// After an ending that was neither a certificate problem nor a failed handshake: asks again
+	/// after a refusal, or arms the reconnect timer.
+	void answerEnding(const QString &reason, const QString &host, quint16 port, QString userName, QString password);
+	/// The reconnect timer's delay: 10 s, shortened only by the test time scale.
+	static int reconnectDelay();
 };
 
 /// The text that speech reads for a chat message when the settings leave out its scope or author;

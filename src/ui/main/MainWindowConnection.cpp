@@ -4,33 +4,60 @@
 
 #include "ui/main/MainWindow.h"
 
+#include "audio/AudioInput.h"
 #include "audio/AudioVoiceSink.h"
+#include "branding/Branding.h"
+#include "core/TaskList.h"
 #include "model/Channel.h"
 #include "model/ChannelListenerManager.h"
 #include "model/ClientUser.h"
 #include "model/UserModel.h"
+#include "net/ConnectionTimeScale.h"
 #include "net/ServerHandler.h"
 #include "platform/MessageBox.h"
+#include "plugins/PluginManager.h"
 #include "settings/DefaultServer.h"
 #include "settings/GlobalState.h"
 #include "storage/Database.h"
+#include "ui/connect/ViewCert.h"
 #include "ui/log/Log.h"
+#include "ui/main/TalkingUI.h"
 #include "ui/widgets/ModalDialog.h"
 
 #include <QtCore/QCryptographicHash>
+#include <QtCore/QMetaMethod>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QDockWidget>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QSystemTrayIcon>
+#include <QtWidgets/QTreeView>
+
+#include <algorithm>
 
 namespace {
 
 constexpr unsigned long kThreadEndWaitMs = 5000;
+constexpr int kReconnectDelayMs = 10000;
 
-/// "AB:CD:..." from a hexadecimal digest, as the certificate dialogs show it.
-QString prettifiedDigest(const QString &hexDigest) {
-	return QString::fromLatin1(QByteArray::fromHex(hexDigest.toLatin1()).toHex(':').toUpper());
+/// Rejects and deletes an open dialog and forgets it.
+template < typename Dialog > void closeDialog(Dialog *&dialog) {
+	if (dialog) {
+		dialog->reject();
+		delete dialog;
+		dialog = nullptr;
+	}
+}
+
+template < typename Dialog > void closeDialog(QPointer< Dialog > &dialog) {
+	if (dialog) {
+		dialog->reject();
+		delete dialog.data();
+	}
+	dialog.clear();
 }
 
 } // namespace
@@ -39,13 +66,28 @@ void MainWindow::createServerHandler() {
 	ServerHandlerPtr previous = g_globalState->serverHandler;
 	if (previous && previous->isRunning()) {
 		on_qaServerDisconnect_triggered();
-		previous->wait();
-		QCoreApplication::processEvents();
+		if (previous->wait(kThreadEndWaitMs)) {
+			QCoreApplication::processEvents();
+		} else {
+			// A connection thread that does not end in time (a server that stalls the close, a
+			// resolver that hangs) must not freeze the window. It is cut off from the window and
+			// released by its own end; the new attempt starts now.
+			qWarning("MainWindow: the previous connection did not end in time; it is released when it does");
+			ServerHandler *stalled = previous.get();
+			QObject::disconnect(stalled, nullptr, this, nullptr);
+			auto held = std::make_shared< ServerHandlerPtr >(std::move(previous));
+			connect(
+			    stalled, &QThread::finished, this, [held]() { held->reset(); }, Qt::QueuedConnection);
+			if (stalled->isFinished()) {
+				QMetaObject::invokeMethod(
+				    this, [held]() { held->reset(); }, Qt::QueuedConnection);
+			}
+		}
 	}
 
+	g_globalState->serverHandler.reset();
 	// Other threads may still hold the old connection for a moment; the last reference is dropped
 	// here, on the GUI thread.
-	g_globalState->serverHandler.reset();
 	releaseWhenUnshared(previous);
 
 	ServerHandlerPtr handler = std::make_shared< ServerHandler >();
@@ -58,6 +100,17 @@ void MainWindow::createServerHandler() {
 	connect(handler.get(), &ServerHandler::connected, this, &MainWindow::serverConnected);
 	connect(handler.get(), &ServerHandler::disconnected, this, &MainWindow::serverDisconnected);
 	connect(handler.get(), &ServerHandler::error, this, &MainWindow::resolverError);
+	if (TalkingUI *talking = g_globalState->talkingUI) {
+		connect(handler.get(), &ServerHandler::disconnected, talking, &TalkingUI::on_serverDisconnected);
+	}
+	// The plugin manager finishes its own connect and disconnect work on the connection thread,
+	// before the window hears of either.
+	if (PluginManager *plugins = g_globalState->pluginManager) {
+		connect(handler.get(), &ServerHandler::connected, plugins, &PluginManager::on_serverConnected,
+		        Qt::DirectConnection);
+		connect(handler.get(), &ServerHandler::aboutToDisconnect, plugins, &PluginManager::on_serverDisconnected,
+		        Qt::DirectConnection);
+	}
 }
 
 void MainWindow::startConnection(const QString &host, quint16 port, const QString &userName, const QString &password) {
@@ -65,7 +118,7 @@ void MainWindow::startConnection(const QString &host, quint16 port, const QStrin
 	lastRejectType = 0;
 	retryServer = true;
 	qaServerDisconnect->setEnabled(true);
-	Log::log(Log::Information, tr("Connecting to server %1.").arg(host.toHtmlEscaped()));
+	logConnecting(host);
 	handler->qsHost = host;
 	handler->usPort = port;
 	handler->qsUser = userName;
@@ -97,12 +150,20 @@ void MainWindow::serverConnected() {
 	}
 	Log::log(Log::ServerConnected, tr("Connected."));
 	qaServerDisconnect->setEnabled(true);
+	setFormObjectEnabled("qaServerInformation", true);
+	setFormObjectEnabled("qaServerBanList", true);
 
 	if (Channel *root = Channel::get(0)) {
-		root->name = tr("Root");
-		root->descriptionHash.clear();
+		if (userModel) {
+			userModel->renameChannel(root, tr("Root"));
+			userModel->setCommentHash(root, QByteArray());
+		} else {
+			root->name = tr("Root");
+			root->descriptionHash.clear();
+		}
 		root->permissions = 0;
 	}
+	qtvUsers->setRowHidden(0, QModelIndex(), false);
 
 	g_globalState->serverAllowHtml = true;
 	g_globalState->maxMessageLength = 5000;
@@ -111,18 +172,31 @@ void MainWindow::serverConnected() {
 	enableRecording(true);
 
 	const Settings &settings = g_globalState->settings;
-	if (settings.mute || settings.deaf) {
-		if (const ServerHandlerPtr handler = g_globalState->serverHandler) {
-			handler->setSelfMuteDeafState(settings.mute, settings.deaf);
-		}
+	const ServerHandlerPtr handler = g_globalState->serverHandler;
+	if (handler && (settings.mute || settings.deaf)) {
+		handler->setSelfMuteDeafState(settings.mute, settings.deaf);
 	}
+
+	refreshConnectionMenus();
+	if (handler) {
+		TaskList::addToRecentList(settings.server_name, handler->qsUser, handler->qsHost, handler->usPort);
+	}
+	setDockVisible("qdwMinimalViewNote", false);
 }
 
 void MainWindow::serverDisconnected(QAbstractSocket::SocketError err, QString reason) {
+	if (g_globalState->channelListenerManager) {
+		g_globalState->channelListenerManager->clear();
+	}
 	g_globalState->sessionId = 0;
 	g_globalState->rootPermissions = 0;
 	g_globalState->attenuateOthers = false;
 	qaServerDisconnect->setEnabled(false);
+	setFormObjectEnabled("qaServerInformation", false);
+	setFormObjectEnabled("qaServerBanList", false);
+	qtvUsers->setCurrentIndex(QModelIndex());
+	setFormObjectEnabled("qteChat", false);
+	runIfPresent("updateTrayIcon()");
 
 	const ServerHandlerPtr handler = g_globalState->serverHandler;
 	if (!handler) {
@@ -144,13 +218,26 @@ void MainWindow::serverDisconnected(QAbstractSocket::SocketError err, QString re
 		                shortcuts.end());
 	}
 
+	closeDialog(aclEditor);
+	closeDialog(banEditor);
+	closeDialog(userEdit);
+	closeDialog(tokensDialog);
+
+	// An action may stand in more than one list; each is deleted once.
+	QList< QAction * > contextActions = serverContextActions + channelContextActions + userContextActions;
+	std::sort(contextActions.begin(), contextActions.end());
+	contextActions.erase(std::unique(contextActions.begin(), contextActions.end()), contextActions.end());
+	qDeleteAll(contextActions);
+	serverContextActions.clear();
+	channelContextActions.clear();
+	userContextActions.clear();
+
 	// The server's users, channels and listener entries are gone with the connection; the root stays.
 	if (userModel) {
 		userModel->removeAll();
 	}
-	if (g_globalState->channelListenerManager) {
-		g_globalState->channelListenerManager->clear();
-	}
+	qtvUsers->setRowHidden(0, QModelIndex(), true);
+	refreshConnectionMenus();
 	enableRecording(false);
 
 	// While the program ends nothing is asked and nothing retried: a box or a prompt opened now would
@@ -176,29 +263,45 @@ void MainWindow::serverDisconnected(QAbstractSocket::SocketError err, QString re
 			Log::log(Log::ServerDisconnected,
 			         tr("Server connection failed: %1.").arg(Log::checkedHtml(reason.toHtmlEscaped())));
 		}
-		if (ending) {
-			return;
+		if (!ending) {
+			answerEnding(reason, host, port, userName, password);
 		}
+	}
 
-		bool matched = true;
-		const bool ok = !Drenot::hasFixedServer() && askAfterReject(lastRejectType, userName, password, matched);
-		if (Drenot::hasFixedServer()) {
-			// The product layer decides about refusals by the built-in server.
-			matched = false;
+	if (QSystemTrayIcon *tray = findChild< QSystemTrayIcon * >()) {
+		tray->setToolTip(Drenot::brand(tr("Palvor -- %1").arg(Drenot::displayVersion())));
+	}
+	AudioInput::applyBandwidthLimit(-1);
+	if (g_globalState->settings.minimal_view) {
+		setDockVisible("qdwMinimalViewNote", true);
+	}
+}
+
+void MainWindow::answerEnding(const QString &reason, const QString &host, quint16 port, QString userName,
+                              QString password) {
+	bool matched = true;
+	bool ok = false;
+	if (Drenot::hasFixedServer()) {
+		// The product layer decides about refusals by the built-in server.
+		matched = false;
+	} else {
+		ok = askAfterReject(lastRejectType, userName, password, matched);
+	}
+	if (ok && matched) {
+		if (g_globalState->database && !g_globalState->settings.suppressIdentity) {
+			g_globalState->database->setPassword(password, host, port, userName);
 		}
-		if (ok && matched) {
-			if (g_globalState->database && !g_globalState->settings.suppressIdentity) {
-				g_globalState->database->setPassword(password, host, port, userName);
-			}
-			qaServerDisconnect->setEnabled(true);
-			handler->qsUser = userName;
-			handler->qsPassword = password;
-			on_Reconnect_timeout();
-		} else if (!matched && g_globalState->settings.reconnect_automatically && !reason.isEmpty()) {
-			qaServerDisconnect->setEnabled(true);
-			if (retryServer) {
-				reconnectTimer->start();
-			}
+		qaServerDisconnect->setEnabled(true);
+		const ServerHandlerPtr handler = g_globalState->serverHandler;
+		handler->qsHost = host;
+		handler->usPort = port;
+		handler->qsUser = userName;
+		handler->qsPassword = password;
+		on_Reconnect_timeout();
+	} else if (!matched && g_globalState->settings.reconnect_automatically && !reason.isEmpty()) {
+		qaServerDisconnect->setEnabled(true);
+		if (retryServer) {
+			reconnectTimer->start(reconnectDelay());
 		}
 	}
 }
@@ -247,12 +350,12 @@ bool MainWindow::handleCertificateErrors(const QString &host, quint16 port) {
 
 	const QString digest = QString::fromLatin1(
 	    QCryptographicHash::hash(handler->qlPeerCerts.first().toDer(), QCryptographicHash::Sha1).toHex());
-	QString digestSection = tr("<li>Server certificate digest (SHA-1):\t%1</li>").arg(prettifiedDigest(digest));
+	QString digestSection = tr("<li>Server certificate digest (SHA-1):\t%1</li>").arg(ViewCert::prettifyDigest(digest));
 	const QString stored = g_globalState->database ? g_globalState->database->certificateDigest(host, port) : QString();
 	QString baseReason;
 	if (!stored.isEmpty()) {
 		baseReason = tr("<b>WARNING:</b> The server presented a certificate that was different from the stored one.");
-		digestSection += tr("<li>Expected certificate digest (SHA-1):\t%1</li>").arg(prettifiedDigest(stored));
+		digestSection += tr("<li>Expected certificate digest (SHA-1):\t%1</li>").arg(ViewCert::prettifyDigest(stored));
 	} else {
 		baseReason = tr("Server presented a certificate which failed verification.");
 	}
@@ -272,7 +375,13 @@ bool MainWindow::handleCertificateErrors(const QString &host, quint16 port) {
 	box.defaultButton = QMessageBox::No;
 	box.escapeButton = QMessageBox::No;
 	box.parent = this;
-	if (MessageBox::show(box) != QMessageBox::Yes) {
+	box.actionButtonText = tr("&View Certificate");
+	QMessageBox::StandardButton answer = MessageBox::show(box);
+	while (answer == MessageBox::ActionButton) {
+		viewCertificate();
+		answer = MessageBox::show(box);
+	}
+	if (answer != QMessageBox::Yes) {
 		return false;
 	}
 	if (g_globalState->database) {
@@ -292,7 +401,7 @@ void MainWindow::resolverError(QAbstractSocket::SocketError, QString reason) {
 	if (g_globalState->settings.reconnect_automatically) {
 		qaServerDisconnect->setEnabled(true);
 		if (retryServer) {
-			reconnectTimer->start();
+			reconnectTimer->start(reconnectDelay());
 		}
 	}
 }
@@ -309,4 +418,68 @@ void MainWindow::on_Reconnect_timeout() {
 void MainWindow::enableRecording(bool recording) {
 	qaRecording->setEnabled(recording);
 	g_globalState->recordingAllowed = recording;
+	if (!recording && voiceRecorderDialog) {
+		voiceRecorderDialog->reject();
+	}
+}
+
+void MainWindow::viewCertificate(bool) {
+	const ServerHandlerPtr handler = g_globalState->serverHandler;
+	ViewCert view(handler ? handler->qlPeerCerts : QList< QSslCertificate >(), this);
+	runModalDialog(view);
+}
+
+void MainWindow::connectToFixedServer() {
+	reconnectTimer->stop();
+	createServerHandler();
+	Settings &settings = g_globalState->settings;
+	settings.server_name = QStringLiteral("Drenot");
+	lastRejectType = 0;
+	retryServer = true;
+	qaServerDisconnect->setEnabled(true);
+	logConnecting(QStringLiteral("Drenot"));
+	const ServerHandlerPtr handler = g_globalState->serverHandler;
+	handler->qsHost = Drenot::fixedServerHost().trimmed();
+	handler->usPort = Drenot::fixedServerPort;
+	handler->qsUser = settings.username;
+	handler->qsPassword.clear();
+	handler->start(QThread::TimeCriticalPriority);
+}
+
+int MainWindow::reconnectDelay() {
+	return static_cast< int >(scaledDuration(kReconnectDelayMs, connectionTimeScale()));
+}
+
+void MainWindow::logConnecting(const QString &host) {
+	Log::log(Log::Information,
+	         tr("Connecting to server %1.").arg(Log::formatSpan(host.toHtmlEscaped(), Log::SpanServer)));
+}
+
+void MainWindow::runIfPresent(const char *signature) {
+	const int index = metaObject()->indexOfMethod(QMetaObject::normalizedSignature(signature).constData());
+	if (index >= 0) {
+		metaObject()->method(index).invoke(this, Qt::DirectConnection);
+	}
+}
+
+void MainWindow::refreshConnectionMenus() {
+	runIfPresent("on_qmServer_aboutToShow()");
+	runIfPresent("on_qmSelf_aboutToShow()");
+	runIfPresent("qmChannel_aboutToShow()");
+	runIfPresent("qmUser_aboutToShow()");
+	runIfPresent("on_qmConfig_aboutToShow()");
+}
+
+void MainWindow::setFormObjectEnabled(const char *objectName, bool enabled) {
+	if (QAction *action = findChild< QAction * >(QLatin1String(objectName))) {
+		action->setEnabled(enabled);
+	} else if (QWidget *widget = findChild< QWidget * >(QLatin1String(objectName))) {
+		widget->setEnabled(enabled);
+	}
+}
+
+void MainWindow::setDockVisible(const char *objectName, bool visible) {
+	if (QDockWidget *dock = findChild< QDockWidget * >(QLatin1String(objectName))) {
+		dock->setVisible(visible);
+	}
 }

@@ -6,7 +6,10 @@
 #include "core/Version.h"
 #include "model/Channel.h"
 #include "model/ClientUser.h"
+#include "model/UserModel.h"
 #include "net/ServerHandler.h"
+#include "platform/MessageBox.h"
+#include "settings/DefaultServer.h"
 #include "settings/GlobalState.h"
 #include "storage/Database.h"
 #include "ui/log/Log.h"
@@ -14,6 +17,7 @@
 
 #include <QtCore/QUrlQuery>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTreeView>
 
 namespace {
 
@@ -51,11 +55,15 @@ void MainWindow::openServerUrl(const QUrl &url) {
 	// The copy of the current handler must be gone before createServerHandler, which waits until
 	// it holds the last reference to the old handler.
 	if (const ServerHandlerPtr current = g_globalState->serverHandler; current && current->isRunning()) {
-		const ClientUser *self = ClientUser::get(g_globalState->sessionId);
+		const ClientUser *self = g_globalState->sessionId ? ClientUser::get(g_globalState->sessionId) : nullptr;
 		const bool sameUser = userName.isEmpty() || (self && self->userId >= 0) || userName == current->qsUser;
 		const bool sameServer = host.isEmpty() || (host == current->qsHost && port == current->usPort);
 		if (sameUser && sameServer) {
 			moveToDesiredChannel();
+			return;
+		}
+		// A link from a message or a web page must not pull the user off a server unasked.
+		if (!sameServer && !agreesToLeaveServer(current->qsHost, current->usPort, host, port)) {
 			return;
 		}
 	}
@@ -84,6 +92,44 @@ void MainWindow::openServerUrl(const QUrl &url) {
 	startConnection(host, port, userName, password);
 }
 
+bool MainWindow::agreesToLeaveServer(const QString &currentHost, quint16 currentPort, const QString &host,
+                                     quint16 port) {
+	MessageBoxSpec box;
+	box.icon = QMessageBox::Question;
+	box.title = QStringLiteral("Drenot");
+	box.textFormat = Qt::PlainText;
+	box.text = tr("You are connected to %1:%2. Disconnect and connect to %3:%4?")
+	               .arg(currentHost)
+	               .arg(currentPort)
+	               .arg(host)
+	               .arg(port);
+	box.buttons = QMessageBox::Yes | QMessageBox::No;
+	box.defaultButton = QMessageBox::No;
+	box.escapeButton = QMessageBox::No;
+	box.parent = this;
+	return MessageBox::show(box) == QMessageBox::Yes;
+}
+
+void MainWindow::openFixedServerUrl(const QUrl &url) {
+	const bool targetsFixedServer =
+	    url.scheme() == QLatin1String("palvor") &&
+	    (url.host().isEmpty() ||
+	     Drenot::isFixedServer(url.host(QUrl::FullyDecoded), static_cast< quint16 >(url.port(kDefaultPort))));
+	const ServerHandlerPtr handler = g_globalState->serverHandler;
+	const bool running = handler && handler->isRunning();
+	if (targetsFixedServer) {
+		desiredChannel = url.path(QUrl::FullyDecoded);
+		if (running) {
+			moveToDesiredChannel();
+			return;
+		}
+	}
+	// The link's host, user, password and title are never used: only the built-in server is reached.
+	if (!running) {
+		connectToFixedServer();
+	}
+}
+
 void MainWindow::moveToDesiredChannel() {
 	const QStringList parts = desiredChannel.split(QLatin1Char('/'));
 	Channel *current = Channel::get(0);
@@ -106,8 +152,19 @@ void MainWindow::moveToDesiredChannel() {
 	}
 
 	ClientUser *self = g_globalState->sessionId ? ClientUser::get(g_globalState->sessionId) : nullptr;
-	const ServerHandlerPtr handler = g_globalState->serverHandler;
-	if (found && self && handler && current != self->channel) {
-		handler->joinChannel(self->session, static_cast< unsigned int >(current->id));
+	if (found && self) {
+		if (current != self->channel) {
+			if (const ServerHandlerPtr handler = g_globalState->serverHandler) {
+				handler->joinChannel(self->session, static_cast< unsigned int >(current->id));
+			}
+		}
+		selectInTree(current);
+	} else if (!found && self) {
+		selectInTree(self->channel);
 	}
+	runIfPresent("updateMenuPermissions()");
+}
+
+void MainWindow::selectInTree(const Channel *channel) {
+	qtvUsers->setCurrentIndex(userModel && channel ? userModel->index(channel) : QModelIndex());
 }

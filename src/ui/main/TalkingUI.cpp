@@ -33,4 +33,9 @@ void TalkingUI::on_serverSynchronized() {
 	adjustSize();
 }
 
+void TalkingUI::on_serverDisconnected() {
+	m_listenerEntries = 0;
+	adjustSize();
+}
+
 #include "moc_TalkingUI.cpp"

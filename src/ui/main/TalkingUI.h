@@ -24,6 +24,8 @@ public slots:
 	void on_channelListenerRemoved(const ClientUser *user, const Channel *channel);
 	void on_channelListenerLocalVolumeAdjustmentChanged(uint channelId, float newFactor, float oldFactor);
 	void on_serverSynchronized();
+	/// The connection ended: every row goes.
+	void on_serverDisconnected();
 
 private:
 	QLabel *m_placeholder;
