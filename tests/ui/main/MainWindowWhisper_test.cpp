@@ -161,6 +161,8 @@ TEST_F(MainWindowWhisperTest, TargetsThatNameNobodyGiveMinusOne) {
 	    {"a missing sub-channel", channelTarget(-9)},
 	    {"the selection with nothing selected", selection},
 	};
+	// The session start selects the own channel; these cases run with nothing selected.
+	window->qtvUsers->setCurrentIndex(QModelIndex());
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
 		const QHash< QList< ShortcutTarget >, int > definedBefore = window->targetIds;
