@@ -23,4 +23,9 @@ bool AudioOutput::mix(void *out, unsigned int frameCount) {
 	return false;
 }
 
+// Speech intake used by the loopback and recording users: no speech stream is kept yet.
+void AudioOutput::addSpeechPacket(const ClientUser *, const Palvor::Protocol::AudioPacketData &) {}
+
+void AudioOutput::removeUserBuffer(const ClientUser *) {}
+
 #include "moc_AudioOutput.cpp"

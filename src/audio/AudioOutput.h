@@ -8,6 +8,12 @@
 
 class ClientUser;
 
+namespace Palvor {
+namespace Protocol {
+struct AudioPacketData;
+}
+} // namespace Palvor
+
 /// Sample format of the playback device.
 enum class OutputSampleFormat { Int16 = 0, Float32 = 1 };
 
@@ -26,6 +32,14 @@ public:
 
 	/// Speaker masks given to the mixer, one per device channel (any thread after start-up).
 	std::vector< unsigned int > channelMasks() const;
+
+	// Speech intake used by the loopback and recording users.
+	/// Files a voice packet of the user in the user's speech stream (any thread).
+	virtual void addSpeechPacket(const ClientUser *user, const Palvor::Protocol::AudioPacketData &packet);
+	/// Drops the speech buffer of the user, if there is one (GUI thread).
+	virtual void removeUserBuffer(const ClientUser *user);
+	/// The device rate in Hz; 0 until the device is open (any thread).
+	unsigned int currentMixerFrequency() const { return mixerFrequency; }
 
 signals:
 	/// One source's block before mixing; receivers run on the playback thread.
