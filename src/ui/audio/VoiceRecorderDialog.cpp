@@ -161,12 +161,12 @@ void VoiceRecorderDialog::buildForm() {
 }
 
 void VoiceRecorderDialog::showBox(int icon, const QString &text) {
-	MessageBoxSpec spec;
-	spec.icon = static_cast< QMessageBox::Icon >(icon);
-	spec.title = tr("Recorder");
-	spec.text = text;
-	spec.parent = this;
-	MessageBox::show(spec);
+	MessageBoxSpec box;
+	box.icon = static_cast< QMessageBox::Icon >(icon);
+	box.title = tr("Recorder");
+	box.text = text;
+	box.parent = this;
+	MessageBox::show(box);
 }
 
 QPair< QString, QString > VoiceRecorderDialog::splitFileName(const QString &field, const QString &defaultExtension) {
@@ -338,16 +338,16 @@ void VoiceRecorderDialog::closeEvent(QCloseEvent *event) {
 	ServerHandlerPtr handler = currentConnection();
 	std::shared_ptr< VoiceRecorder > recorder = recorderOf(handler);
 	if (recorder && recorder->isRunning()) {
-		MessageBoxSpec spec;
-		spec.icon = QMessageBox::Warning;
-		spec.title = tr("Recorder still running");
-		spec.text = tr("Closing the recorder without stopping it will discard unwritten audio. Do you really want "
-		               "to close the recorder?");
-		spec.buttons = QMessageBox::Yes | QMessageBox::No;
-		spec.defaultButton = QMessageBox::No;
-		spec.escapeButton = QMessageBox::No;
-		spec.parent = this;
-		if (MessageBox::show(spec) != QMessageBox::Yes) {
+		MessageBoxSpec box;
+		box.icon = QMessageBox::Warning;
+		box.title = tr("Recorder still running");
+		box.text = tr("Closing the recorder without stopping it will discard unwritten audio. Do you really want "
+		              "to close the recorder?");
+		box.buttons = QMessageBox::Yes | QMessageBox::No;
+		box.defaultButton = QMessageBox::No;
+		box.escapeButton = QMessageBox::No;
+		box.parent = this;
+		if (MessageBox::show(box) != QMessageBox::Yes) {
 			event->ignore();
 			return;
 		}

@@ -197,12 +197,12 @@ QIcon ASIOConfig::icon() const {
 }
 
 void ASIOConfig::critical(const QString &text) {
-	MessageBoxSpec spec;
-	spec.icon = QMessageBox::Critical;
-	spec.title = QStringLiteral("Drenot");
-	spec.text = text;
-	spec.parent = this;
-	MessageBox::show(spec);
+	MessageBoxSpec box;
+	box.icon = QMessageBox::Critical;
+	box.title = QStringLiteral("Drenot");
+	box.text = text;
+	box.parent = this;
+	MessageBox::show(box);
 }
 
 void ASIOConfig::initializationFailed(IASIO *driver) {
