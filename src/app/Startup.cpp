@@ -10,6 +10,7 @@
 #include "app/SocketRPC.h"
 #include "app/TalkingUIPlacement.h"
 #include "app/TerminationSignals.h"
+#include "audio/ASIOInput.h"
 #include "audio/Audio.h"
 #include "audio/WASAPISystem.h"
 #include "core/DeferInit.h"
@@ -31,6 +32,7 @@
 #include "settings/GlobalState.h"
 #include "storage/Database.h"
 #include "ui/audio/AudioWizard.h"
+#include "ui/config/ASIOConfig.h"
 #include "ui/config/LCD.h"
 #include "ui/config/NetworkConfig.h"
 #include "ui/connect/CertWizard.h"
@@ -232,6 +234,7 @@ void ProgramRun::loadSettings() {
 	}
 	qDebug("Startup: settings loaded");
 	registerWasapiBackend();
+	registerAsioBackend(&ASIOConfig::registerPage);
 	// The desktops here do not report a high-contrast mode; the setting keeps its stored value.
 	DeferInit::runInitializers();
 

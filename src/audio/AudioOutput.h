@@ -21,6 +21,12 @@ class ClientUser;
 class PositionalDataSource;
 struct Settings;
 
+namespace Palvor {
+namespace Protocol {
+struct AudioPacketData;
+}
+} // namespace Palvor
+
 /// Sample format of the playback device.
 enum class OutputSampleFormat { Int16 = 0, Float32 = 1 };
 
@@ -51,9 +57,9 @@ public:
 	/// Any thread that received voice (connection, loopback, capture). Files the packet in the
 	/// speaker's stream, creating the stream on his first packet or replacing it when the codec
 	/// changes. Dropped while the mixer is not ready, and when its position or volume is not finite.
-	void addSpeechPacket(ClientUser *user, const Palvor::Protocol::AudioPacketData &packet);
+	virtual void addSpeechPacket(ClientUser *user, const Palvor::Protocol::AudioPacketData &packet);
 	/// Invalidates the user's stream, if he has one.
-	void removeUserBuffer(const ClientUser *user);
+	virtual void removeUserBuffer(const ClientUser *user);
 	/// Invalidates every buffer (the connection ended, or audio stops).
 	void invalidateAllBuffers();
 	/// Plays a sound file at volume, looping when asked; the new sample, or null when the file cannot
@@ -66,6 +72,8 @@ public:
 
 	/// Buffers in the table now (any thread).
 	int bufferCount() const;
+	/// The device rate in Hz; 0 until the device is open (any thread).
+	unsigned int currentMixerFrequency() const { return mixerFrequency; }
 
 signals:
 	/// One source's block before mixing; receivers run on the playback thread.
