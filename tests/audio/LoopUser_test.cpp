@@ -23,7 +23,7 @@ public:
 		AudioPacketData packet;
 		QByteArray payload;
 	};
-	void addSpeechPacket(const ClientUser *user, const AudioPacketData &packet) override {
+	void addSpeechPacket(ClientUser *user, const AudioPacketData &packet) override {
 		std::lock_guard< std::mutex > guard(m_lock);
 		m_received.push_back({user, packet,
 		                      QByteArray(reinterpret_cast< const char * >(packet.payload.data),
