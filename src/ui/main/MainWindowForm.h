@@ -1,10 +1,10 @@
 #ifndef DRENOT_UI_MAIN_MAINWINDOWFORM_H_
 #define DRENOT_UI_MAIN_MAINWINDOWFORM_H_
 
+#include "ui/log/ChatbarTextEdit.h"
+
 #include <QtCore/QList>
 
-class ChatbarTextEdit;
-class LogTextBrowser;
 class QAction;
 class QDockWidget;
 class QHBoxLayout;
