@@ -80,7 +80,9 @@ void MainWindow::applyViewSettings(bool toggledMinimalView) {
 	if (wantsStayOnTop(settings.always_on_top, minimal)) {
 		flags |= Qt::WindowStaysOnTopHint;
 	}
-	if (!graphicsProxyWidget()) {
+	// Setting flags re-creates the native window; unchanged flags are left alone so the window
+	// manager does not see the window vanish and come back.
+	if (!graphicsProxyWidget() && windowFlags() != flags) {
 		setWindowFlags(flags);
 	}
 

@@ -41,7 +41,8 @@ class Desktop:
             ["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width", "120",
              "--heighttype", "pixel", "--height", "28", "--transparent", "false", "--tint", "0x303030"],
             env=self.env, stdout=self.log, stderr=subprocess.STDOUT))
-        self.wait_for_window("panel")
+        # The panel exists once trayer owns the tray; it is mapped only while it holds icons.
+        self.wait_for_window("panel", visible=False)
 
     def tool(self, *args, check=True) -> str:
         result = subprocess.run(list(args), env=self.env, capture_output=True, text=True, timeout=20)
@@ -49,19 +50,26 @@ class Desktop:
             raise AssertionError(f"{args} failed: {result.stderr}")
         return result.stdout
 
-    def windows_named(self, pattern: str) -> list:
-        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", pattern], env=self.env,
-                                capture_output=True, text=True, timeout=20)
+    def windows_named(self, pattern: str, visible=True) -> list:
+        result = subprocess.run(["xdotool", "search", *(["--onlyvisible"] if visible else []), "--name", pattern],
+                                env=self.env, capture_output=True, text=True, timeout=20)
         return result.stdout.split()
 
-    def wait_for_window(self, pattern: str, timeout=40.0) -> str:
+    def wait_for_window(self, pattern: str, timeout=40.0, visible=True) -> str:
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            found = self.windows_named(pattern)
+            found = self.windows_named(pattern, visible)
             if found:
                 return found[0]
             time.sleep(0.1)
-        raise AssertionError(f"no window named {pattern!r} appeared")
+        names = subprocess.run(["xdotool", "search", "--name", "."], env=self.env, capture_output=True, text=True,
+                               timeout=20).stdout.split()
+        titles = []
+        for window in names:
+            info = self.tool("xwininfo", "-id", window, check=False)
+            state = [line.strip() for line in info.splitlines() if "Map State" in line or "geometry" in line]
+            titles.append((self.tool("xdotool", "getwindowname", window, check=False).strip(), state))
+        raise AssertionError(f"no window named {pattern!r} appeared; windows: {titles}")
 
     def geometry(self, window: str) -> dict:
         fields = {}
