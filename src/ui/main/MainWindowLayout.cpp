@@ -73,16 +73,20 @@ void MainWindow::applyViewSettings(bool toggledMinimalView) {
 		storeWindowState(!minimal);
 	}
 
+	const bool frameless = minimal && settings.hide_frame;
+	const bool onTop = wantsStayOnTop(settings.always_on_top, minimal);
 	Qt::WindowFlags flags = Qt::Window;
-	if (minimal && settings.hide_frame) {
+	if (frameless) {
 		flags |= Qt::FramelessWindowHint;
 	}
-	if (wantsStayOnTop(settings.always_on_top, minimal)) {
+	if (onTop) {
 		flags |= Qt::WindowStaysOnTopHint;
 	}
-	// Setting flags re-creates the native window; unchanged flags are left alone so the window
-	// manager does not see the window vanish and come back.
-	if (!graphicsProxyWidget() && windowFlags() != flags) {
+	// Setting flags re-creates the native window; while the frame and stay-on-top hints are already
+	// as wanted they are left alone, so the window manager does not see the window vanish and return.
+	const bool changed = windowFlags().testFlag(Qt::FramelessWindowHint) != frameless ||
+	                     windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop;
+	if (!graphicsProxyWidget() && changed) {
 		setWindowFlags(flags);
 	}
 

@@ -4,8 +4,10 @@
 #include "support/TurkishFlag.h"
 #include "ui/main/DockTitleBar.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QDockWidget>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QToolBar>
@@ -48,6 +50,9 @@ TEST_F(MainWindowLayoutTest, LayoutsPlaceTheDocksByArea) {
 		TestMainWindow window;
 		window.resize(900, 700);
 		window.applyViewSettings(false);
+		// The dock geometries follow once the window's layout has run.
+		QCoreApplication::processEvents();
+		window.layout()->activate();
 		const std::string label = std::to_string(int(c.layout));
 		EXPECT_EQ(window.dockWidgetArea(window.qdwLog), c.log) << label;
 		EXPECT_EQ(window.dockWidgetArea(window.qdwChat), c.chat) << label;
