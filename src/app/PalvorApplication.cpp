@@ -54,7 +54,7 @@ void PalvorApplication::commitSessionData() {
 	}
 	g_globalState->settings.palvor_has_quit_normally = true;
 	g_globalState->settings.save();
-	g_globalState->mainWindow->forceQuit = true;
+	g_globalState->mainWindow->suppressQuitQuestion = true;
 	qWarning("Session likely ending. Suppressing ask on quit");
 }
 

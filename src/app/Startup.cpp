@@ -304,9 +304,9 @@ void ProgramRun::createWindows() {
 	QObject::connect(window, &MainWindow::serverSynchronized, talkingUI, &TalkingUI::on_serverSynchronized);
 
 	g_globalState->log = new Log();
-	// The window has no tray icon yet, and no audio output plays samples yet: without a sound
-	// player the log speaks what a sound would have announced.
-	g_globalState->log->setView(window->qteLog, window);
+	// No audio output plays samples yet: without a sound player the log speaks what a sound would
+	// have announced. Tray messages go through the window's tray icon.
+	g_globalState->log->setView(window->qteLog, window, window->trayIcon);
 	LogDispatch::setForwarder(&Log::log);
 	Log::processDeferredLogs();
 	qDebug("Startup: log ready");

@@ -97,7 +97,7 @@ void TerminationSignals::onSignal() {
 		// Answered: the window closes and the normal shutdown follows.
 		::alarm(0);
 		qWarning("Termination requested. Closing without asking");
-		window->forceQuit = true;
+		window->suppressQuitQuestion = true;
 		window->close();
 	} else {
 		// Start-up skips the event loop; should it not get there in time, the deadline ends it.

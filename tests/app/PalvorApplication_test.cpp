@@ -112,7 +112,7 @@ TEST_F(ApplicationTest, SessionEndSavesNormalQuitAndSuppressesTheQuestion) {
 	PalvorApplication::commitSessionData();
 	state->mainWindow = nullptr;
 
-	EXPECT_TRUE(window.forceQuit);
+	EXPECT_TRUE(window.suppressQuitQuestion);
 	QFile file(path);
 	ASSERT_TRUE(file.open(QIODevice::ReadOnly));
 	EXPECT_EQ(QJsonDocument::fromJson(file.readAll()).object().value("palvor_has_quit_normally"), QJsonValue(true));

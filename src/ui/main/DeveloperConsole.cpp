@@ -1,5 +1,10 @@
 #include "ui/main/DeveloperConsole.h"
 
+#include "core/LogEmitter.h"
+#include "settings/GlobalState.h"
+
+#include <QtGui/QTextCursor>
+#include <QtWidgets/QMainWindow>
 #include <QtWidgets/QTextBrowser>
 
 DeveloperConsole::DeveloperConsole(QObject *parent) : QObject(parent) {}
@@ -8,24 +13,39 @@ DeveloperConsole::~DeveloperConsole() {
 	delete m_window;
 }
 
+void DeveloperConsole::appendPlainText(QTextBrowser *browser, const QString &line) {
+	QTextCursor cursor(browser->document());
+	cursor.movePosition(QTextCursor::End);
+	if (!browser->document()->isEmpty()) {
+		cursor.insertBlock();
+	}
+	cursor.insertText(line);
+}
+
 void DeveloperConsole::addLogMessage(const QString &line) {
-	m_lines << line;
-	while (m_lines.size() > kMaxLines) {
+	if (m_lines.size() >= kMaxLines) {
 		m_lines.removeFirst();
 	}
-	if (m_window) {
-		m_window->append(line.toHtmlEscaped());
-	}
+	m_lines << line;
 }
 
 void DeveloperConsole::show() {
 	if (!m_window) {
-		m_window = new QTextBrowser();
-		m_window->setAttribute(Qt::WA_DeleteOnClose);
-		m_window->setWindowTitle(tr("Developer Console"));
-		for (const QString &line : m_lines) {
-			m_window->append(line.toHtmlEscaped());
+		auto *window = new QMainWindow();
+		window->setAttribute(Qt::WA_DeleteOnClose);
+		window->resize(675, 300);
+		window->setWindowTitle(tr("Developer Console"));
+		auto *browser = new QTextBrowser(window);
+		browser->setObjectName(QStringLiteral("qtbConsole"));
+		window->setCentralWidget(browser);
+		if (g_globalState && g_globalState->logEmitter) {
+			connect(g_globalState->logEmitter.get(), &LogEmitter::newLogEntry, browser,
+			        [browser](const QString &line) { appendPlainText(browser, line); });
 		}
+		for (const QString &line : m_lines) {
+			appendPlainText(browser, line);
+		}
+		m_window = window;
 	}
 	m_window->show();
 	m_window->raise();

@@ -6,9 +6,11 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+class QMainWindow;
 class QTextBrowser;
 
-/// Keeps the recent debug-log lines and shows them in a window on request.
+/// Keeps the recent debug-log lines and shows them, with new lines as they come, in a window on
+/// request. Lines are shown as plain text.
 class DeveloperConsole : public QObject {
 	Q_OBJECT
 	Q_DISABLE_COPY(DeveloperConsole)
@@ -21,6 +23,11 @@ public:
 	~DeveloperConsole() override;
 
 	const QStringList &lines() const { return m_lines; }
+	/// The open console window, or null.
+	QMainWindow *window() const { return m_window; }
+
+	/// Appends a line to the browser as plain text.
+	static void appendPlainText(QTextBrowser *browser, const QString &line);
 
 public slots:
 	void addLogMessage(const QString &line);
@@ -28,7 +35,7 @@ public slots:
 
 private:
 	QStringList m_lines;
-	QPointer< QTextBrowser > m_window;
+	QPointer< QMainWindow > m_window;
 };
 
 #endif

@@ -13,31 +13,40 @@
 #include "platform/MessageBox.h"
 #include "settings/DefaultServer.h"
 #include "settings/GlobalState.h"
+#include "shortcuts/GlobalShortcut.h"
+#include "ui/log/ChatbarTextEdit.h"
 #include "ui/log/Log.h"
+#include "ui/log/LogDocument.h"
+#include "ui/main/DockTitleBar.h"
+#include "ui/main/MenuLabel.h"
+#include "ui/main/PTTButtonWidget.h"
 #include "ui/main/UserTreeWindowServices.h"
 #include "ui/main/UserView.h"
+#include "ui/widgets/PVComboBox.h"
+#include "ui/widgets/SemanticSlider.h"
+#include "ui/widgets/SvgIcon.h"
 #include "ui/widgets/UserLocalVolumeSlider.h"
 #include "web/UsageReport.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QTimer>
-#include <QtGui/QCloseEvent>
+#include <QtGui/QAccessible>
 #include <QtWidgets/QAction>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDockWidget>
+#include <QtWidgets/QListView>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QTextBrowser>
+#include <QtWidgets/QToolBar>
 #include <QtWidgets/QTreeView>
-#include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
-
-bool isConnected() {
-	return g_globalState && g_globalState->serverHandler && g_globalState->serverHandler->isRunning();
-}
 
 /// What the user tree model asks of the tree view.
 class TreeViewState : public UserTreeViewState {
@@ -53,80 +62,212 @@ private:
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent) {
+	loadIcons();
+	QApplication::setWindowIcon(appIcon);
+	setWindowIcon(appIcon);
+
+	localVolumeLabel = new MenuLabel(tr("Local Volume Adjustment:"), nullptr);
+
 	// The root channel exists for the window's whole life; the server's channels hang below it.
 	Channel::add(0, tr("Root"));
-	buildForm();
-	QMetaObject::connectSlotsByName(this);
-	setWindowTitle(QStringLiteral("Drenot"));
-	updateWindowTitle();
-	usage = new Usage(this);
-#ifdef DRENOT_DEVELOPMENT_BUILD
-	restartPending = !qEnvironmentVariableIsEmpty("DRENOT_TEST_RESTART_PENDING");
-#endif
-}
-
-MainWindow::~MainWindow() {
-	// The model empties the tree below the root, which must still exist then.
-	delete userModel;
-	userModel = nullptr;
-	Channel::destroy(Channel::get(0));
-}
-
-void MainWindow::buildForm() {
-	setObjectName(QStringLiteral("MainWindow"));
-
-	QWidget *central = new QWidget(this);
-	central->setObjectName(QStringLiteral("qwCentral"));
-	QVBoxLayout *layout = new QVBoxLayout(central);
-	qteLog = new QTextBrowser(central);
-	qteLog->setObjectName(QStringLiteral("qteLog"));
-	qteLog->setOpenLinks(false);
-	layout->addWidget(qteLog);
-	qtvUsers = new UserView(central);
-	qtvUsers->setObjectName(QStringLiteral("qtvUsers"));
-	qtvUsers->setHeaderHidden(true);
-	qtvUsers->setDragDropMode(QAbstractItemView::DragDrop);
-	qtvUsers->setDefaultDropAction(Qt::MoveAction);
-	qtvUsers->setDropIndicatorShown(true);
-	layout->addWidget(qtvUsers);
-	setCentralWidget(central);
-	buildUserTree();
-
-	qaServerConnect = new QAction(tr("&Connect"), this);
-	qaServerConnect->setObjectName(QStringLiteral("qaServerConnect"));
-	qaServerDisconnect = new QAction(tr("&Disconnect"), this);
-	qaServerDisconnect->setObjectName(QStringLiteral("qaServerDisconnect"));
-	qaServerDisconnect->setEnabled(false);
-	qaRecording = new QAction(tr("Recording"), this);
-	qaRecording->setObjectName(QStringLiteral("qaRecording"));
-	qaRecording->setEnabled(false);
-	qaQuit = new QAction(tr("&Quit Palvor"), this);
-	qaQuit->setObjectName(QStringLiteral("qaQuit"));
-	qaAudioMute = new QAction(tr("&Mute Self"), this);
-	qaAudioMute->setObjectName(QStringLiteral("qaAudioMute"));
-	qaAudioMute->setCheckable(true);
-	qaAudioDeaf = new QAction(tr("&Deafen Self"), this);
-	qaAudioDeaf->setObjectName(QStringLiteral("qaAudioDeaf"));
-	qaAudioDeaf->setCheckable(true);
-
-	QMenu *serverMenu = menuBar()->addMenu(tr("&Server"));
-	serverMenu->addAction(qaServerConnect);
-	serverMenu->addAction(qaServerDisconnect);
-	serverMenu->addSeparator();
-	serverMenu->addAction(qaQuit);
-	QMenu *selfMenu = menuBar()->addMenu(tr("&Self"));
-	selfMenu->addAction(qaAudioMute);
-	selfMenu->addAction(qaAudioDeaf);
 
 	reconnectTimer = new QTimer(this);
 	reconnectTimer->setObjectName(QStringLiteral("Reconnect"));
 	reconnectTimer->setInterval(10000);
 	reconnectTimer->setSingleShot(true);
 
-	if (g_globalState) {
-		qaAudioMute->setChecked(g_globalState->settings.mute);
-		qaAudioDeaf->setChecked(g_globalState->settings.deaf);
+	qmUser = new QMenu(tr("&User"), this);
+	qmChannel = new QMenu(tr("&Channel"), this);
+	qmListener = new QMenu(tr("&Listener"), this);
+	developerMenu = new QMenu(tr("&Developer"), this);
+	noActionAvailable = new QAction(tr("No action available..."), this);
+	noActionAvailable->setEnabled(false);
+
+	createActions();
+	setupUi(this);
+	qaHelpVersionCheck->setVisible(false);
+	setupGui();
+
+	connect(qmUser, &QMenu::aboutToShow, this, &MainWindow::qmUser_aboutToShow);
+	connect(qmChannel, &QMenu::aboutToShow, this, &MainWindow::qmChannel_aboutToShow);
+	connect(qmListener, &QMenu::aboutToShow, this, &MainWindow::qmListener_aboutToShow);
+	connect(qteChat, &ChatbarTextEdit::entered, this, [this](const QString &text) { sendChatbarText(text); });
+	connect(qteChat, &ChatbarTextEdit::ctrlEnterPressed, this,
+	        [this](const QString &text) { sendChatbarText(text, true); });
+	connect(qteChat, &ChatbarTextEdit::pastedImage, this, &MainWindow::sendChatbarMessage);
+	connect(trayIcon, &QSystemTrayIcon::messageClicked, this, &MainWindow::showRaiseWindow);
+	connect(qaShow, &QAction::triggered, this, &MainWindow::showRaiseWindow);
+	connect(this, &MainWindow::transmissionModeChanged, this, &MainWindow::updateTransmitModeComboBox);
+
+	// Every shortcut of every action works in the whole window, also while the menus and the tool
+	// bar are hidden.
+	for (QAction *action : findChildren< QAction * >()) {
+		addAction(action);
 	}
+
+	on_qmServer_aboutToShow();
+	on_qmSelf_aboutToShow();
+	qmChannel_aboutToShow();
+	qmUser_aboutToShow();
+	on_qmConfig_aboutToShow();
+
+	developerMenu->addAction(qaDeveloperConsole);
+	developerMenu->addAction(qaPositionalAudioViewer);
+
+	if (g_globalState) {
+		const Settings &settings = g_globalState->settings;
+		const bool onTop = wantsStayOnTop(settings.always_on_top, settings.minimal_view);
+		if (onTop != windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+			setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+			show();
+		}
+	}
+	connect(this, &MainWindow::channelStateChanged, this, &MainWindow::on_channelStateChanged);
+
+	usage = new Usage(this);
+	usage = new Usage(this);
+	installAccessibilityFactory();
+#ifdef DRENOT_DEVELOPMENT_BUILD
+	restartOnQuit = !qEnvironmentVariableIsEmpty("DRENOT_TEST_RESTART_PENDING");
+#endif
+}
+
+MainWindow::~MainWindow() {
+	delete pttButtonWindow;
+	delete qdwLog->titleBarWidget();
+	// The model empties the tree below the root, which must still exist then.
+	delete userModel;
+	userModel = nullptr;
+	delete qtvUsers;
+	qtvUsers = nullptr;
+	Channel::destroy(Channel::get(0));
+	localVolumeLabel->deleteLater();
+}
+
+void MainWindow::loadIcons() {
+	const struct {
+		QIcon *icon;
+		const char *path;
+	} icons[] = {
+	    {&iconPushToMute, "skin:muted_pushtomute.svg"},
+	    {&iconMutedSelf, "skin:muted_self.svg"},
+	    {&iconMutedServer, "skin:muted_server.svg"},
+	    {&iconDeafenedSelf, "skin:deafened_self.svg"},
+	    {&iconDeafenedServer, "skin:deafened_server.svg"},
+	    {&iconMutedSuppressed, "skin:muted_suppressed.svg"},
+	    {&iconTalkingOn, "skin:talking_on.svg"},
+	    {&iconTalkingWhisper, "skin:talking_whisper.svg"},
+	    {&iconTalkingAlt, "skin:talking_alt.svg"},
+	    {&iconTalkingOff, "skin:talking_off.svg"},
+	    {&appIcon, "skin:palvor.svg"},
+	};
+	for (const auto &entry : icons) {
+		SvgIcon::addSvgPixmapsToIcon(*entry.icon, QString::fromLatin1(entry.path));
+	}
+}
+
+void MainWindow::installAccessibilityFactory() {
+	static bool installed = false;
+	if (!installed) {
+		QAccessible::installFactory(&AccessibleSlider::factory);
+		installed = true;
+	}
+}
+
+void MainWindow::setupGui() {
+	updateWindowTitle();
+	setCentralWidget(qtvUsers);
+	setAcceptDrops(true);
+
+	auto *document = new LogDocument(qteLog);
+	if (g_globalState) {
+		document->setMaximumBlockCount(std::max(0, g_globalState->settings.max_log_length));
+	}
+	document->setDefaultStyleSheet(qApp->styleSheet());
+	qteLog->setDocument(document);
+
+	buildUserTree();
+
+	if (g_globalState) {
+		const Settings &settings = g_globalState->settings;
+		qaAudioMute->setChecked(settings.mute);
+		qaAudioDeaf->setChecked(settings.deaf);
+		qaAudioTTS->setChecked(settings.enable_tts);
+		qaFilterToggle->setChecked(settings.filter_active);
+		qaConfigMinimal->setChecked(settings.minimal_view);
+		qaConfigHideFrame->setChecked(settings.hide_frame);
+	}
+	updateAudioActionTexts();
+	on_qaFilterToggle_triggered();
+	qaHelpWhatsThis->setShortcuts(QKeySequence::keyBindings(QKeySequence::WhatsThis));
+
+	connect(gsResetAudio, &GlobalShortcut::down, qaAudioReset, &QAction::trigger);
+	connect(gsUnlinkPlugin, &GlobalShortcut::down, qaAudioUnlink, &QAction::trigger);
+	connect(gsMinimal, &GlobalShortcut::down, qaConfigMinimal, &QAction::trigger);
+
+	logDockTitleBar = new DockTitleBar();
+	qdwLog->setTitleBarWidget(logDockTitleBar);
+	watchLogDock(qdwLog);
+	chatDockTitleBar = new DockTitleBar();
+	qdwChat->setTitleBarWidget(chatDockTitleBar);
+	qdwChat->installEventFilter(chatDockTitleBar);
+	updateDockTitleBars();
+	qdwMinimalViewNote->setTitleBarWidget(new QWidget(qdwMinimalViewNote));
+
+	qteChat->setPlaceholder(tr("<center>Not connected</center>"), true);
+	qteChat->setEnabled(false);
+
+	if (qtvUsers->selectionModel()) {
+		connect(qtvUsers->selectionModel(), &QItemSelectionModel::currentChanged, this,
+		        &MainWindow::qtvUserCurrentChanged);
+	}
+
+	qcbTransmitMode = new PVComboBox(qtIconToolbar);
+	qcbTransmitMode->setView(new QListView(qcbTransmitMode));
+	qcbTransmitMode->setObjectName(QStringLiteral("qcbTransmitMode"));
+	qcbTransmitMode->addItem(tr("Continuous"));
+	qcbTransmitMode->addItem(tr("Voice Activity"));
+	qcbTransmitMode->addItem(tr("Push-to-Talk"));
+	transmitModeSeparator = qtIconToolbar->insertSeparator(qaConfigDialog);
+	transmitModeAction = qtIconToolbar->insertWidget(transmitModeSeparator, qcbTransmitMode);
+	connect(qcbTransmitMode, qOverload< int >(&QComboBox::activated), this, &MainWindow::qcbTransmitMode_activated);
+	if (g_globalState) {
+		updateTransmitModeComboBox(g_globalState->settings.transmit_mode);
+	}
+
+	const bool firstStart = g_globalState && g_globalState->settings.window_geometry.isEmpty() &&
+	                        g_globalState->settings.window_state.isEmpty();
+	applyViewSettings(false);
+	if (g_globalState) {
+		restoreWindowState(g_globalState->settings.minimal_view);
+	}
+	applyViewSettings(false);
+	if (firstStart) {
+		placeOnFirstStart();
+	}
+
+	trayMenu = new QMenu(this);
+	connect(trayMenu, &QMenu::aboutToShow, this, &MainWindow::trayAboutToShow);
+	trayAboutToShow();
+	trayIcon->setContextMenu(trayMenu);
+	updateTrayIcon();
+}
+
+void MainWindow::watchLogDock(QWidget *widget) {
+	for (QWidget *child : widget->findChildren< QWidget * >()) {
+		if (child == logDockTitleBar) {
+			continue;
+		}
+		child->installEventFilter(logDockTitleBar);
+		child->setMouseTracking(true);
+	}
+}
+
+void MainWindow::updateDockTitleBars() {
+	const bool enabled = g_globalState && g_globalState->settings.window_layout == Settings::WindowLayout::Custom &&
+	                     !g_globalState->settings.lock_layout;
+	logDockTitleBar->setEnabled(enabled);
+	chatDockTitleBar->setEnabled(enabled);
 }
 
 void MainWindow::buildUserTree() {
@@ -143,6 +284,8 @@ void MainWindow::buildUserTree() {
 	        &UserLocalVolumeSlider::on_VolumeSlider_sliderReleased);
 	m_userTreeState = std::make_unique< TreeViewState >(qtvUsers);
 	userModel->setViewState(m_userTreeState.get());
+	// The root row shows only while connected.
+	qtvUsers->setRowHidden(0, QModelIndex(), true);
 
 	QTreeView *view = qtvUsers;
 	connect(userModel, &UserModel::expandRequested, view, &QTreeView::expand);
@@ -159,9 +302,19 @@ void MainWindow::buildUserTree() {
 }
 
 void MainWindow::updateWindowTitle() {
+	const bool minimal = g_globalState && g_globalState->settings.minimal_view;
+	QString title = Drenot::brand(minimal ? tr("Palvor - Minimal View") : tr("Palvor"));
 	if (g_globalState && !g_globalState->windowTitlePostfix.isEmpty()) {
-		setWindowTitle(windowTitle() + QStringLiteral(" | ") + g_globalState->windowTitlePostfix);
+		title += QStringLiteral(" | %1").arg(g_globalState->windowTitlePostfix);
 	}
+	setWindowTitle(title);
+}
+
+void MainWindow::updateAudioActionTexts() {
+	const bool mute = g_globalState && g_globalState->settings.mute;
+	const bool deaf = g_globalState && g_globalState->settings.deaf;
+	qaAudioMute->setToolTip(mute ? tr("Unmute yourself") : tr("Mute yourself"));
+	qaAudioDeaf->setToolTip(deaf ? tr("Undeafen yourself") : tr("Deafen yourself"));
 }
 
 void MainWindow::openUrl(const QUrl &url) {
@@ -227,11 +380,6 @@ void MainWindow::on_qaServerConnect_triggered(bool autoConnect) {
 	qDebug("MainWindow: connect requested (auto-connect %s)", autoConnect ? "on" : "off");
 }
 
-void MainWindow::on_qaQuit_triggered() {
-	forceQuit = true;
-	close();
-}
-
 void MainWindow::on_qaAudioMute_triggered() {
 	Settings &settings = g_globalState->settings;
 	const bool mute = qaAudioMute->isChecked();
@@ -240,10 +388,14 @@ void MainWindow::on_qaAudioMute_triggered() {
 		qaAudioDeaf->setChecked(false);
 		settings.mute = false;
 		Log::log(Log::YouSelfUndeafened, tr("Unmuted and undeafened."));
+		updateAudioActionTexts();
+		updateTrayIcon();
 		return;
 	}
 	settings.mute = mute;
 	Log::log(mute ? Log::YouSelfMuted : Log::YouSelfUnmuted, mute ? tr("Muted.") : tr("Unmuted."));
+	updateAudioActionTexts();
+	updateTrayIcon();
 }
 
 void MainWindow::on_qaAudioDeaf_triggered() {
@@ -261,6 +413,8 @@ void MainWindow::on_qaAudioDeaf_triggered() {
 		}
 		Log::log(Log::YouSelfUndeafened, tr("Undeafened."));
 	}
+	updateAudioActionTexts();
+	updateTrayIcon();
 }
 
 void MainWindow::on_PushToTalk_triggered(bool down, QVariant) {
@@ -279,50 +433,6 @@ void MainWindow::pttReleased() {
 	if (g_globalState->pushToTalkCount > 0) {
 		--g_globalState->pushToTalkCount;
 	}
-}
-
-bool MainWindow::askBeforeQuitting() const {
-	switch (g_globalState->settings.quit_behavior) {
-	case Settings::QuitBehavior::AlwaysAsk:
-		return true;
-	case Settings::QuitBehavior::AskWhenConnected:
-		return isConnected();
-	default:
-		return false;
-	}
-}
-
-void MainWindow::closeEvent(QCloseEvent *event) {
-	if (!forceQuit && g_globalState) {
-		const Settings::QuitBehavior behavior = g_globalState->settings.quit_behavior;
-		if (behavior == Settings::QuitBehavior::AlwaysMinimize ||
-		    (behavior == Settings::QuitBehavior::MinimizeWhenConnected && isConnected())) {
-			showMinimized();
-			event->ignore();
-			return;
-		}
-		if (askBeforeQuitting()) {
-			MessageBoxSpec box;
-			box.icon = QMessageBox::Question;
-			box.title = QStringLiteral("Drenot");
-			box.text = Drenot::brand(tr("Are you sure you want to close Palvor?"));
-			box.buttons = QMessageBox::Yes | QMessageBox::No;
-			box.defaultButton = QMessageBox::No;
-			box.parent = this;
-			if (MessageBox::show(box) != QMessageBox::Yes) {
-				event->ignore();
-				return;
-			}
-		}
-	}
-
-	if (g_globalState) {
-		g_globalState->settings.window_geometry = saveGeometry();
-		g_globalState->settings.window_state = saveState();
-		g_globalState->quit = true;
-	}
-	event->accept();
-	QCoreApplication::exit(restartPending ? ExitCodes::kRestart : 0);
 }
 
 #include "moc_MainWindow.cpp"

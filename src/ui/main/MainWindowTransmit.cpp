@@ -1,6 +1,8 @@
 // The transmit mode switch, push-to-mute and the push-to-talk window of the main window.
 #include "ui/main/MainWindow.h"
 
+#include "ui/widgets/PVComboBox.h"
+
 #include "model/UserModel.h"
 #include "settings/GlobalState.h"
 #include "ui/log/Log.h"
@@ -79,6 +81,7 @@ void MainWindow::on_gsTransmitModeVAD_triggered(bool down, QVariant) {
 
 void MainWindow::on_PushToMute_triggered(bool down, QVariant) {
 	g_globalState->pushToMute = down;
+	updateTrayIcon();
 	if (userModel) {
 		userModel->forceVisualUpdate();
 	}

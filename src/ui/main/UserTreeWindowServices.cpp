@@ -1,8 +1,9 @@
 #include "ui/main/UserTreeWindowServices.h"
 
 #include "platform/MessageBox.h"
+#include "settings/GlobalState.h"
 #include "ui/log/Log.h"
-#include "ui/main/Accessibility.h"
+#include "ui/widgets/Accessibility.h"
 
 #include <QtWidgets/QWidget>
 
@@ -34,8 +35,15 @@ QString UserTreeWindowServices::validHtml(const QString &html) const {
 	return Log::validHtml(html);
 }
 
+namespace {
+/// The own session while connected, else 0.
+unsigned int localSession() {
+	return g_globalState ? g_globalState->sessionId : 0;
+}
+} // namespace
+
 QString UserTreeWindowServices::userToText(const ClientUser *user) const {
-	return Accessibility::userToText(user);
+	return Accessibility::userToText(user, localSession());
 }
 
 QString UserTreeWindowServices::userToDescription(const ClientUser *user) const {
@@ -47,7 +55,7 @@ QString UserTreeWindowServices::channelToText(const Channel *channel) const {
 }
 
 QString UserTreeWindowServices::channelToDescription(const Channel *channel) const {
-	return Accessibility::channelToDescription(channel);
+	return Accessibility::channelToDescription(channel, localSession());
 }
 
 QFont UserTreeWindowServices::windowFont() const {

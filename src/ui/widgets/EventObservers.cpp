@@ -3,19 +3,22 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QWheelEvent>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
-KeyEventObserver::KeyEventObserver(QObject *parent, QEvent::Type type, bool consume, QList< Qt::Key > keys)
-    : QObject(parent), m_type(type), m_consume(consume), m_keys(std::move(keys)) {}
+KeyEventObserver::KeyEventObserver(QObject *parent, QEvent::Type eventType, bool consume, QList< Qt::Key > keys)
+    : QObject(parent), m_eventType(eventType), m_consume(consume), m_keys(std::move(keys)) {}
 
 bool KeyEventObserver::eventFilter(QObject *watched, QEvent *event) {
-	if (event->type() != m_type) {
-		return QObject::eventFilter(watched, event);
+	if (event->type() != m_eventType) {
+		return false;
 	}
-	const auto *key = static_cast< QKeyEvent * >(event);
-	if (!m_keys.contains(static_cast< Qt::Key >(key->key()))) {
-		return QObject::eventFilter(watched, event);
+	const QWidget *widget = qobject_cast< QWidget * >(watched);
+	if (!widget || !widget->hasFocus()) {
+		return false;
+	}
+	const auto key = static_cast< Qt::Key >(static_cast< QKeyEvent * >(event)->key());
+	if (!m_keys.contains(key)) {
+		return false;
 	}
 	emit keyEventObserved();
 	return m_consume;
@@ -25,43 +28,44 @@ MouseWheelEventObserver::MouseWheelEventObserver(QObject *parent, QList< Qt::Scr
     : QObject(parent), m_phases(std::move(phases)), m_consume(consume) {}
 
 bool MouseWheelEventObserver::eventFilter(QObject *watched, QEvent *event) {
+	// The type is checked before anything is read as wheel data.
 	if (event->type() != QEvent::Wheel) {
-		return QObject::eventFilter(watched, event);
+		return false;
+	}
+	const QWidget *widget = qobject_cast< QWidget * >(watched);
+	if (!widget || !widget->isVisible()) {
+		return false;
 	}
 	const auto *wheel = static_cast< QWheelEvent * >(event);
 	if (!m_phases.contains(wheel->phase())) {
-		return QObject::eventFilter(watched, event);
+		return false;
 	}
-	emit wheelEventObserved(wheel->angleDelta());
+	emit wheelEventObserved(wheel->pixelDelta());
 	return m_consume;
 }
 
 MouseClickEventObserver::MouseClickEventObserver(QObject *parent, bool consume) : QObject(parent), m_consume(consume) {}
 
-bool MouseClickEventObserver::eventFilter(QObject *watched, QEvent *event) {
+bool MouseClickEventObserver::eventFilter(QObject *, QEvent *event) {
 	if (event->type() != QEvent::MouseButtonRelease) {
-		return QObject::eventFilter(watched, event);
+		return false;
 	}
 	emit clickEventObserved(static_cast< QMouseEvent * >(event)->buttons());
 	return m_consume;
 }
 
-UpDownKeyEventFilter::UpDownKeyEventFilter(QObject *parent) : QObject(parent) {}
+FocusEventObserver::FocusEventObserver(QObject *parent, bool consume) : QObject(parent), m_consume(consume) {}
 
-bool UpDownKeyEventFilter::eventFilter(QObject *watched, QEvent *event) {
-	if (event->type() == QEvent::KeyPress) {
-		const auto *key = static_cast< QKeyEvent * >(event);
-		if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
-			QWidget *focused = QApplication::focusWidget();
-			if (focused) {
-				const int replacement = key->key() == Qt::Key_Up ? Qt::Key_Backtab : Qt::Key_Tab;
-				QKeyEvent press(QEvent::KeyPress, replacement, key->modifiers());
-				QApplication::sendEvent(focused, &press);
-				return true;
-			}
-		}
+bool FocusEventObserver::eventFilter(QObject *watched, QEvent *event) {
+	if (event->type() != QEvent::FocusAboutToChange) {
+		return false;
 	}
-	return QObject::eventFilter(watched, event);
+	const QWidget *widget = qobject_cast< QWidget * >(watched);
+	if (!widget || !widget->hasFocus()) {
+		return false;
+	}
+	emit focusOutObserved(static_cast< QFocusEvent * >(event)->reason());
+	return m_consume;
 }
 
 #include "moc_EventObservers.cpp"

@@ -6,67 +6,79 @@
 #include <QtCore/QObject>
 #include <QtCore/QPoint>
 
-/// Event filter that reports key events of one type whose key is in a list; consume decides
-/// whether the watched object still gets them.
+/// Turns key presses or releases of some keys on the focused, watched widget into a signal.
 class KeyEventObserver : public QObject {
 	Q_OBJECT
+	Q_DISABLE_COPY(KeyEventObserver)
+
 public:
-	KeyEventObserver(QObject *parent, QEvent::Type type, bool consume, QList< Qt::Key > keys);
+	/// `eventType` is QEvent::KeyPress or QEvent::KeyRelease; with `consume` the watched widget
+	/// does not see the observed events.
+	KeyEventObserver(QObject *parent, QEvent::Type eventType, bool consume, QList< Qt::Key > keys);
+
+	bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
 	void keyEventObserved();
 
-protected:
-	bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-	const QEvent::Type m_type;
+	const QEvent::Type m_eventType;
 	const bool m_consume;
 	const QList< Qt::Key > m_keys;
 };
 
-/// Event filter that reports the angle delta of wheel events in one of the given scroll phases.
+/// Turns wheel events of some scroll phases on a visible watched widget into a signal.
 class MouseWheelEventObserver : public QObject {
 	Q_OBJECT
+	Q_DISABLE_COPY(MouseWheelEventObserver)
+
 public:
 	MouseWheelEventObserver(QObject *parent, QList< Qt::ScrollPhase > phases, bool consume);
 
-signals:
-	void wheelEventObserved(QPoint angleDelta);
-
-protected:
 	bool eventFilter(QObject *watched, QEvent *event) override;
+
+signals:
+	void wheelEventObserved(QPoint pixelDelta);
 
 private:
 	const QList< Qt::ScrollPhase > m_phases;
 	const bool m_consume;
 };
 
-/// Event filter that reports mouse button releases.
+/// Turns mouse-button releases into a signal carrying the buttons still held.
 class MouseClickEventObserver : public QObject {
 	Q_OBJECT
+	Q_DISABLE_COPY(MouseClickEventObserver)
+
 public:
 	MouseClickEventObserver(QObject *parent, bool consume);
 
+	bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
 	void clickEventObserved(Qt::MouseButtons buttons);
-
-protected:
-	bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
 	const bool m_consume;
 };
 
-/// Event filter that turns Up and Down key presses into Backtab and Tab presses for the focused
-/// widget, so that arrow keys move between the entries of a menu.
-class UpDownKeyEventFilter : public QObject {
+/// Reports that a focused watched widget is about to lose the focus.
+class FocusEventObserver : public QObject {
 	Q_OBJECT
-public:
-	explicit UpDownKeyEventFilter(QObject *parent);
+	Q_DISABLE_COPY(FocusEventObserver)
 
-protected:
+public:
+	FocusEventObserver(QObject *parent, bool consume);
+
 	bool eventFilter(QObject *watched, QEvent *event) override;
+
+signals:
+	/// Declared for symmetry; nothing emits it.
+	void focusInObserved(Qt::FocusReason reason);
+	void focusOutObserved(Qt::FocusReason reason);
+
+private:
+	const bool m_consume;
 };
 
 #endif

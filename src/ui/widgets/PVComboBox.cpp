@@ -1,5 +1,11 @@
 #include "ui/widgets/PVComboBox.h"
 
-PVComboBox::PVComboBox(QWidget *parent) : QComboBox(parent) {}
+#include <QtWidgets/QListView>
+
+PVComboBox::PVComboBox(QWidget *parent) : QComboBox(parent) {
+	auto *view = new QListView(this);
+	view->setTextElideMode(Qt::ElideNone);
+	setView(view);
+}
 
 #include "moc_PVComboBox.cpp"

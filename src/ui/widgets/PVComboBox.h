@@ -3,11 +3,11 @@
 
 #include <QtWidgets/QComboBox>
 
-/// The program's combo box; behaves as a combo box for items, the current index, the selection
-/// and the accessible name.
+/// A combo box whose pop-up shows every item text whole.
 class PVComboBox : public QComboBox {
 	Q_OBJECT
 	Q_DISABLE_COPY(PVComboBox)
+
 public:
 	explicit PVComboBox(QWidget *parent = nullptr);
 };

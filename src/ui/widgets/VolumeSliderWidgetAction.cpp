@@ -1,6 +1,7 @@
 #include "ui/widgets/VolumeSliderWidgetAction.h"
 
 #include "ui/widgets/EventObservers.h"
+#include "ui/widgets/FocusFilters.h"
 
 #include <QtGui/QCursor>
 #include <QtWidgets/QApplication>

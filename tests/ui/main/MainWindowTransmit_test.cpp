@@ -3,6 +3,7 @@
 #include "ui/log/Log.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/PTTButtonWidget.h"
+#include "ui/widgets/PVComboBox.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QThread>
@@ -87,11 +88,8 @@ TEST_F(MainWindowTransmitTest, ModeChangesLogAndSignalOnlyWhenTheModeChanges) {
 }
 
 TEST_F(MainWindowTransmitTest, ModeShortcutsActOnPressAndTheComboFollows) {
-	QComboBox combo;
-	combo.addItems({"Continuous", "Voice Activity", "Push-to-Talk"});
-	window->qcbTransmitMode = &combo;
-	QObject::connect(window.get(), &MainWindow::transmissionModeChanged, window.get(),
-	                 &MainWindow::updateTransmitModeComboBox);
+	// The window's own combo box follows the mode.
+	QComboBox &combo = *window->qcbTransmitMode;
 	state->settings.transmit_mode = Mode::Continuous;
 
 	window->on_gsCycleTransmitMode_triggered(false, QVariant());

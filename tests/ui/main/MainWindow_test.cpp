@@ -171,8 +171,8 @@ TEST_F(MainWindowTest, AnsweringNoToTheQuitQuestionKeepsTheWindow) {
 TEST_F(MainWindowTest, QuittingWithAPendingRestartAsksForOne) {
 	MainWindow window;
 	window.show();
-	window.forceQuit = true;
-	window.restartPending = true;
+	window.suppressQuitQuestion = true;
+	window.restartOnQuit = true;
 	EXPECT_EQ(closeAndRunEventLoop(window), ExitCodes::kRestart);
 	EXPECT_TRUE(state->quit);
 	EXPECT_FALSE(state->settings.window_geometry.isEmpty());
@@ -181,7 +181,7 @@ TEST_F(MainWindowTest, QuittingWithAPendingRestartAsksForOne) {
 TEST_F(MainWindowTest, QuittingWithoutRestartEndsWithZero) {
 	MainWindow window;
 	window.show();
-	window.forceQuit = true;
+	window.suppressQuitQuestion = true;
 	EXPECT_EQ(closeAndRunEventLoop(window), 0);
 }
 
