@@ -1,5 +1,7 @@
 #include "product/Themes.h"
 
+#include "model/UserTreeIcons.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QStringList>
 
@@ -18,6 +20,8 @@ QString builtInThemeDirectory() {
 void setSkinSearchPath() {
 	initThemeResources();
 	QDir::setSearchPaths(QStringLiteral("skin"), {builtInThemeDirectory()});
+	// The user tree's state icons are built into the model library and complete the theme.
+	registerUserTreeIcons();
 }
 
 bool apply() {

@@ -62,6 +62,8 @@ private:
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent) {
+	// The tree's icons also serve the window's own state icons.
+	registerUserTreeIcons();
 	loadIcons();
 	QApplication::setWindowIcon(appIcon);
 	setWindowIcon(appIcon);

@@ -54,6 +54,8 @@ protected:
 
 	/// Fills the tree as a small server would and shows the window.
 	void populate() {
+		// The root row shows while connected, as it is here.
+		view->setRowHidden(0, QModelIndex(), false);
 		Channel *root = Channel::get(0);
 		lobby = model->addChannel(1, root, QStringLiteral("Lobby"));
 		games = model->addChannel(2, root, QStringLiteral("Games"));

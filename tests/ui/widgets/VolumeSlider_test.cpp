@@ -120,6 +120,12 @@ TEST_F(VolumeSliderTest, UsersWithoutHashOrGoneStoreNothing) {
 TEST_F(VolumeSliderTest, KeyReleasesCompleteTheChange) {
 	ClientUser *alev = user(3, "abc123");
 	slider->clientSession = 3;
+	// Keys count only on the focused slider.
+	QWidget *container = slider->volumeSlider->parentWidget();
+	container->show();
+	QApplication::setActiveWindow(container);
+	slider->volumeSlider->setFocus();
+	ASSERT_TRUE(slider->volumeSlider->hasFocus());
 	slider->volumeSlider->setValue(-12);
 	EXPECT_FLOAT_EQ(ownDatabase->userVolume(QStringLiteral("abc123")), 1.0f);
 	QTest::keyRelease(slider->volumeSlider, Qt::Key_Left);
