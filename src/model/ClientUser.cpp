@@ -83,8 +83,8 @@ void ClientUser::remove(std::uint32_t session) {
 	if (!user) {
 		return;
 	}
-	// The Part leaves the channel under the lock; no other thread reads a channel's `users`, so
-	// leaving it just after changes nothing they see and keeps `channelExited`'s receivers (which
+	// The channel is left just after the lock is released: no other thread reads a channel's
+	// `users`, so this changes nothing they see and keeps `channelExited`'s receivers (which
 	// may look users up) from running under the lock.
 	if (Channel *channel = user->channel) {
 		channel->removeUser(user.get());

@@ -24,15 +24,15 @@ public:
 
 signals:
 	/// A user made by `ClientUser::add`, emitted before it enters the registry, so that its signals
-	/// are connected before any other thread can find it. The Part connects here the user's
+	/// are connected before any other thread can find it. The plug-in manager connects the user's
 	/// `talkingStateChanged` to `PluginManager::on_userTalkingStateChanged` (automatic connection).
 	void userAdded(ClientUser *user);
 	/// A user taken out of the registry by `ClientUser::remove`, after the registry lock was
-	/// released; the user is alive during the call. The Part calls here
-	/// `AudioOutput::removeUserBuffer` (user).
+	/// released; the user is alive during the call. The audio engine calls
+	/// `AudioOutput::removeUserBuffer` (user) from here.
 	void userRemoved(ClientUser *user);
-	/// A channel made by `Channel::add`, emitted right after it was registered. The Part connects
-	/// here its `channelEntered` and `channelExited` to the plug-in manager (direct connections).
+	/// A channel made by `Channel::add`, emitted right after it was registered. The plug-in manager
+	/// connects its `channelEntered` and `channelExited` here (direct connections).
 	void channelAdded(Channel *channel);
 	/// `Channel::setFilterMode` stored a mode. The receiver stores it in the local database when a
 	/// server connection exists (`Database::setChannelFilterMode` with the server's digest).
