@@ -325,7 +325,7 @@ public slots:
 	void on_gsSendClipboardTextMessage_triggered(bool down, QVariant data);
 
 private:
-	/// Opens an ordinary link from the log: web links at once, other allowed schemes after asking.
+	/// Opens an ordinary link from the log by the rule for links from others.
 	void openLogLink(const QUrl &url);
 	/// Logs an own message to the channel as sent.
 	void logChannelMessage(Channel *channel, const QString &message);

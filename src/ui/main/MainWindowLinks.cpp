@@ -7,6 +7,7 @@
 #include "settings/GlobalState.h"
 #include "ui/log/ChatbarTextEdit.h"
 #include "ui/log/Log.h"
+#include "ui/log/OutsideLink.h"
 #include "ui/log/RichTextEditor.h"
 #include "ui/widgets/FileDialog.h"
 
@@ -137,30 +138,7 @@ void MainWindow::on_qteLog_anchorClicked(const QUrl &url) {
 }
 
 void MainWindow::openLogLink(const QUrl &url) {
-	const QString scheme = url.scheme();
-	if (url.isRelative() || scheme == QLatin1String("file") || scheme == QLatin1String("qrc")) {
-		return;
-	}
-	if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
-		QDesktopServices::openUrl(url);
-		return;
-	}
-	if (!Log::allowedSchemes().contains(scheme)) {
-		return;
-	}
-	// Links of other kinds start other programs: only after the user saw the whole address.
-	MessageBoxSpec box;
-	box.icon = QMessageBox::Question;
-	box.title = tr("Open Link");
-	box.text = tr("Do you want to open this link?");
-	box.informativeText = url.toString();
-	box.textFormat = Qt::PlainText;
-	box.buttons = QMessageBox::Yes | QMessageBox::No;
-	box.defaultButton = QMessageBox::No;
-	box.parent = this;
-	if (MessageBox::show(box) == QMessageBox::Yes) {
-		QDesktopServices::openUrl(url);
-	}
+	OutsideLink::open(url, this);
 }
 
 void MainWindow::on_qteLog_highlighted(const QUrl &url) {
