@@ -1,4 +1,4 @@
-#include "ConnectionFixture.h"
+#include "WindowConnectionTest.h"
 
 #include "model/ChannelListenerManager.h"
 #include "model/UserModel.h"
@@ -14,33 +14,13 @@
 namespace {
 
 /// A connection test whose control messages go to a real main window's handlers.
-class MainWindowConnectionTest : public ConnectionTest {
+class MainWindowConnectionTest : public WindowConnectionTest {
 protected:
-	/// Lets a real main window handle the control messages of the connections made from now on.
-	MainWindow &useMainWindow() {
-		g_globalState->log = new Log();
-		m_window = std::make_unique< MainWindow >();
-		g_globalState->mainWindow = m_window.get();
-		MainWindow *window = m_window.get();
-		m_receiver.dispatch = [window](unsigned int type, const QByteArray &payload) {
-			window->dispatchControlMessage(type, payload);
-		};
-		return *m_window;
-	}
-
 	void releaseWindows() override {
 		m_tester.reset();
-		if (m_state) {
-			m_state->mainWindow = nullptr;
-		}
-		m_window.reset();
-		if (m_state && m_state->log) {
-			delete m_state->log;
-			m_state->log = nullptr;
-		}
+		WindowConnectionTest::releaseWindows();
 	}
 
-	std::unique_ptr< MainWindow > m_window;
 	std::unique_ptr< QAbstractItemModelTester > m_tester;
 };
 

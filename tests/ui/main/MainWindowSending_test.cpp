@@ -1,4 +1,4 @@
-#include "ConnectionFixture.h"
+#include "WindowConnectionTest.h"
 
 #include "model/Channel.h"
 #include "model/ClientUser.h"
@@ -17,30 +17,8 @@
 namespace {
 
 /// A real main window against the scripted test server.
-class MainWindowSendingTest : public ConnectionTest {
+class MainWindowSendingTest : public WindowConnectionTest {
 protected:
-	MainWindow &useMainWindow() {
-		g_globalState->log = new Log();
-		m_window = std::make_unique< MainWindow >();
-		g_globalState->mainWindow = m_window.get();
-		MainWindow *window = m_window.get();
-		m_receiver.dispatch = [window](unsigned int type, const QByteArray &payload) {
-			window->dispatchControlMessage(type, payload);
-		};
-		return *m_window;
-	}
-
-	void releaseWindows() override {
-		if (m_state) {
-			m_state->mainWindow = nullptr;
-		}
-		m_window.reset();
-		if (m_state && m_state->log) {
-			delete m_state->log;
-			m_state->log = nullptr;
-		}
-	}
-
 	/// Connects and waits for the session; the test fails when it does not come.
 	std::shared_ptr< ServerHandler > synchronise(TestServerProcess &server) {
 		pin(server);
@@ -92,8 +70,6 @@ protected:
 		// The release runs after the hold time (0 here), through the event loop.
 		waitFor([&] { return m_window->heldTargets.isEmpty(); });
 	}
-
-	std::unique_ptr< MainWindow > m_window;
 };
 
 ShortcutTarget channelTarget(int channel, bool children = false, bool links = false) {

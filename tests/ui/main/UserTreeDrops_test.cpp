@@ -1,4 +1,4 @@
-#include "ConnectionFixture.h"
+#include "WindowConnectionTest.h"
 
 #include "model/Channel.h"
 #include "model/ClientUser.h"
@@ -16,30 +16,8 @@
 namespace {
 
 /// The drops of a real main window's tree, connected to the scripted server.
-class UserTreeDropTest : public ConnectionTest {
+class UserTreeDropTest : public WindowConnectionTest {
 protected:
-	MainWindow &useMainWindow() {
-		g_globalState->log = new Log();
-		m_window = std::make_unique< MainWindow >();
-		g_globalState->mainWindow = m_window.get();
-		MainWindow *window = m_window.get();
-		m_receiver.dispatch = [window](unsigned int type, const QByteArray &payload) {
-			window->dispatchControlMessage(type, payload);
-		};
-		return *m_window;
-	}
-
-	void releaseWindows() override {
-		if (m_state) {
-			m_state->mainWindow = nullptr;
-		}
-		m_window.reset();
-		if (m_state && m_state->log) {
-			delete m_state->log;
-			m_state->log = nullptr;
-		}
-	}
-
 	/// Connects and waits for the session to be synchronised.
 	UserModel &connectAndSync(TestServerProcess &server) {
 		pin(server);
@@ -88,7 +66,6 @@ protected:
 		return lines;
 	}
 
-	std::unique_ptr< MainWindow > m_window;
 	std::shared_ptr< ServerHandler > m_handler;
 };
 
