@@ -1,3 +1,5 @@
+#include "MessageHandlerFixture.h"
+
 #include "model/Channel.h"
 #include "model/ClientUser.h"
 #include "model/UserModel.h"
@@ -63,12 +65,10 @@ private:
 
 /// A synchronised session without a server, with a chat bar and a log view holding a LogDocument:
 /// own user "me" (10) in "Lobby" (1), Bora (11, with certificate) in "Games" (2).
-class MainWindowLinksTest : public LoggingStateTest {
+class MainWindowLinksTest : public MessageHandlersTest {
 protected:
 	void SetUp() override {
-		LoggingStateTest::SetUp();
-		window = std::make_unique< MainWindow >();
-		state->mainWindow = window.get();
+		MessageHandlersTest::SetUp();
 		state->serverHandler = std::make_shared< ServerHandler >();
 		state->serverHandler->qbaServerDigest = kDigest;
 		state->log->setView(window->qteLog, window.get());
@@ -81,42 +81,11 @@ protected:
 		sync.set_session(10);
 		deliver(TCPMessageType::ServerSync, sync);
 	}
-	void TearDown() override {
-		state->serverHandler.reset();
-		state->mainWindow = nullptr;
-		window.reset();
-		LoggingStateTest::TearDown();
-	}
-
-	void deliver(TCPMessageType type, const google::protobuf::Message &message) {
-		QCoreApplication::postEvent(
-		    window.get(), new ServerHandlerMessageEvent(QByteArray::fromStdString(message.SerializeAsString()), type));
-		QCoreApplication::processEvents();
-	}
-	void addChannel(unsigned int id, unsigned int parent, const char *name) {
-		PalvorProto::ChannelState channel;
-		channel.set_channel_id(id);
-		channel.set_parent(parent);
-		channel.set_name(name);
-		deliver(TCPMessageType::ChannelState, channel);
-	}
-	void addUser(unsigned int session, const char *name, unsigned int channelId, const QString &hash) {
-		PalvorProto::UserState user;
-		user.set_session(session);
-		user.set_name(name);
-		user.set_channel_id(channelId);
-		if (!hash.isEmpty()) {
-			user.set_hash(hash.toStdString());
-		}
-		deliver(TCPMessageType::UserState, user);
-	}
 
 	static QString digestPath(const QByteArray &digest) { return QString::fromLatin1(digest.toBase64()); }
 
 	/// What the tree's current row shows; empty when there is none.
 	QString currentRow() const { return window->qtvUsers->currentIndex().data().toString(); }
-
-	std::unique_ptr< MainWindow > window;
 };
 
 TEST_F(MainWindowLinksTest, ClickedLogLinksSelectOnlyWithTheServersDigest) {

@@ -1,3 +1,5 @@
+#include "MessageHandlerFixture.h"
+
 #include "model/Channel.h"
 #include "model/ClientUser.h"
 #include "model/UserModel.h"
@@ -37,12 +39,10 @@ ShortcutTarget userTarget(const QStringList &hashes) {
 
 /// A synchronised session without a server: own user "me" (session 10) in "Lobby" (1), which has
 /// the sub-channels "Alpha" (3) and "Beta" (4); "Games" (2) holds Bora (11).
-class MainWindowWhisperTest : public LoggingStateTest {
+class MainWindowWhisperTest : public MessageHandlersTest {
 protected:
 	void SetUp() override {
-		LoggingStateTest::SetUp();
-		window = std::make_unique< MainWindow >();
-		state->mainWindow = window.get();
+		MessageHandlersTest::SetUp();
 		state->serverHandler = std::make_shared< ServerHandler >();
 		addChannel(1, 0, "Lobby");
 		addChannel(2, 0, "Games");
@@ -54,35 +54,6 @@ protected:
 		sync.set_session(10);
 		deliver(TCPMessageType::ServerSync, sync);
 	}
-	void TearDown() override {
-		state->serverHandler.reset();
-		state->mainWindow = nullptr;
-		window.reset();
-		LoggingStateTest::TearDown();
-	}
-
-	void deliver(TCPMessageType type, const google::protobuf::Message &message) {
-		QCoreApplication::postEvent(
-		    window.get(), new ServerHandlerMessageEvent(QByteArray::fromStdString(message.SerializeAsString()), type));
-		QCoreApplication::processEvents();
-	}
-	void addChannel(unsigned int id, unsigned int parent, const char *name) {
-		PalvorProto::ChannelState channel;
-		channel.set_channel_id(id);
-		channel.set_parent(parent);
-		channel.set_name(name);
-		deliver(TCPMessageType::ChannelState, channel);
-	}
-	void addUser(unsigned int session, const char *name, unsigned int channelId, const QString &hash) {
-		PalvorProto::UserState user;
-		user.set_session(session);
-		user.set_name(name);
-		user.set_channel_id(channelId);
-		if (!hash.isEmpty()) {
-			user.set_hash(hash.toStdString());
-		}
-		deliver(TCPMessageType::UserState, user);
-	}
 
 	void press(const ShortcutTarget &target) { window->on_gsWhisper_triggered(true, QVariant::fromValue(target)); }
 	void release(const ShortcutTarget &target) { window->on_gsWhisper_triggered(false, QVariant::fromValue(target)); }
@@ -93,8 +64,6 @@ protected:
 			QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 		} while (timer.elapsed() < milliseconds);
 	}
-
-	std::unique_ptr< MainWindow > window;
 };
 
 TEST_F(MainWindowWhisperTest, RelativeChannelIdsNameTheirPlaces) {

@@ -103,11 +103,14 @@ protected:
 		channel.set_name(name);
 		deliver(TCPMessageType::ChannelState, channel);
 	}
-	void addUser(unsigned int session, const char *name, unsigned int channelId) {
+	void addUser(unsigned int session, const char *name, unsigned int channelId, const QString &hash = QString()) {
 		PalvorProto::UserState user;
 		user.set_session(session);
 		user.set_name(name);
 		user.set_channel_id(channelId);
+		if (!hash.isEmpty()) {
+			user.set_hash(hash.toStdString());
+		}
 		deliver(TCPMessageType::UserState, user);
 	}
 
