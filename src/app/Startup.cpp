@@ -12,6 +12,7 @@
 #include "app/TerminationSignals.h"
 #include "audio/ASIOInput.h"
 #include "audio/Audio.h"
+#include "audio/AudioOutput.h"
 #include "audio/WASAPISystem.h"
 #include "core/DeferInit.h"
 #include "core/LogEmitter.h"
@@ -304,9 +305,13 @@ void ProgramRun::createWindows() {
 	QObject::connect(window, &MainWindow::serverSynchronized, talkingUI, &TalkingUI::on_serverSynchronized);
 
 	g_globalState->log = new Log();
-	// No audio output plays samples yet: without a sound player the log speaks what a sound would
-	// have announced. Tray messages go through the window's tray icon.
+	// Tray messages go through the window's tray icon. Notification sounds play through the audio
+	// output while one runs; without it the log speaks what the sound would have announced.
 	g_globalState->log->setView(window->qteLog, window, window->trayIcon);
+	g_globalState->log->setSoundPlayer([](const QString &file, float volume) {
+		const AudioOutputPtr output = g_globalState->audioOutput;
+		return output && output->playSample(file, volume) != nullptr;
+	});
 	LogDispatch::setForwarder(&Log::log);
 	Log::processDeferredLogs();
 	qDebug("Startup: log ready");
