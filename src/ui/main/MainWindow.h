@@ -486,15 +486,8 @@ public slots:
 	void viewCertificate(bool = false);
 
 private:
-	/// Runs a refresh slot of the window (menus, tray icon, permissions) by its signature, when the
-	/// window has it.
-	void runIfPresent(const char *signature);
 	/// Refreshes the server, self, channel, user and configure menus.
 	void refreshConnectionMenus();
-	/// Enables or disables a form object of the window found by its object name.
-	void setFormObjectEnabled(const char *objectName, bool enabled);
-	/// Shows or hides a dock of the window found by its object name.
-	void setDockVisible(const char *objectName, bool visible);
 	/// Logs the start of an attempt to host (shown as a server span).
 	void logConnecting(const QString &host);
 	/// Whether the user agrees to leave the connected server for a link to another one.
