@@ -125,6 +125,10 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent) {
 		}
 	}
 	connect(this, &MainWindow::channelStateChanged, this, &MainWindow::on_channelStateChanged);
+	// The tray icon shows the server's mute of the own user; the menus' enabled actions follow the
+	// permissions of the selected channel.
+	connect(this, &MainWindow::ownServerMuteChanged, this, &MainWindow::updateTrayIcon);
+	connect(this, &MainWindow::selectedPermissionsChanged, this, &MainWindow::refreshConnectionMenus);
 
 	usage = new Usage(this);
 	usage = new Usage(this);
