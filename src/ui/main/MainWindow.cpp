@@ -288,6 +288,8 @@ void MainWindow::buildUserTree() {
 	userLocalVolumeSlider = new UserLocalVolumeSlider(this, g_globalState->database);
 	connect(userLocalVolumeSlider->volumeSlider, &QSlider::sliderReleased, userLocalVolumeSlider,
 	        &UserLocalVolumeSlider::on_VolumeSlider_sliderReleased);
+	connect(userLocalVolumeSlider, &UserLocalVolumeSlider::changeNotPermanent, this,
+	        &MainWindow::logChangeNotPermanent);
 	m_userTreeState = std::make_unique< TreeViewState >(qtvUsers);
 	userModel->setViewState(m_userTreeState.get());
 	// The root row shows only while connected.
