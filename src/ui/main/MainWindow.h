@@ -388,7 +388,6 @@ public slots:
 	void on_qaServerUserList_triggered();
 	void on_qaServerBanList_triggered();
 	void on_qaSelfPrioritySpeaker_triggered();
-	void on_qaRecording_triggered();
 	void on_qaSelfComment_triggered();
 	void on_qaServerTexture_triggered();
 	void on_qaServerTextureRemove_triggered();
@@ -484,6 +483,10 @@ public:
 public slots:
 	/// Shows the certificate chain the current server presented; the argument is ignored.
 	void viewCertificate(bool = false);
+	/// Opens the recorder dialog, or brings the open one to the front.
+	void on_qaRecording_triggered();
+	/// Deletes the finished recorder dialog later and forgets it.
+	void voiceRecorderDialog_finished(int result);
 
 private:
 	/// Refreshes the server, self, channel, user and configure menus.
