@@ -131,7 +131,6 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent) {
 	connect(this, &MainWindow::selectedPermissionsChanged, this, &MainWindow::refreshConnectionMenus);
 
 	usage = new Usage(this);
-	usage = new Usage(this);
 	installAccessibilityFactory();
 #ifdef DRENOT_DEVELOPMENT_BUILD
 	restartOnQuit = !qEnvironmentVariableIsEmpty("DRENOT_TEST_RESTART_PENDING");
