@@ -125,8 +125,11 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent) {
 		}
 	}
 	connect(this, &MainWindow::channelStateChanged, this, &MainWindow::on_channelStateChanged);
+	// The tray icon shows the server's mute of the own user; the menus' enabled actions follow the
+	// permissions of the selected channel.
+	connect(this, &MainWindow::ownServerMuteChanged, this, &MainWindow::updateTrayIcon);
+	connect(this, &MainWindow::selectedPermissionsChanged, this, &MainWindow::refreshConnectionMenus);
 
-	usage = new Usage(this);
 	usage = new Usage(this);
 	installAccessibilityFactory();
 #ifdef DRENOT_DEVELOPMENT_BUILD
@@ -284,6 +287,8 @@ void MainWindow::buildUserTree() {
 	userLocalVolumeSlider = new UserLocalVolumeSlider(this, g_globalState->database);
 	connect(userLocalVolumeSlider->volumeSlider, &QSlider::sliderReleased, userLocalVolumeSlider,
 	        &UserLocalVolumeSlider::on_VolumeSlider_sliderReleased);
+	connect(userLocalVolumeSlider, &UserLocalVolumeSlider::changeNotPermanent, this,
+	        &MainWindow::logChangeNotPermanent);
 	m_userTreeState = std::make_unique< TreeViewState >(qtvUsers);
 	userModel->setViewState(m_userTreeState.get());
 	// The root row shows only while connected.

@@ -388,7 +388,6 @@ public slots:
 	void on_qaServerUserList_triggered();
 	void on_qaServerBanList_triggered();
 	void on_qaSelfPrioritySpeaker_triggered();
-	void on_qaRecording_triggered();
 	void on_qaSelfComment_triggered();
 	void on_qaServerTexture_triggered();
 	void on_qaServerTextureRemove_triggered();
@@ -484,17 +483,14 @@ public:
 public slots:
 	/// Shows the certificate chain the current server presented; the argument is ignored.
 	void viewCertificate(bool = false);
+	/// Opens the recorder dialog, or brings the open one to the front.
+	void on_qaRecording_triggered();
+	/// Deletes the finished recorder dialog later and forgets it.
+	void voiceRecorderDialog_finished(int result);
 
 private:
-	/// Runs a refresh slot of the window (menus, tray icon, permissions) by its signature, when the
-	/// window has it.
-	void runIfPresent(const char *signature);
 	/// Refreshes the server, self, channel, user and configure menus.
 	void refreshConnectionMenus();
-	/// Enables or disables a form object of the window found by its object name.
-	void setFormObjectEnabled(const char *objectName, bool enabled);
-	/// Shows or hides a dock of the window found by its object name.
-	void setDockVisible(const char *objectName, bool visible);
 	/// Logs the start of an attempt to host (shown as a server span).
 	void logConnecting(const QString &host);
 	/// Whether the user agrees to leave the connected server for a link to another one.

@@ -127,7 +127,7 @@ void MainWindow::on_qteChat_tabPressed() {
 		on_qteChat_ctrlSpacePressed();
 	} else {
 		// The window's focus cycle: log view, chat bar, user tree.
-		QMetaObject::invokeMethod(this, "cycleFocus");
+		cycleFocus();
 	}
 }
 

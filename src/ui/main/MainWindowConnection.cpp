@@ -28,7 +28,6 @@
 #include "ui/widgets/ModalDialog.h"
 
 #include <QtCore/QCryptographicHash>
-#include <QtCore/QMetaMethod>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtWidgets/QAction>
@@ -153,8 +152,8 @@ void MainWindow::serverConnected() {
 	}
 	Log::log(Log::ServerConnected, tr("Connected."));
 	qaServerDisconnect->setEnabled(true);
-	setFormObjectEnabled("qaServerInformation", true);
-	setFormObjectEnabled("qaServerBanList", true);
+	qaServerInformation->setEnabled(true);
+	qaServerBanList->setEnabled(true);
 
 	if (Channel *root = Channel::get(0)) {
 		if (userModel) {
@@ -184,7 +183,7 @@ void MainWindow::serverConnected() {
 	if (handler) {
 		TaskList::addToRecentList(settings.server_name, handler->qsUser, handler->qsHost, handler->usPort);
 	}
-	setDockVisible("qdwMinimalViewNote", false);
+	qdwMinimalViewNote->setVisible(false);
 }
 
 void MainWindow::serverDisconnected(QAbstractSocket::SocketError err, QString reason) {
@@ -195,11 +194,11 @@ void MainWindow::serverDisconnected(QAbstractSocket::SocketError err, QString re
 	g_globalState->rootPermissions = 0;
 	g_globalState->attenuateOthers = false;
 	qaServerDisconnect->setEnabled(false);
-	setFormObjectEnabled("qaServerInformation", false);
-	setFormObjectEnabled("qaServerBanList", false);
+	qaServerInformation->setEnabled(false);
+	qaServerBanList->setEnabled(false);
 	qtvUsers->setCurrentIndex(QModelIndex());
-	setFormObjectEnabled("qteChat", false);
-	runIfPresent("updateTrayIcon()");
+	qteChat->setEnabled(false);
+	updateTrayIcon();
 
 	const ServerHandlerPtr handler = g_globalState->serverHandler;
 	if (!handler) {
@@ -276,7 +275,7 @@ void MainWindow::serverDisconnected(QAbstractSocket::SocketError err, QString re
 	}
 	AudioInput::applyBandwidthLimit(-1);
 	if (g_globalState->settings.minimal_view) {
-		setDockVisible("qdwMinimalViewNote", true);
+		qdwMinimalViewNote->setVisible(true);
 	}
 }
 
@@ -458,31 +457,10 @@ void MainWindow::logConnecting(const QString &host) {
 	         tr("Connecting to server %1.").arg(Log::formatSpan(host.toHtmlEscaped(), Log::SpanServer)));
 }
 
-void MainWindow::runIfPresent(const char *signature) {
-	const int index = metaObject()->indexOfMethod(QMetaObject::normalizedSignature(signature).constData());
-	if (index >= 0) {
-		metaObject()->method(index).invoke(this, Qt::DirectConnection);
-	}
-}
-
 void MainWindow::refreshConnectionMenus() {
-	runIfPresent("on_qmServer_aboutToShow()");
-	runIfPresent("on_qmSelf_aboutToShow()");
-	runIfPresent("qmChannel_aboutToShow()");
-	runIfPresent("qmUser_aboutToShow()");
-	runIfPresent("on_qmConfig_aboutToShow()");
-}
-
-void MainWindow::setFormObjectEnabled(const char *objectName, bool enabled) {
-	if (QAction *action = findChild< QAction * >(QLatin1String(objectName))) {
-		action->setEnabled(enabled);
-	} else if (QWidget *widget = findChild< QWidget * >(QLatin1String(objectName))) {
-		widget->setEnabled(enabled);
-	}
-}
-
-void MainWindow::setDockVisible(const char *objectName, bool visible) {
-	if (QDockWidget *dock = findChild< QDockWidget * >(QLatin1String(objectName))) {
-		dock->setVisible(visible);
-	}
+	on_qmServer_aboutToShow();
+	on_qmSelf_aboutToShow();
+	qmChannel_aboutToShow();
+	qmUser_aboutToShow();
+	on_qmConfig_aboutToShow();
 }

@@ -11,7 +11,6 @@ void MainWindow::on_qaServerTokens_triggered() {}
 void MainWindow::on_qaServerUserList_triggered() {}
 void MainWindow::on_qaServerBanList_triggered() {}
 void MainWindow::on_qaSelfPrioritySpeaker_triggered() {}
-void MainWindow::on_qaRecording_triggered() {}
 void MainWindow::on_qaSelfComment_triggered() {}
 void MainWindow::on_qaServerTexture_triggered() {}
 void MainWindow::on_qaServerTextureRemove_triggered() {}

@@ -162,7 +162,6 @@ void MainWindow::moveToDesiredChannel() {
 	} else if (!found && self) {
 		selectInTree(self->channel);
 	}
-	runIfPresent("updateMenuPermissions()");
 }
 
 void MainWindow::selectInTree(const Channel *channel) {

@@ -5,6 +5,7 @@
 #include "model/ClientUser.h"
 #include "ui/log/ChatbarTextEdit.h"
 #include "ui/widgets/PVComboBox.h"
+#include "ui/widgets/UserLocalVolumeSlider.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
@@ -154,6 +155,34 @@ TEST_F(MainWindowEventsTest, TrayIconShowsTheFirstMatchingState) {
 		window.updateTrayIcon();
 		EXPECT_EQ(window.trayIcon->icon().cacheKey(), (window.*c.icon).cacheKey()) << c.label;
 	}
+	state->sessionId = 0;
+	ClientUser::remove(7);
+}
+
+TEST_F(MainWindowEventsTest, WindowSignalsReachTheTrayTheMenusAndTheLog) {
+	TestMainWindow window;
+	ClientUser *self = ClientUser::add(7, nullptr);
+	self->name = QStringLiteral("me");
+	state->sessionId = 7;
+
+	self->mute = true;
+	emit window.ownServerMuteChanged();
+	EXPECT_EQ(window.trayIcon->icon().cacheKey(), window.iconMutedServer.cacheKey());
+
+	struct Case {
+		unsigned int permissions;
+		bool banList;
+	};
+	for (const Case &c : {Case{0x20000u, true}, Case{0u, false}}) {
+		state->rootPermissions = c.permissions;
+		emit window.selectedPermissionsChanged();
+		EXPECT_EQ(window.qaServerBanList->isEnabled(), c.banList) << c.permissions;
+	}
+
+	emit window.userLocalVolumeSlider->changeNotPermanent(QStringLiteral("Local Volume Adjustment..."), self);
+	ASSERT_FALSE(state->log->lines().isEmpty());
+	EXPECT_TRUE(state->log->lines().last().contains(QStringLiteral("could not be saved permanently")));
+
 	state->sessionId = 0;
 	ClientUser::remove(7);
 }

@@ -2,6 +2,7 @@
 
 #include "model/UserModel.h"
 #include "ui/log/ChatbarTextEdit.h"
+#include "ui/log/LogDocument.h"
 #include "ui/widgets/PVComboBox.h"
 
 #include <QtCore/QDir>
@@ -215,6 +216,17 @@ TEST_F(MainWindowFormTest, MenusDocksAndToolBarAreLaidOutAsTheFormSays) {
 	EXPECT_FALSE(window.noActionAvailable->isEnabled());
 	EXPECT_EQ(actionNames(window.developerMenu->actions()),
 	          (QStringList{"qaDeveloperConsole", "qaPositionalAudioViewer"}));
+}
+
+TEST_F(MainWindowFormTest, TheLogWritesIntoTheWindowsLogView) {
+	TestMainWindow window;
+	// As the start-up does once the window exists.
+	state->log->setView(window.qteLog, &window);
+	EXPECT_NE(qobject_cast< LogDocument * >(window.qteLog->document()), nullptr);
+	Log::log(Log::Information, QStringLiteral("Welcome to the window."));
+	EXPECT_TRUE(window.qteLog->toPlainText().contains(QStringLiteral("Welcome to the window.")))
+	    << window.qteLog->toPlainText().toStdString();
+	state->log->setView(nullptr, nullptr);
 }
 
 TEST_F(MainWindowFormTest, EverySlotNamedAfterAnObjectFindsIt) {

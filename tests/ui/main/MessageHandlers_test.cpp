@@ -7,6 +7,7 @@
 #include "net/UdpPacketCodec.h"
 #include "proto/Palvor.pb.h"
 #include "settings/GlobalState.h"
+#include "ui/audio/VoiceRecorderDialog.h"
 #include "ui/log/Log.h"
 #include "ui/main/MainWindow.h"
 
@@ -14,6 +15,8 @@
 #include <QtWidgets/QAction>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using Palvor::Protocol::TCPMessageType;
 
@@ -133,6 +136,39 @@ TEST_F(MessageHandlersTest, ServerConfigAppliesOnlyPresentFields) {
 	deliver(TCPMessageType::ServerConfig, config);
 	EXPECT_EQ(state->maxMessageLength, 100u);
 	EXPECT_TRUE(state->recordingAllowed);
+}
+
+TEST_F(MessageHandlersTest, TheRecordingActionKeepsOneRecorderDialogUntilItFinishes) {
+	struct Case {
+		const char *ending;
+		std::function< void() > end;
+	};
+	const Case cases[] = {
+	    {"the server forbids recording",
+	     [this] {
+		     PalvorProto::ServerConfig config;
+		     config.set_recording_allowed(false);
+		     deliver(TCPMessageType::ServerConfig, config);
+	     }},
+	    {"the connection ends",
+	     [this] { emit handler().disconnected(QAbstractSocket::RemoteHostClosedError, QString()); }},
+	};
+	for (const Case &c : cases) {
+		handler();
+		window->enableRecording(true);
+		window->qaRecording->trigger();
+		QDialog *opened = window->voiceRecorderDialog;
+		ASSERT_NE(qobject_cast< VoiceRecorderDialog * >(opened), nullptr) << c.ending;
+		EXPECT_TRUE(opened->isVisible()) << c.ending;
+		window->qaRecording->trigger();
+		EXPECT_EQ(window->voiceRecorderDialog, opened) << c.ending;
+		EXPECT_EQ(window->findChildren< VoiceRecorderDialog * >().size(), 1) << c.ending;
+
+		c.end();
+		QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+		EXPECT_EQ(window->voiceRecorderDialog, nullptr) << c.ending;
+		EXPECT_TRUE(window->findChildren< VoiceRecorderDialog * >().isEmpty()) << c.ending;
+	}
 }
 
 TEST_F(MessageHandlersTest, ServerSyncForAnUnknownUserIsAProtocolViolation) {
