@@ -502,6 +502,24 @@ void AudioOutput::removeUserBuffer(const ClientUser *user) {
 	}
 }
 
+void AudioOutput::stopSample(AudioOutputSample *sample) {
+	bool announce = false;
+	{
+		QReadLocker lock(&m_bufferLock);
+		// Only a pointer still in the table is dereferenced: an ended sample may be gone already.
+		// The mark is set under the lock, so the sample cannot be deleted before it is announced.
+		for (auto it = m_buffers.constFind(nullptr); it != m_buffers.cend() && it.key() == nullptr; ++it) {
+			if (it.value() == sample) {
+				announce = !sample->m_invalidationPending.exchange(true);
+				break;
+			}
+		}
+	}
+	if (announce) {
+		emit bufferInvalidated(sample);
+	}
+}
+
 void AudioOutput::invalidateAllBuffers() {
 	QList< AudioOutputBuffer * > pending;
 	{

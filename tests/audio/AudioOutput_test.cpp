@@ -434,6 +434,23 @@ TEST_F(OutputMixer, RemovingAUserInvalidatesOnlyHisStream) {
 	EXPECT_EQ(m.bufferCount(), 2);
 }
 
+TEST_F(OutputMixer, AStoppedSampleEndsAndAnEndedOneIsLeftAlone) {
+	MixerHarness &m = stereoMixer();
+	ConstantBuffer *other = addConstant(nullptr, 0.1f, 0.0f, false);
+	AudioOutputSample *cue = m.playSample(QStringLiteral(":/on.ogg"), 1.0f);
+	ASSERT_NE(cue, nullptr);
+	QPointer< AudioOutputSample > watch(cue);
+	m.stopSample(cue);
+	QCoreApplication::processEvents();
+	EXPECT_TRUE(watch.isNull());
+	EXPECT_EQ(m.buffersOf(nullptr), QList< AudioOutputBuffer * >{other});
+
+	// The pointer of a sample that is gone is only compared, never followed.
+	m.stopSample(cue);
+	QCoreApplication::processEvents();
+	EXPECT_EQ(m.buffersOf(nullptr), QList< AudioOutputBuffer * >{other});
+}
+
 TEST_F(OutputMixer, TwoSamplesPlayAtOnceAndStereoSamplesAreReportedMono) {
 	MixerHarness &m = stereoMixer();
 	AudioOutputSample *a = m.playSample(QStringLiteral(":/on.ogg"), 0.5f);
