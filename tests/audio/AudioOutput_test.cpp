@@ -4,6 +4,7 @@
 #include "audio/AudioOutputSample.h"
 #include "audio/AudioOutputSpeech.h"
 #include "audio/PositionalDataSource.h"
+#include "audio/VoiceRecorder.h"
 #include "model/Channel.h"
 #include "model/ChannelListenerManager.h"
 #include "net/ServerHandler.h"
@@ -11,6 +12,9 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTemporaryDir>
+
+#include <sndfile.h>
 
 #include <gtest/gtest.h>
 
@@ -379,6 +383,73 @@ TEST_F(OutputMixer, SpeechStreamIsReportedToPluginsAsStereoSpeech) {
 	EXPECT_EQ(seen, &user);
 	EXPECT_EQ(channels, 2u);
 	EXPECT_TRUE(speech);
+}
+
+/// The left channel's level of a WAV file the recorder wrote.
+double recordedLevel(const QString &path) {
+	SF_INFO info{};
+	SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+	if (!file) {
+		ADD_FAILURE() << "no recording at " << qPrintable(path);
+		return 0.0;
+	}
+	std::vector< float > samples(static_cast< std::size_t >(info.frames * info.channels));
+	sf_read_float(file, samples.data(), info.frames);
+	sf_close(file);
+	return rms(samples);
+}
+
+TEST_F(OutputMixer, TheRecorderGetsEverySpeakerAndTheOwnVoiceIsRecordedButNotPlayed) {
+	QTemporaryDir dir;
+	MixerHarness &m = stereoMixer();
+	state->serverHandler = std::make_shared< ServerHandler >();
+	// A server new enough for recording.
+	state->serverHandler->serverVersion = 1ULL << 48 | 5ULL << 32;
+	VoiceRecorder::Config config;
+	config.fileName = dir.filePath(QStringLiteral("%user.wav"));
+	config.mixDownMode = false;
+	auto recorder = std::make_shared< VoiceRecorder >(config);
+	std::atomic_store(&state->serverHandler->recorder, recorder);
+	recorder->start();
+	for (int i = 0; i < 400 && !recorder->isRecording(); ++i) {
+		QThread::msleep(5);
+	}
+	ASSERT_TRUE(recorder->isRecording());
+
+	TestUser &speaker = users[0];
+	speaker.name = QStringLiteral("bob");
+	speaker.session = 7;
+	const std::vector< QByteArray > packets = encodeTone(440.0, 0.2, 480, 40);
+	bool anyPlayed = false;
+	double ownLevel = 0.0;
+	for (std::size_t i = 0; i < 20; ++i) {
+		m.addSpeechPacket(recorder->getRecordUser(), voicePacket(packets[i], i));
+		bool played = true;
+		const std::vector< float > out = m.mixFloat(480, &played);
+		anyPlayed = anyPlayed || played;
+		ownLevel += rms(out);
+	}
+	EXPECT_FALSE(anyPlayed);
+	EXPECT_EQ(ownLevel, 0.0);
+
+	double speakerLevel = 0.0;
+	for (std::size_t i = 20; i < packets.size(); ++i) {
+		m.addSpeechPacket(&speaker, voicePacket(packets[i], i));
+		speakerLevel += rms(m.mixFloat(480));
+	}
+	EXPECT_GT(speakerLevel, 0.0);
+
+	recorder->stop(false);
+	ASSERT_TRUE(recorder->wait(20000));
+	// Both voices were recorded in files of their own, at the level of the tone.
+	for (const char *name : {"Recorder.wav", "bob.wav"}) {
+		const double level = recordedLevel(dir.filePath(QLatin1String(name)));
+		EXPECT_GT(level, 0.03) << name;
+		EXPECT_LT(level, 0.3) << name;
+	}
+	// The streams refer to the recorder's user: they go first.
+	mixer.reset();
+	std::atomic_store(&state->serverHandler->recorder, std::shared_ptr< VoiceRecorder >());
 }
 
 TEST_F(OutputMixer, CodecChangeReleasesTheOldStream) {
