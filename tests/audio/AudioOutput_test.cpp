@@ -3,6 +3,7 @@
 #include "TempEnvironment.h"
 #include "audio/AudioOutputSample.h"
 #include "audio/AudioOutputSpeech.h"
+#include "audio/LoopUser.h"
 #include "audio/PositionalDataSource.h"
 #include "audio/VoiceRecorder.h"
 #include "model/Channel.h"
@@ -450,6 +451,28 @@ TEST_F(OutputMixer, TheRecorderGetsEverySpeakerAndTheOwnVoiceIsRecordedButNotPla
 	// The streams refer to the recorder's user: they go first.
 	mixer.reset();
 	std::atomic_store(&state->serverHandler->recorder, std::shared_ptr< VoiceRecorder >());
+}
+
+TEST_F(OutputMixer, InLocalLoopModeTheOwnVoiceIsFetchedAndPlayedBack) {
+	auto output = std::make_shared< MixerHarness >();
+	output->open({0x1, 0x2});
+	state->audioOutput = output;
+	state->settings.loopMode = Settings::LoopMode::Local;
+	state->settings.loopPacketLoss = 0.0f;
+	state->settings.loopMaxDelay = 0.0f;
+	const std::vector< QByteArray > packets = encodeTone(440.0, 0.2, 480, 30);
+	double level = 0.0;
+	for (std::size_t i = 0; i < packets.size(); ++i) {
+		LoopUser::instance().addFrame(voicePacket(packets[i], i));
+		const std::vector< float > out = output->mixFloat(480);
+		if (i >= 10) {
+			level += rms(out);
+		}
+	}
+	EXPECT_EQ(LoopUser::instance().storedPackets(), 0);
+	EXPECT_GT(level / 20.0, 0.05);
+	state->audioOutput.reset();
+	output->removeUserBuffer(&LoopUser::instance());
 }
 
 TEST_F(OutputMixer, CodecChangeReleasesTheOldStream) {
