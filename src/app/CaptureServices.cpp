@@ -3,6 +3,9 @@
 #include "audio/Audio.h"
 #include "audio/AudioInput.h"
 #include "audio/AudioInputServices.h"
+#include "audio/AudioOutput.h"
+#include "audio/LoopUser.h"
+#include "audio/VoiceRecorder.h"
 #include "settings/GlobalState.h"
 #include "ui/main/MainWindow.h"
 
@@ -30,6 +33,31 @@ public:
 		if (g_globalState && g_globalState->mainWindow) {
 			g_globalState->mainWindow->postMessageBox(text);
 		}
+	}
+
+	AudioOutputSample *playSample(const QString &file, float volume) override {
+		const AudioOutputPtr output = g_globalState ? g_globalState->audioOutput : AudioOutputPtr();
+		return output ? output->playSample(file, volume) : nullptr;
+	}
+
+	void stopSample(AudioOutputSample *sample) override {
+		const AudioOutputPtr output = g_globalState ? g_globalState->audioOutput : AudioOutputPtr();
+		if (output && sample) {
+			output->stopSample(sample);
+		}
+	}
+
+	void recordOwnVoice(const std::shared_ptr< VoiceRecorder > &recorder,
+	                    const Palvor::Protocol::AudioPacketData &packet) override {
+		// The own voice reaches the mixer under the recorder's user, which records it unplayed.
+		const AudioOutputPtr output = g_globalState ? g_globalState->audioOutput : AudioOutputPtr();
+		if (output && recorder) {
+			output->addSpeechPacket(recorder->getRecordUser(), packet);
+		}
+	}
+
+	void sendToLocalLoop(const Palvor::Protocol::AudioPacketData &packet) override {
+		LoopUser::instance().addFrame(packet);
 	}
 };
 

@@ -3,8 +3,10 @@
 #include "audio/AudioOutputBuffer.h"
 #include "audio/AudioOutputSample.h"
 #include "audio/AudioOutputSpeech.h"
+#include "audio/LoopUser.h"
 #include "audio/PositionalDataSource.h"
 #include "audio/SoundFile.h"
+#include "audio/VoiceRecorder.h"
 #include "core/LogDispatch.h"
 #include "core/Timer.h"
 #include "model/Channel.h"
@@ -345,14 +347,28 @@ bool AudioOutput::mix(void *out, unsigned int frameCount) {
 	const ServerHandlerPtr handler = g_globalState ? g_globalState->serverHandler : ServerHandlerPtr();
 	const std::uint64_t serverVersion = handler ? handler->serverVersion.load() : 0;
 
+	// The loopback user's due packets reach its stream before the stream is read. Called without
+	// the table lock: the loopback user holds its own lock while it hands packets to the table.
+	if (settings.loopMode == Settings::LoopMode::Local) {
+		LoopUser::instance().fetchFrames();
+	}
+	const std::shared_ptr< VoiceRecorder > recorder =
+	    handler ? std::atomic_load(&handler->recorder) : std::shared_ptr< VoiceRecorder >();
+	const ClientUser *recordUser = recorder ? recorder->getRecordUser() : nullptr;
+
 	m_mixList.clear();
 	m_removeList.clear();
 	bool prioritySpeakerActive = false;
 	bool modified = false;
+	bool played = false;
 	{
 		QReadLocker lock(&m_bufferLock);
 		for (auto it = m_buffers.cbegin(); it != m_buffers.cend(); ++it) {
 			AudioOutputBuffer *buffer = it.value();
+			// An announced buffer may belong to a user that is already gone.
+			if (buffer->m_invalidationPending.load()) {
+				continue;
+			}
 			if (!buffer->prepareSampleBuffer(frameCount)) {
 				m_removeList.push_back(buffer);
 				continue;
@@ -389,6 +405,11 @@ bool AudioOutput::mix(void *out, unsigned int frameCount) {
 			}
 			Listener listener;
 			computeListener(listener);
+			if (recorder) {
+				recorder->markBlockStart();
+			}
+			const bool mixDown = recorder && recorder->config().mixDownMode;
+			std::shared_ptr< float[] > recordMix;
 
 			for (const auto &entry : m_mixList) {
 				AudioOutputBuffer *buffer = entry.second;
@@ -400,6 +421,29 @@ bool AudioOutput::mix(void *out, unsigned int frameCount) {
 				} else if (sample) {
 					volume = sample->sampleVolume;
 				}
+				if (recorder && speech && speech->user) {
+					// The recorder takes every speaker's voice in mono at the volume it plays with;
+					// in mix-down mode one summed block follows the sources.
+					std::shared_ptr< float[] > mono(new float[frameCount]);
+					const float *in = buffer->samples.data();
+					for (unsigned int i = 0; i < frameCount; ++i) {
+						mono[i] = (buffer->stereo ? (in[i * 2] + in[i * 2 + 1]) * 0.5f : in[i]) * volume;
+					}
+					if (!mixDown) {
+						recorder->addBuffer(entry.first, mono, static_cast< int >(frameCount));
+					} else if (!recordMix) {
+						recordMix = mono;
+					} else {
+						for (unsigned int i = 0; i < frameCount; ++i) {
+							recordMix[i] += mono[i];
+						}
+					}
+				}
+				// The own voice under the recorder's user is recorded, never played.
+				if (recordUser && entry.first == recordUser) {
+					continue;
+				}
+				played = true;
 				const bool isSpeech = speech && speech->user;
 				const unsigned int sourceChannels = (speech && buffer->stereo) ? 2 : 1;
 				emit audioSourceFetched(buffer->samples.data(), frameCount, sourceChannels, kPluginSampleRate, isSpeech,
@@ -413,11 +457,14 @@ bool AudioOutput::mix(void *out, unsigned int frameCount) {
 					mixPlain(*buffer, volume, target, frameCount);
 				}
 			}
+			if (mixDown && recordMix) {
+				recorder->addBuffer(nullptr, recordMix, static_cast< int >(frameCount));
+			}
 		}
 
 		emit audioOutputAboutToPlay(target, frameCount, channelCount, kPluginSampleRate, &modified);
 
-		if (modified || !m_mixList.empty()) {
+		if (modified || played) {
 			if (sampleFormat == OutputSampleFormat::Float32) {
 				for (std::size_t i = 0; i < values; ++i) {
 					target[i] = std::clamp(target[i], -1.0f, 1.0f);
@@ -434,7 +481,7 @@ bool AudioOutput::mix(void *out, unsigned int frameCount) {
 	for (AudioOutputBuffer *buffer : m_removeList) {
 		announceInvalidation(buffer);
 	}
-	return modified || !m_mixList.empty();
+	return modified || played;
 }
 
 void AudioOutput::announceInvalidation(AudioOutputBuffer *buffer) {
@@ -499,6 +546,24 @@ void AudioOutput::removeUserBuffer(const ClientUser *user) {
 	}
 	if (buffer) {
 		announceInvalidation(buffer);
+	}
+}
+
+void AudioOutput::stopSample(AudioOutputSample *sample) {
+	bool announce = false;
+	{
+		QReadLocker lock(&m_bufferLock);
+		// Only a pointer still in the table is dereferenced: an ended sample may be gone already.
+		// The mark is set under the lock, so the sample cannot be deleted before it is announced.
+		for (auto it = m_buffers.constFind(nullptr); it != m_buffers.cend() && it.key() == nullptr; ++it) {
+			if (it.value() == sample) {
+				announce = !sample->m_invalidationPending.exchange(true);
+				break;
+			}
+		}
+	}
+	if (announce) {
+		emit bufferInvalidated(sample);
 	}
 }
 

@@ -66,6 +66,9 @@ public:
 	/// be played or the device is not ready within one second. The caller may connect to the
 	/// sample's `playbackFinished`; the mixer owns and deletes it.
 	AudioOutputSample *playSample(const QString &fileName, float volume = 1.0f, bool loop = false);
+	/// Any thread. Ends a sample playSample returned, if it is still playing; a sample that has
+	/// already ended (and may be deleted) is not touched.
+	void stopSample(AudioOutputSample *sample);
 
 	/// Registers where positional data comes from (empty: positional audio never applies).
 	void setPositionalDataSource(std::shared_ptr< PositionalDataSource > source);

@@ -3,7 +3,9 @@
 #include "TempEnvironment.h"
 #include "audio/AudioOutputSample.h"
 #include "audio/AudioOutputSpeech.h"
+#include "audio/LoopUser.h"
 #include "audio/PositionalDataSource.h"
+#include "audio/VoiceRecorder.h"
 #include "model/Channel.h"
 #include "model/ChannelListenerManager.h"
 #include "net/ServerHandler.h"
@@ -11,6 +13,9 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTemporaryDir>
+
+#include <sndfile.h>
 
 #include <gtest/gtest.h>
 
@@ -381,6 +386,95 @@ TEST_F(OutputMixer, SpeechStreamIsReportedToPluginsAsStereoSpeech) {
 	EXPECT_TRUE(speech);
 }
 
+/// The left channel's level of a WAV file the recorder wrote.
+double recordedLevel(const QString &path) {
+	SF_INFO info{};
+	SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+	if (!file) {
+		ADD_FAILURE() << "no recording at " << qPrintable(path);
+		return 0.0;
+	}
+	std::vector< float > samples(static_cast< std::size_t >(info.frames * info.channels));
+	sf_read_float(file, samples.data(), info.frames);
+	sf_close(file);
+	return rms(samples);
+}
+
+TEST_F(OutputMixer, TheRecorderGetsEverySpeakerAndTheOwnVoiceIsRecordedButNotPlayed) {
+	QTemporaryDir dir;
+	MixerHarness &m = stereoMixer();
+	state->serverHandler = std::make_shared< ServerHandler >();
+	// A server new enough for recording.
+	state->serverHandler->serverVersion = 1ULL << 48 | 5ULL << 32;
+	VoiceRecorder::Config config;
+	config.fileName = dir.filePath(QStringLiteral("%user.wav"));
+	config.mixDownMode = false;
+	auto recorder = std::make_shared< VoiceRecorder >(config);
+	std::atomic_store(&state->serverHandler->recorder, recorder);
+	recorder->start();
+	for (int i = 0; i < 400 && !recorder->isRecording(); ++i) {
+		QThread::msleep(5);
+	}
+	ASSERT_TRUE(recorder->isRecording());
+
+	TestUser &speaker = users[0];
+	speaker.name = QStringLiteral("bob");
+	speaker.session = 7;
+	const std::vector< QByteArray > packets = encodeTone(440.0, 0.2, 480, 40);
+	bool anyPlayed = false;
+	double ownLevel = 0.0;
+	for (std::size_t i = 0; i < 20; ++i) {
+		m.addSpeechPacket(recorder->getRecordUser(), voicePacket(packets[i], i));
+		bool played = true;
+		const std::vector< float > out = m.mixFloat(480, &played);
+		anyPlayed = anyPlayed || played;
+		ownLevel += rms(out);
+	}
+	EXPECT_FALSE(anyPlayed);
+	EXPECT_EQ(ownLevel, 0.0);
+
+	double speakerLevel = 0.0;
+	for (std::size_t i = 20; i < packets.size(); ++i) {
+		m.addSpeechPacket(&speaker, voicePacket(packets[i], i));
+		speakerLevel += rms(m.mixFloat(480));
+	}
+	EXPECT_GT(speakerLevel, 0.0);
+
+	recorder->stop(false);
+	ASSERT_TRUE(recorder->wait(20000));
+	// Both voices were recorded in files of their own, at the level of the tone.
+	for (const char *name : {"Recorder.wav", "bob.wav"}) {
+		const double level = recordedLevel(dir.filePath(QLatin1String(name)));
+		EXPECT_GT(level, 0.03) << name;
+		EXPECT_LT(level, 0.3) << name;
+	}
+	// The streams refer to the recorder's user: they go first.
+	mixer.reset();
+	std::atomic_store(&state->serverHandler->recorder, std::shared_ptr< VoiceRecorder >());
+}
+
+TEST_F(OutputMixer, InLocalLoopModeTheOwnVoiceIsFetchedAndPlayedBack) {
+	auto output = std::make_shared< MixerHarness >();
+	output->open({0x1, 0x2});
+	state->audioOutput = output;
+	state->settings.loopMode = Settings::LoopMode::Local;
+	state->settings.loopPacketLoss = 0.0f;
+	state->settings.loopMaxDelay = 0.0f;
+	const std::vector< QByteArray > packets = encodeTone(440.0, 0.2, 480, 30);
+	double level = 0.0;
+	for (std::size_t i = 0; i < packets.size(); ++i) {
+		LoopUser::instance().addFrame(voicePacket(packets[i], i));
+		const std::vector< float > out = output->mixFloat(480);
+		if (i >= 10) {
+			level += rms(out);
+		}
+	}
+	EXPECT_EQ(LoopUser::instance().storedPackets(), 0);
+	EXPECT_GT(level / 20.0, 0.05);
+	state->audioOutput.reset();
+	output->removeUserBuffer(&LoopUser::instance());
+}
+
 TEST_F(OutputMixer, CodecChangeReleasesTheOldStream) {
 	MixerHarness &m = stereoMixer();
 	TestUser &user = users[0];
@@ -432,6 +526,23 @@ TEST_F(OutputMixer, RemovingAUserInvalidatesOnlyHisStream) {
 	m.removeUserBuffer(&leaving);
 	EXPECT_TRUE(m.buffersOf(&leaving).isEmpty());
 	EXPECT_EQ(m.bufferCount(), 2);
+}
+
+TEST_F(OutputMixer, AStoppedSampleEndsAndAnEndedOneIsLeftAlone) {
+	MixerHarness &m = stereoMixer();
+	ConstantBuffer *other = addConstant(nullptr, 0.1f, 0.0f, false);
+	AudioOutputSample *cue = m.playSample(QStringLiteral(":/on.ogg"), 1.0f);
+	ASSERT_NE(cue, nullptr);
+	QPointer< AudioOutputSample > watch(cue);
+	m.stopSample(cue);
+	QCoreApplication::processEvents();
+	EXPECT_TRUE(watch.isNull());
+	EXPECT_EQ(m.buffersOf(nullptr), QList< AudioOutputBuffer * >{other});
+
+	// The pointer of a sample that is gone is only compared, never followed.
+	m.stopSample(cue);
+	QCoreApplication::processEvents();
+	EXPECT_EQ(m.buffersOf(nullptr), QList< AudioOutputBuffer * >{other});
 }
 
 TEST_F(OutputMixer, TwoSamplesPlayAtOnceAndStereoSamplesAreReportedMono) {

@@ -12,6 +12,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "support"))
 sys.path.insert(0, os.path.join(HERE, "..", "server"))
 
 from drenot_fixtures import home, start  # noqa: E402,F401
+from drenot_program import Home, Instance  # noqa: E402
 from palvor_test_server.fixtures import start_server  # noqa: E402,F401
 
 
@@ -64,6 +65,27 @@ def start_client(start):
         return Client(instance.home, instance)
 
     return start_with_link
+
+
+@pytest.fixture
+def start_second_client(tmp_path):
+    """Like start_client, in a home of its own: a second program beside the first, which would
+    otherwise take over its link as the running instance."""
+    started = []
+
+    def start_with_link(url, boxes="no", **env):
+        root = tmp_path / f"second-{len(started) + 1}"
+        root.mkdir()
+        other = Home(root)
+        extra = {"DRENOT_TEST_LOG_MIRROR": "1", "DRENOT_TEST_MESSAGEBOX": boxes}
+        extra.update(env)
+        instance = Instance(other, [url], extra)
+        started.append(instance)
+        return Client(other, instance.wait_until_serving())
+
+    yield start_with_link
+    for instance in started:
+        instance.kill()
 
 
 def link(server, user="alice", password=None, path="/"):

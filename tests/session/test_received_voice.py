@@ -6,8 +6,6 @@ import os
 import subprocess
 import time
 
-import pytest
-
 from conftest import link
 
 SPEAKER_SESSION = 1  # Bora, the first user the scripted server has
@@ -99,9 +97,8 @@ def test_a_speakers_tone_is_heard_at_its_frequency_and_level(home, start_server,
     assert client.quit() == 0
 
 
-@pytest.mark.skip(reason="needs the capture pipeline (microphone file to encoded voice), which is built "
-                         "separately; enable once the program sends its captured voice")
-def test_a_tone_in_one_clients_microphone_is_heard_by_the_other(home, start_server, start_client, tmp_path):
+def test_a_tone_in_one_clients_microphone_is_heard_by_the_other(home, start_server, start_client,
+                                                                 start_second_client, tmp_path):
     tone = tmp_path / "tone.wav"
     rate = 48000
     frames = array.array("h", (int(0.3 * 32767 * math.sin(2 * math.pi * 440 * i / rate)) for i in range(rate * 3)))
@@ -111,13 +108,20 @@ def test_a_tone_in_one_clients_microphone_is_heard_by_the_other(home, start_serv
     header += b"data" + (len(frames) * 2).to_bytes(4, "little")
     tone.write_bytes(header + frames.tobytes())
 
+    # A steady tone is no speech to voice activity detection and is noise to the suppressor: the
+    # talker sends continuously and unsuppressed.
+    home.write_settings({"settings_version": 1, "ui": {"language": "en"},
+                         "audio": {"transmit_mode": "Continuous", "noise_cancel_mode": "Off"}})
     server = start_server(echo_voice=False, relay_voice=True)
     played = home.root / "played.wav"
     talker = start_client(link(server, user="talker"), boxes="yes", DRENOT_AUDIO_DEVICES="virtual",
                           DRENOT_AUDIO_CAPTURE_FILE=str(tone))
-    listener = start_client(link(server, user="listener"), boxes="yes", DRENOT_AUDIO_DEVICES="virtual",
-                            DRENOT_AUDIO_PLAYBACK_FILE=str(played))
+    talker.wait_for_log("Connected.")
+    listener = start_second_client(link(server, user="listener"), boxes="yes", DRENOT_AUDIO_DEVICES="virtual",
+                                   DRENOT_AUDIO_PLAYBACK_FILE=str(played))
+    listener.wait_for_log("Connected.")
     sound = wait_for_sound(played)
+    assert sound, "the talker's tone never reached the listener's playback file"
     middle = sound[len(sound) // 4: 3 * len(sound) // 4]
     assert 430 <= dominant_frequency(middle) <= 450
     assert 0.1 <= sounding_rms(middle) <= 0.3

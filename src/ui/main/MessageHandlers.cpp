@@ -3,6 +3,7 @@
 
 #include "ui/main/MainWindow.h"
 
+#include "audio/AudioInput.h"
 #include "core/Version.h"
 #include "model/ClientUser.h"
 #include "model/UserModel.h"
@@ -108,6 +109,9 @@ void MainWindow::msgServerSync(const PalvorProto::ServerSync &msg) {
 		emit handler->pingRequested();
 	}
 	g_globalState->rootPermissions = static_cast< unsigned int >(msg.permissions() & 0xFFFFFFFFu);
+	if (msg.has_max_bandwidth()) {
+		AudioInput::applyBandwidthLimit(static_cast< int >(msg.max_bandwidth()));
+	}
 	if (Log *log = g_globalState->log) {
 		log->clearIgnore();
 	}
@@ -138,6 +142,9 @@ void MainWindow::msgServerSync(const PalvorProto::ServerSync &msg) {
 }
 
 void MainWindow::msgServerConfig(const PalvorProto::ServerConfig &msg) {
+	if (msg.has_max_bandwidth()) {
+		AudioInput::applyBandwidthLimit(static_cast< int >(msg.max_bandwidth()));
+	}
 	if (msg.has_welcome_text()) {
 		logWelcomeText(msg.welcome_text());
 	}

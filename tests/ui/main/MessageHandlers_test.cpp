@@ -1,4 +1,5 @@
 #include "MessageHandlerFixture.h"
+#include "audio/AudioInput.h"
 #include "model/Channel.h"
 #include "model/ClientUser.h"
 #include "net/ProtocolTypes.h"
@@ -13,6 +14,9 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QAction>
+
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +173,51 @@ TEST_F(MessageHandlersTest, TheRecordingActionKeepsOneRecorderDialogUntilItFinis
 		EXPECT_EQ(window->voiceRecorderDialog, nullptr) << c.ending;
 		EXPECT_TRUE(window->findChildren< VoiceRecorderDialog * >().isEmpty()) << c.ending;
 	}
+}
+
+TEST_F(MessageHandlersTest, TheServersBandwidthLimitReachesTheStateAndTheRunningInput) {
+	handler();
+	addUser(4, "me", 0);
+	const auto input = std::make_shared< AudioInput >();
+	state->audioInput = input;
+	struct Case {
+		const char *name;
+		std::function< void(int) > send;
+	};
+	const Case cases[] = {
+	    {"sync",
+	     [this](int limit) {
+		     PalvorProto::ServerSync sync;
+		     sync.set_session(4);
+		     if (limit >= 0) {
+			     sync.set_max_bandwidth(static_cast< unsigned int >(limit));
+		     }
+		     deliver(TCPMessageType::ServerSync, sync);
+	     }},
+	    {"config",
+	     [this](int limit) {
+		     PalvorProto::ServerConfig config;
+		     if (limit >= 0) {
+			     config.set_max_bandwidth(static_cast< unsigned int >(limit));
+		     }
+		     deliver(TCPMessageType::ServerConfig, config);
+	     }},
+	};
+	for (const Case &c : cases) {
+		state->maxBandwidth = -1;
+		input->bitrate = 0;
+		c.send(24000);
+		const AudioInput::BandwidthFit fit = AudioInput::fitToBandwidth(state->settings, 24000);
+		EXPECT_EQ(state->maxBandwidth, 24000) << c.name;
+		EXPECT_EQ(input->bitrate.load(), fit.bitrate) << c.name;
+		EXPECT_EQ(input->framesPerPacket.load(), fit.frames) << c.name;
+		EXPECT_LT(fit.bitrate, state->settings.audio_quality) << c.name;
+
+		// A message without the field leaves the limit as it was.
+		c.send(-1);
+		EXPECT_EQ(state->maxBandwidth, 24000) << c.name;
+	}
+	state->audioInput.reset();
 }
 
 TEST_F(MessageHandlersTest, ServerSyncForAnUnknownUserIsAProtocolViolation) {
