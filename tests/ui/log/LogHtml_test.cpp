@@ -7,7 +7,6 @@
 #include "ui/log/LogDocument.h"
 
 #include <QtCore/QBuffer>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
@@ -126,19 +125,21 @@ TEST(LogHtml, OutsideBoundsAreRejectedBeforeLayout) {
 	}
 }
 
-TEST(LogHtml, HostileTextsCostLittleTime) {
-	const QString cases[] = {
-	    QString(1024 * 1024, QLatin1Char('a')),
-	    QString(HtmlBounds::maxTextLength, QLatin1Char('a')),
-	    repeat(QStringLiteral("<table><tr><td>"), 10) + QStringLiteral("x"),
-	    repeat(QStringLiteral("<table><tr><td>"), 30) + QStringLiteral("x"),
+TEST(LogHtml, HostileTextsAreJudgedByTheBoundsBeforeLayout) {
+	// Before the bounds the long texts took seconds to lay out and the nested tables never ended;
+	// the bounds refuse them before any layout happens.
+	const QString tooLarge = QStringLiteral("[[ Text object too large to display ]]");
+	const struct {
+		QString html;
+		bool refused;
+	} cases[] = {
+	    {QString(1024 * 1024, QLatin1Char('a')), true},
+	    {QString(HtmlBounds::maxTextLength, QLatin1Char('a')), true},
+	    {repeat(QStringLiteral("<table><tr><td>"), 10) + QStringLiteral("x"), false},
+	    {repeat(QStringLiteral("<table><tr><td>"), 30) + QStringLiteral("x"), true},
 	};
-	for (const QString &html : cases) {
-		QElapsedTimer timer;
-		timer.start();
-		Log::validHtml(html);
-		// Before the bounds the first two took seconds and the last one never ended.
-		EXPECT_LT(timer.elapsed(), 1000) << html.left(40).toStdString();
+	for (const auto &c : cases) {
+		EXPECT_EQ(Log::validHtml(c.html) == tooLarge, c.refused) << c.html.left(40).toStdString();
 	}
 }
 
