@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <mutex>
+
 namespace {
 
 /// One payload copy waiting in a jitter buffer. A slot is free exactly when its payload is empty.
@@ -33,7 +35,7 @@ public:
 		static PacketSlotTable table;
 		return table;
 	}
-	QMutex mutex;
+	std::mutex mutex;
 	std::vector< PacketSlot > entries;
 };
 
@@ -96,7 +98,7 @@ AudioOutputSpeech::~AudioOutputSpeech() {
 		speex_resampler_destroy(resampler);
 	}
 	{
-		QMutexLocker lock(&jitterMutex);
+		std::lock_guard< std::mutex > lock(jitterMutex);
 		jitter_buffer_destroy(jitterBuffer);
 	}
 	if (user && user->talkState.load() != Settings::TalkState::Passive) {
@@ -106,7 +108,7 @@ AudioOutputSpeech::~AudioOutputSpeech() {
 
 int AudioOutputSpeech::storePacket(const Palvor::Protocol::AudioPacketData &packet) {
 	PacketSlotTable &table = PacketSlotTable::instance();
-	QMutexLocker lock(&table.mutex);
+	std::lock_guard< std::mutex > lock(table.mutex);
 	std::size_t index = 0;
 	while (index < table.entries.size() && !table.entries[index].payload.empty()) {
 		++index;
@@ -131,7 +133,7 @@ int AudioOutputSpeech::storePacket(const Palvor::Protocol::AudioPacketData &pack
 void AudioOutputSpeech::releasePacketSlot(void *data) {
 	const std::uintptr_t value = reinterpret_cast< std::uintptr_t >(data);
 	PacketSlotTable &table = PacketSlotTable::instance();
-	QMutexLocker lock(&table.mutex);
+	std::lock_guard< std::mutex > lock(table.mutex);
 	if (value >= 1 && value - 1 < table.entries.size()) {
 		table.entries[value - 1].payload.clear();
 	}
@@ -139,13 +141,13 @@ void AudioOutputSpeech::releasePacketSlot(void *data) {
 
 int AudioOutputSpeech::usedPacketSlots() {
 	PacketSlotTable &table = PacketSlotTable::instance();
-	QMutexLocker lock(&table.mutex);
+	std::lock_guard< std::mutex > lock(table.mutex);
 	return static_cast< int >(std::count_if(table.entries.begin(), table.entries.end(),
 	                                        [](const PacketSlot &slot) { return !slot.payload.empty(); }));
 }
 
 void AudioOutputSpeech::addPacket(const Palvor::Protocol::AudioPacketData &packet) {
-	QMutexLocker lock(&jitterMutex);
+	std::lock_guard< std::mutex > lock(jitterMutex);
 	if (packet.payload.size == 0 || !packet.payload.data) {
 		return;
 	}
@@ -203,7 +205,7 @@ bool AudioOutputSpeech::prepareSampleBuffer(unsigned int frameCount) {
 			spx_uint32_t ts = 0;
 			int avail = 0;
 			{
-				QMutexLocker lock(&jitterMutex);
+				std::lock_guard< std::mutex > lock(jitterMutex);
 				ts = jitter_buffer_get_pointer_timestamp(jitterBuffer);
 				jitter_buffer_ctl(jitterBuffer, JITTER_BUFFER_GET_AVAILABLE_COUNT, &avail);
 			}
@@ -215,11 +217,11 @@ bool AudioOutputSpeech::prepareSampleBuffer(unsigned int frameCount) {
 				if (frames.isEmpty()) {
 					JitterBufferPacket jbp{};
 					spx_int32_t startOffset = 0;
-					QMutexLocker lock(&jitterMutex);
+					std::lock_guard< std::mutex > lock(jitterMutex);
 					if (jitter_buffer_get(jitterBuffer, &jbp, static_cast< spx_int32_t >(frameSize), &startOffset) ==
 					    JITTER_BUFFER_OK) {
 						PacketSlotTable &table = PacketSlotTable::instance();
-						QMutexLocker slotLock(&table.mutex);
+						std::lock_guard< std::mutex > slotLock(table.mutex);
 						missCount = 0;
 						const std::uintptr_t index = reinterpret_cast< std::uintptr_t >(jbp.data) - 1;
 						if (index < table.entries.size()) {
@@ -338,7 +340,7 @@ unsigned int AudioOutputSpeech::decodeFrame(float *target, bool &nextAlive, bool
 			silent = rms < user->levelMin + (user->levelMax - user->levelMin) * 0.01f;
 		}
 		if (frames.isEmpty() && silent) {
-			QMutexLocker lock(&jitterMutex);
+			std::lock_guard< std::mutex > lock(jitterMutex);
 			jitter_buffer_update_delay(jitterBuffer, nullptr, nullptr);
 		}
 		if (frames.isEmpty() && hasTerminator) {
@@ -371,7 +373,7 @@ unsigned int AudioOutputSpeech::decodeFrame(float *target, bool &nextAlive, bool
 		}
 	}
 
-	QMutexLocker lock(&jitterMutex);
+	std::lock_guard< std::mutex > lock(jitterMutex);
 	for (unsigned int i = 0; i < decoded / frameSize; ++i) {
 		jitter_buffer_tick(jitterBuffer);
 	}

@@ -9,6 +9,8 @@
 #include <QtCore/QList>
 #include <QtCore/QMutex>
 
+#include <mutex>
+
 #include <cstdint>
 #include <vector>
 
@@ -74,7 +76,7 @@ public:
 	std::vector< float > resamplerBuffer;
 	SpeexResamplerState_ *resampler = nullptr;
 	/// Guards `jitterBuffer` and `frames`.
-	QMutex jitterMutex;
+	std::mutex jitterMutex;
 	JitterBuffer_ *jitterBuffer = nullptr;
 	/// Consecutive jitter-buffer misses or start-up waits.
 	int missCount = 0;
