@@ -15,12 +15,11 @@
 #include "net/ServerHandler.h"
 #include "settings/GlobalState.h"
 
-#include <QtCore/QReadLocker>
-#include <QtCore/QWriteLocker>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <shared_mutex>
 
 namespace {
 
@@ -90,7 +89,7 @@ AudioOutput::~AudioOutput() {
 	// No other thread reaches the table any more: the buffers go at once.
 	QList< AudioOutputBuffer * > all;
 	{
-		QWriteLocker lock(&m_bufferLock);
+		std::unique_lock< std::shared_mutex > lock(m_bufferLock);
 		all = m_buffers.values();
 		m_buffers.clear();
 	}
@@ -106,17 +105,17 @@ void AudioOutput::setPositionalDataSource(std::shared_ptr< PositionalDataSource 
 }
 
 int AudioOutput::bufferCount() const {
-	QReadLocker lock(&m_bufferLock);
+	std::shared_lock< std::shared_mutex > lock(m_bufferLock);
 	return m_buffers.size();
 }
 
 void AudioOutput::insertBuffer(const ClientUser *user, AudioOutputBuffer *buffer) {
-	QWriteLocker lock(&m_bufferLock);
+	std::unique_lock< std::shared_mutex > lock(m_bufferLock);
 	m_buffers.insert(user, buffer);
 }
 
 QList< AudioOutputBuffer * > AudioOutput::buffersOf(const ClientUser *user) const {
-	QReadLocker lock(&m_bufferLock);
+	std::shared_lock< std::shared_mutex > lock(m_bufferLock);
 	return m_buffers.values(user);
 }
 
@@ -362,7 +361,7 @@ bool AudioOutput::mix(void *out, unsigned int frameCount) {
 	bool modified = false;
 	bool played = false;
 	{
-		QReadLocker lock(&m_bufferLock);
+		std::shared_lock< std::shared_mutex > lock(m_bufferLock);
 		for (auto it = m_buffers.cbegin(); it != m_buffers.cend(); ++it) {
 			AudioOutputBuffer *buffer = it.value();
 			// An announced buffer may belong to a user that is already gone.
@@ -501,7 +500,7 @@ void AudioOutput::addSpeechPacket(ClientUser *user, const Palvor::Protocol::Audi
 
 	AudioOutputSpeech *stale = nullptr;
 	{
-		QReadLocker lock(&m_bufferLock);
+		std::shared_lock< std::shared_mutex > lock(m_bufferLock);
 		auto *speech = qobject_cast< AudioOutputSpeech * >(m_buffers.value(user, nullptr));
 		if (speech && speech->codec == packet.codec && !speech->m_invalidationPending.load()) {
 			speech->addPacket(packet);
@@ -522,7 +521,7 @@ void AudioOutput::addSpeechPacket(ClientUser *user, const Palvor::Protocol::Audi
 
 	AudioOutputSpeech *replaced = nullptr;
 	{
-		QWriteLocker lock(&m_bufferLock);
+		std::unique_lock< std::shared_mutex > lock(m_bufferLock);
 		auto *speech = new AudioOutputSpeech(user, mixerFrequency.load(), packet.codec, extraBufferSize,
 		                                     mixSettings().jitter_buffer_size);
 		// A stream of this user still in the table (a codec change) is released here: once it is
@@ -541,7 +540,7 @@ void AudioOutput::addSpeechPacket(ClientUser *user, const Palvor::Protocol::Audi
 void AudioOutput::removeUserBuffer(const ClientUser *user) {
 	AudioOutputBuffer *buffer = nullptr;
 	{
-		QReadLocker lock(&m_bufferLock);
+		std::shared_lock< std::shared_mutex > lock(m_bufferLock);
 		buffer = m_buffers.value(user, nullptr);
 	}
 	if (buffer) {
@@ -552,7 +551,7 @@ void AudioOutput::removeUserBuffer(const ClientUser *user) {
 void AudioOutput::stopSample(AudioOutputSample *sample) {
 	bool announce = false;
 	{
-		QReadLocker lock(&m_bufferLock);
+		std::shared_lock< std::shared_mutex > lock(m_bufferLock);
 		// Only a pointer still in the table is dereferenced: an ended sample may be gone already.
 		// The mark is set under the lock, so the sample cannot be deleted before it is announced.
 		for (auto it = m_buffers.constFind(nullptr); it != m_buffers.cend() && it.key() == nullptr; ++it) {
@@ -570,7 +569,7 @@ void AudioOutput::stopSample(AudioOutputSample *sample) {
 void AudioOutput::invalidateAllBuffers() {
 	QList< AudioOutputBuffer * > pending;
 	{
-		QReadLocker lock(&m_bufferLock);
+		std::shared_lock< std::shared_mutex > lock(m_bufferLock);
 		for (AudioOutputBuffer *buffer : m_buffers) {
 			if (buffer && !buffer->m_invalidationPending.exchange(true)) {
 				pending.append(buffer);
@@ -585,7 +584,7 @@ void AudioOutput::invalidateAllBuffers() {
 void AudioOutput::handleInvalidatedBuffer(AudioOutputBuffer *buffer) {
 	AudioOutputBuffer *removed = nullptr;
 	{
-		QWriteLocker lock(&m_bufferLock);
+		std::unique_lock< std::shared_mutex > lock(m_bufferLock);
 		for (auto it = m_buffers.begin(); it != m_buffers.end(); ++it) {
 			// Only a buffer whose invalidation was announced: a stale announcement for a freed
 			// address must not hit a newer buffer there.
@@ -603,7 +602,7 @@ void AudioOutput::handlePositionedBuffer(AudioOutputBuffer *buffer, float x, flo
 	if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) {
 		return;
 	}
-	QWriteLocker lock(&m_bufferLock);
+	std::unique_lock< std::shared_mutex > lock(m_bufferLock);
 	for (auto it = m_buffers.begin(); it != m_buffers.end(); ++it) {
 		if (it.value() == buffer) {
 			buffer->position = {{x, y, z}};
@@ -635,7 +634,7 @@ AudioOutputSample *AudioOutput::playSample(const QString &fileName, float volume
 		delete file;
 		return nullptr;
 	}
-	QWriteLocker lock(&m_bufferLock);
+	std::unique_lock< std::shared_mutex > lock(m_bufferLock);
 	auto *sample = new AudioOutputSample(file, volume, loop, mixerFrequency.load(), extraBufferSize);
 	if (!sample->isUsable()) {
 		// Set-up failed (and said why): nothing is added.

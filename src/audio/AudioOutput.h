@@ -4,13 +4,13 @@
 #include "net/ProtocolTypes.h"
 
 #include <QtCore/QMultiHash>
-#include <QtCore/QReadWriteLock>
 #include <QtCore/QString>
 #include <QtCore/QThread>
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <shared_mutex>
 #include <utility>
 #include <vector>
 
@@ -140,8 +140,8 @@ private:
 	std::atomic< bool > m_masksReady{false};
 
 	std::atomic< bool > m_mixerReady{false};
-	/// Over `m_buffers`; recursive, since the loopback user's stream adds packets from inside the mix.
-	mutable QReadWriteLock m_bufferLock{QReadWriteLock::Recursive};
+	/// Over `m_buffers`. Not recursive: the mix fetches the loopback user's packets before taking it.
+	mutable std::shared_mutex m_bufferLock;
 	BufferTable m_buffers;
 	std::shared_ptr< PositionalDataSource > m_positionalSource;
 
