@@ -7,6 +7,7 @@
 
 #include "audio/AudioOutput.h"
 #include "model/ClientUser.h"
+#include "support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <opus/opus.h>
@@ -15,7 +16,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <iomanip>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -149,35 +149,6 @@ void BM_MixFiftySpeakers(benchmark::State &state) {
 
 BENCHMARK(BM_MixFiftySpeakers);
 
-/// Prints the ratio and nothing measured in time; remembers whether a run failed.
-class RatioReporter : public benchmark::BenchmarkReporter {
-public:
-	bool ReportContext(const Context &context) override {
-		PrintBasicContext(&GetErrorStream(), context);
-		GetOutputStream() << "Mixing 50 speakers for one 10 ms block (packet intake, jitter buffers, decoding,\n"
-		                     "volumes, summing), as a ratio of 50 raw Opus decodes of the same packets plus a\n"
-		                     "plain sum (aim: under 1.3):\n\n";
-		return true;
-	}
-	void ReportRuns(const std::vector< Run > &runs) override {
-		for (const Run &run : runs) {
-			if (run.error_occurred) {
-				m_failed = true;
-				GetErrorStream() << run.benchmark_name() << " FAILED: " << run.error_message << '\n';
-				continue;
-			}
-			const auto counter = run.counters.find("ratio_vs_raw_decode_and_sum");
-			GetOutputStream() << std::left << std::setw(30) << run.benchmark_name() << std::right << std::fixed
-			                  << std::setprecision(3) << "vs raw decode and sum "
-			                  << (counter != run.counters.end() ? counter->second.value : 0.0) << '\n';
-		}
-	}
-	bool failed() const { return m_failed; }
-
-private:
-	bool m_failed = false;
-};
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -185,7 +156,10 @@ int main(int argc, char **argv) {
 	if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
 		return 1;
 	}
-	RatioReporter reporter;
+	RatioReporter reporter("Mixing 50 speakers for one 10 ms block (packet intake, jitter buffers, decoding,\n"
+	                       "volumes, summing), as a ratio of 50 raw Opus decodes of the same packets plus a\n"
+	                       "plain sum (aim: under 1.3):\n",
+	                       {{"ratio_vs_raw_decode_and_sum", "vs raw decode and sum"}});
 	benchmark::RunSpecifiedBenchmarks(&reporter);
 	benchmark::Shutdown();
 	return reporter.failed() ? 1 : 0;

@@ -13,6 +13,7 @@
 #include "audio/HushvaneLibrary.h"
 #include "audio/InputDownMix.h"
 #include "settings/GlobalState.h"
+#include "support/RatioReporter.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -26,7 +27,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <iomanip>
 #include <ostream>
 #include <vector>
 
@@ -143,37 +143,7 @@ void BM_CapturePipelinePerFrame(benchmark::State &state) {
 
 BENCHMARK(BM_CapturePipelinePerFrame)->Unit(benchmark::kMicrosecond);
 
-namespace {
-
-/// Prints the ratio of each run and nothing else.
-class RatioReporter : public benchmark::BenchmarkReporter {
-public:
-	bool ReportContext(const Context &context) override {
-		PrintBasicContext(&GetErrorStream(), context);
-		GetOutputStream() << "Capture pipeline per 10 ms frame, as a ratio of the time the same library calls take\n"
-		                     "made bare (resampler, noise suppressor, preprocessor, Opus encode):\n";
-		return true;
-	}
-	void ReportRuns(const std::vector< Run > &runs) override {
-		for (const Run &run : runs) {
-			if (run.error_occurred) {
-				m_failed = true;
-				GetErrorStream() << run.benchmark_name() << " FAILED: " << run.error_message << '\n';
-				continue;
-			}
-			const auto counter = run.counters.find("ratio_vs_bare_library_calls");
-			const double ratio = counter != run.counters.end() ? counter->second.value : 0.0;
-			GetOutputStream() << run.benchmark_name() << "  ratio vs bare library calls " << std::fixed
-			                  << std::setprecision(3) << ratio << '\n';
-		}
-	}
-	bool failed() const { return m_failed; }
-
-private:
-	bool m_failed = false;
-};
-
-} // namespace
+namespace {} // namespace
 
 void quietDebug(QtMsgType type, const QMessageLogContext &, const QString &message) {
 	if (type != QtDebugMsg) {
@@ -187,7 +157,9 @@ int main(int argc, char **argv) {
 	// The suppressor library lies in the build folder, not beside this program.
 	setenv("DRENOT_TEST_HUSHVANE_LIBRARY", HUSHVANE_LIBRARY_PATH, 0);
 	benchmark::Initialize(&argc, argv);
-	RatioReporter reporter;
+	RatioReporter reporter("Capture pipeline per 10 ms frame, as a ratio of the time the same library calls take\n"
+	                       "made bare (resampler, noise suppressor, preprocessor, Opus encode):\n",
+	                       {{"ratio_vs_bare_library_calls", "vs bare library calls"}});
 	benchmark::RunSpecifiedBenchmarks(&reporter);
 	benchmark::Shutdown();
 	return reporter.failed() ? 1 : 0;

@@ -10,13 +10,13 @@
 // The output is ratios only: the cipher's time per round trip divided by each reference's.
 
 #include "net/CryptStateOCB2.h"
+#include "support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
 #include <chrono>
 #include <cstdint>
-#include <iomanip>
 #include <ostream>
 #include <vector>
 
@@ -91,48 +91,6 @@ void BM_VoiceCipherRoundTrip(benchmark::State &state) {
 
 BENCHMARK(BM_VoiceCipherRoundTrip)->Arg(40)->Arg(80)->Arg(120)->Arg(400);
 
-/// Prints each run's two ratios and nothing measured in time; remembers whether a run failed.
-class RatioReporter : public benchmark::BenchmarkReporter {
-public:
-	bool ReportContext(const Context &context) override {
-		PrintBasicContext(&GetErrorStream(), context);
-		GetOutputStream() << "Voice cipher round trip (encrypt, then decrypt) per packet size, as a ratio of the\n"
-		                     "time raw AES-128 takes for the same blocks:\n"
-		                     "  vs per-block AES   each block one EVP update, as the mode runs its blocks\n"
-		                     "  vs bulk AES        each direction's blocks in one EVP update: the floor,\n"
-		                     "                     which no chained mode reaches\n\n";
-		GetOutputStream() << std::left << std::setw(static_cast< int >(context.name_field_width) + 2) << "benchmark"
-		                  << std::right << std::setw(18) << "vs per-block AES" << std::setw(28)
-		                  << "vs bulk AES (the floor)" << '\n';
-		m_nameWidth = static_cast< int >(context.name_field_width) + 2;
-		return true;
-	}
-
-	void ReportRuns(const std::vector< Run > &runs) override {
-		for (const Run &run : runs) {
-			if (run.error_occurred) {
-				m_failed = true;
-				GetErrorStream() << run.benchmark_name() << " FAILED: " << run.error_message << '\n';
-				continue;
-			}
-			GetOutputStream() << std::left << std::setw(m_nameWidth) << run.benchmark_name() << std::right << std::fixed
-			                  << std::setprecision(3) << std::setw(18) << ratio(run, "ratio_vs_per_block_aes")
-			                  << std::setw(28) << ratio(run, "ratio_vs_bulk_aes") << '\n';
-		}
-	}
-
-	bool failed() const { return m_failed; }
-
-private:
-	static double ratio(const Run &run, const char *name) {
-		const auto counter = run.counters.find(name);
-		return counter != run.counters.end() ? counter->second.value : 0.0;
-	}
-
-	int m_nameWidth = 0;
-	bool m_failed = false;
-};
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -140,7 +98,13 @@ int main(int argc, char **argv) {
 	if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
 		return 1;
 	}
-	RatioReporter reporter;
+	RatioReporter reporter(
+	    "Voice cipher round trip (encrypt, then decrypt) per packet size, as a ratio of the\n"
+	    "time raw AES-128 takes for the same blocks:\n"
+	    "  vs per-block AES   each block one EVP update, as the mode runs its blocks\n"
+	    "  vs bulk AES        each direction's blocks in one EVP update: the floor,\n"
+	    "                     which no chained mode reaches\n",
+	    {{"ratio_vs_per_block_aes", "vs per-block AES"}, {"ratio_vs_bulk_aes", "vs bulk AES (the floor)"}});
 	benchmark::RunSpecifiedBenchmarks(&reporter);
 	benchmark::Shutdown();
 	return reporter.failed() ? 1 : 0;
