@@ -189,6 +189,8 @@ public:
 	void requestChannelPermissions(unsigned int channel);
 	void setSelfMuteDeafState(bool selfMute, bool selfDeaf);
 	void announceRecordingState(bool recording);
+	/// The local user's listener volume factor for a channel (servers from 1.5.0 on).
+	void setListenerVolumeAdjustment(unsigned int session, unsigned int channel, float factor);
 
 	/// The texture sent to servers older than 1.2.2: the image scaled into 600 x 60 pixels, drawn
 	/// into a transparent 32-bit ARGB raster and compressed; empty when the image cannot be read.

@@ -249,3 +249,12 @@ void ServerHandler::announceRecordingState(bool recording) {
 	message.set_recording(recording);
 	sendMessage(message, TCPMessageType::UserState);
 }
+
+void ServerHandler::setListenerVolumeAdjustment(unsigned int session, unsigned int channel, float factor) {
+	PalvorProto::UserState message;
+	message.set_session(session);
+	PalvorProto::UserState::VolumeAdjustment *adjustment = message.add_listening_volume_adjustment();
+	adjustment->set_listening_channel(channel);
+	adjustment->set_volume_adjustment(factor);
+	sendMessage(message, TCPMessageType::UserState);
+}

@@ -305,14 +305,19 @@ TEST_F(ConnectionTest, RequestsSetExactlyTheirFields) {
 	EXPECT_TRUE(g_globalState->easterEggTriggered);
 	handler->setUserTexture(9, QByteArray());
 	handler->setTokens({QStringLiteral("t1"), QStringLiteral("t2")});
+	handler->setListenerVolumeAdjustment(9, 4, 2.0f);
 
 	ASSERT_TRUE(waitFor([&] { return server.messages(QStringLiteral("TextMessage")).size() == 3; }));
 	ASSERT_TRUE(waitFor([&] { return server.messages(QStringLiteral("Authenticate")).size() == 2; }));
+	ASSERT_TRUE(waitFor([&] { return userStates().size() == 4; }));
 	const QList< QJsonObject > states = userStates();
-	ASSERT_EQ(states.size(), 3);
 	EXPECT_EQ(states[0], (QJsonObject{{"session", 9}, {"listening_channel_add", QJsonArray({3, 7})}}));
 	EXPECT_EQ(states[1], (QJsonObject{{"self_mute", true}, {"self_deaf", false}}));
 	EXPECT_EQ(states[2], (QJsonObject{{"session", 9}, {"texture", ""}}));
+	EXPECT_EQ(states[3],
+	          (QJsonObject{{"session", 9},
+	                       {"listening_volume_adjustment",
+	                        QJsonArray({QJsonObject{{"listening_channel", 4}, {"volume_adjustment", 2}}})}}));
 
 	const QList< QJsonObject > texts = server.messages(QStringLiteral("TextMessage"));
 	EXPECT_EQ(texts[0].value(QStringLiteral("tree_id")).toArray(), QJsonArray({5}));

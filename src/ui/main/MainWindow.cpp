@@ -22,6 +22,7 @@
 #include "ui/main/PTTButtonWidget.h"
 #include "ui/main/UserTreeWindowServices.h"
 #include "ui/main/UserView.h"
+#include "ui/widgets/ListenerVolumeSlider.h"
 #include "ui/widgets/PVComboBox.h"
 #include "ui/widgets/SemanticSlider.h"
 #include "ui/widgets/SvgIcon.h"
@@ -69,6 +70,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent) {
 	setWindowIcon(appIcon);
 
 	localVolumeLabel = new MenuLabel(tr("Local Volume Adjustment:"), nullptr);
+	listenerVolumeSlider = new ListenerVolumeSlider(this);
 
 	// The root channel exists for the window's whole life; the server's channels hang below it.
 	Channel::add(0, tr("Root"));

@@ -49,6 +49,7 @@ class QTreeView;
 class Usage;
 class UserEdit;
 class UserInformation;
+class ListenerVolumeSlider;
 class UserLocalVolumeSlider;
 class UserModel;
 class UserTreeServices;
@@ -465,6 +466,8 @@ private:
 	// User tree presentation and the local volume slider of the user menu.
 public:
 	UserLocalVolumeSlider *userLocalVolumeSlider = nullptr;
+	/// The local volume slider of the listener menu; its channel is set when the menu opens.
+	ListenerVolumeSlider *listenerVolumeSlider = nullptr;
 
 private:
 	std::unique_ptr< UserTreeServices > m_userTreeServices;
