@@ -95,3 +95,15 @@ function(drenot_add_benchmark name)
     target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/bench")
     set_property(GLOBAL APPEND PROPERTY DRENOT_BENCHMARKS ${name})
 endfunction()
+
+# drenot_add_benchmark_script(NAME SCRIPT file)
+# A Python benchmark that runs the built program: a wrapper in the build tree gives it the paths
+# the black-box tests have and takes the benchmark runner's place on its list.
+function(drenot_add_benchmark_script name)
+    cmake_parse_arguments(ARG "" "SCRIPT" "" ${ARGN})
+    set(_wrapper "${CMAKE_CURRENT_BINARY_DIR}/${name}")
+    file(GENERATE OUTPUT "${_wrapper}"
+        CONTENT "#!/bin/sh\n# Generated: runs ${ARG_SCRIPT} against the built program.\nexport DRENOT_BINARY=\"$<TARGET_FILE:drenot>\" DRENOT_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\" DRENOT_BUILD_DIR=\"${CMAKE_BINARY_DIR}\" PYTHONDONTWRITEBYTECODE=1\nexec \"${DRENOT_PYTHON}\" \"${ARG_SCRIPT}\" \"$@\"\n"
+        FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    set_property(GLOBAL APPEND PROPERTY DRENOT_BENCHMARK_SCRIPTS "${_wrapper}")
+endfunction()

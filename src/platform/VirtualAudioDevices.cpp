@@ -20,6 +20,7 @@ constexpr std::uint32_t kRenderRate = 48000;
 constexpr int kRenderChannels = 2;
 constexpr UINT32 kPeriodFrames = 480;           // 10 ms at 48 kHz
 constexpr UINT32 kLoopbackCapacity = 48000 * 2; // one second of stereo frames
+constexpr std::uint64_t kAlignSeconds = 10;     // the period of the clock alignment
 
 using Clock = std::chrono::steady_clock;
 
@@ -378,6 +379,9 @@ public:
 		if (due > m_written) {
 			// The device ran dry and played silence: it now waits for new data.
 			m_start += std::chrono::microseconds((due - m_written) * 1000000 / rate());
+			if (m_aligned) {
+				writeSilence(due - m_written);
+			}
 			due = m_written;
 		}
 		*frames = static_cast< UINT32 >(m_written - due);
@@ -429,13 +433,21 @@ public:
 		}
 		m_start = Clock::now();
 		m_delivered = 0;
+		m_aligned = qEnvironmentVariableIntValue("DRENOT_AUDIO_CLOCK_ALIGNED") != 0;
+		// Frames of the shared monotonic clock within the current alignment period.
+		const std::uint64_t clockFrames =
+		    static_cast< std::uint64_t >(
+		        std::chrono::duration_cast< std::chrono::microseconds >(m_start.time_since_epoch()).count()) *
+		    rate() / 1000000 % (static_cast< std::uint64_t >(rate()) * kAlignSeconds);
 		if (m_loopback) {
 			m_loopPosition = m_device->loopback->written();
+		} else if (capturing() && m_aligned) {
+			m_soundPosition = clockFrames;
 		}
 		if (!capturing()) {
 			const QString path = QString::fromLocal8Bit(qgetenv("DRENOT_AUDIO_PLAYBACK_FILE"));
-			if (!path.isEmpty()) {
-				m_writer.open(path, m_float, m_channels);
+			if (!path.isEmpty() && m_writer.open(path, m_float, m_channels) && m_aligned) {
+				writeSilence(clockFrames);
 			}
 			// What was written before the start counts as played from now on.
 		}
@@ -576,6 +588,15 @@ private:
 		return (tag == WAVE_FORMAT_IEEE_FLOAT && format->wBitsPerSample == 32) ||
 		       (tag == WAVE_FORMAT_PCM && format->wBitsPerSample == 16);
 	}
+	/// Puts frames of silence into the playback file, which keeps it in step with the clock.
+	void writeSilence(std::uint64_t frames) {
+		const std::vector< char > zeros(static_cast< std::size_t >(kPeriodFrames) * m_channels * (m_float ? 4 : 2), 0);
+		const std::uint64_t bytesPerFrame = static_cast< std::uint64_t >(m_channels) * (m_float ? 4 : 2);
+		for (std::uint64_t done = 0; done < frames; done += kPeriodFrames) {
+			const std::uint64_t chunk = std::min< std::uint64_t >(kPeriodFrames, frames - done);
+			m_writer.write(zeros.data(), static_cast< std::size_t >(chunk * bytesPerFrame));
+		}
+	}
 	float sampleAt(UINT32 frame, int channel) const {
 		const std::size_t index = static_cast< std::size_t >(frame) * m_channels + channel;
 		if (m_float) {
@@ -626,6 +647,7 @@ private:
 	bool m_initialized = false;
 	bool m_started = false;
 	bool m_loopback = false;
+	bool m_aligned = false;
 	bool m_float = true;
 	int m_channels = 1;
 	UINT32 m_packetFrames = kPeriodFrames;

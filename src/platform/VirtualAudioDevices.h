@@ -21,7 +21,13 @@ struct FakeSession {
 /// ("virtual-microphone") that plays DRENOT_AUDIO_CAPTURE_FILE (a WAV file, looped; silence when
 /// unset) and one render device ("virtual-speakers", stereo 32-bit float at 48 kHz) that writes
 /// what it plays to DRENOT_AUDIO_PLAYBACK_FILE (a WAV file whose header stays valid while it grows)
-/// and to its loopback capture. Streams are paced by their own clock in real time. The static
+/// and to its loopback capture. Streams are paced by their own clock in real time. With
+/// DRENOT_AUDIO_CLOCK_ALIGNED=1 both files keep to the machine's monotonic clock, so that two
+/// processes can be compared: capture frame i sounds at a clock time of i frames modulo the file's
+/// length, and playback frame n is played at a clock time of n frames modulo 10 s (a stream starts
+/// with, and a device that ran dry adds, the silence that keeps that so); for a capture file whose
+/// length divides 10 s, the delay from one to the other is the difference modulo the file's length.
+/// The static
 /// functions below change the set and fire the matching notifications, like the system would.
 class VirtualAudioDevices {
 public:

@@ -1,0 +1,118 @@
+// The virtual devices' alignment to the monotonic clock, which lets two processes be compared.
+
+#include "platform/VirtualAudioDevices.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+namespace {
+
+constexpr std::uint64_t kRate = 48000;
+
+/// Frames of the monotonic clock, modulo period.
+std::uint64_t clockFrames(std::uint64_t period) {
+	const auto now = std::chrono::steady_clock::now().time_since_epoch();
+	return static_cast< std::uint64_t >(std::chrono::duration_cast< std::chrono::microseconds >(now).count()) * kRate /
+	       1000000 % period;
+}
+
+/// How far value lies after from, modulo period.
+std::uint64_t after(std::uint64_t value, std::uint64_t from, std::uint64_t period) {
+	return (value + period - from) % period;
+}
+
+/// A one-second mono float WAV whose frame i holds i / 48000.
+void writeRamp(const QString &path) {
+	QByteArray body;
+	for (std::uint64_t i = 0; i < kRate; ++i) {
+		const float value = static_cast< float >(i) / kRate;
+		body.append(reinterpret_cast< const char * >(&value), sizeof(value));
+	}
+	unsigned char header[44] = {};
+	std::memcpy(header, "RIFF", 4);
+	qToLittleEndian< std::uint32_t >(36 + body.size(), header + 4);
+	std::memcpy(header + 8, "WAVEfmt ", 8);
+	qToLittleEndian< std::uint32_t >(16, header + 16);
+	qToLittleEndian< std::uint16_t >(WAVE_FORMAT_IEEE_FLOAT, header + 20);
+	qToLittleEndian< std::uint16_t >(1, header + 22);
+	qToLittleEndian< std::uint32_t >(kRate, header + 24);
+	qToLittleEndian< std::uint32_t >(kRate * 4, header + 28);
+	qToLittleEndian< std::uint16_t >(4, header + 32);
+	qToLittleEndian< std::uint16_t >(32, header + 34);
+	std::memcpy(header + 36, "data", 4);
+	qToLittleEndian< std::uint32_t >(body.size(), header + 40);
+	QFile file(path);
+	ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+	file.write(reinterpret_cast< const char * >(header), sizeof(header));
+	file.write(body);
+}
+
+std::shared_ptr< IAudioClient > openClient(EDataFlow flow, int channels) {
+	VirtualAudioDevices::reset();
+	std::shared_ptr< IMMDevice > device;
+	EXPECT_EQ(VirtualAudioDevices::enumerator()->GetDefaultAudioEndpoint(flow, eConsole, &device), S_OK);
+	std::shared_ptr< IAudioClient > client;
+	EXPECT_EQ(device->ActivateAudioClient(&client), S_OK);
+	WAVEFORMATEX *format = allocateWaveFormat(true, channels, kRate, channels == 1 ? SPEAKER_FRONT_CENTER : 3u);
+	EXPECT_EQ(client->Initialize(AUDCLNT_SHAREMODE_SHARED, 0, 0, 0, format), S_OK);
+	CoTaskMemFree(format);
+	return client;
+}
+
+class VirtualAudioClock : public ::testing::Test {
+protected:
+	void SetUp() override { ::setenv("DRENOT_AUDIO_CLOCK_ALIGNED", "1", 1); }
+	void TearDown() override {
+		for (const char *name :
+		     {"DRENOT_AUDIO_CLOCK_ALIGNED", "DRENOT_AUDIO_CAPTURE_FILE", "DRENOT_AUDIO_PLAYBACK_FILE"}) {
+			::unsetenv(name);
+		}
+	}
+	QTemporaryDir dir;
+};
+
+TEST_F(VirtualAudioClock, CaptureFramesSoundAtTheirClockTimeModuloTheFileLength) {
+	const QString ramp = dir.filePath(QStringLiteral("ramp.wav"));
+	writeRamp(ramp);
+	::setenv("DRENOT_AUDIO_CAPTURE_FILE", qUtf8Printable(ramp), 1);
+	auto client = openClient(eCapture, 1);
+	std::shared_ptr< IAudioCaptureClient > capture;
+	ASSERT_EQ(client->GetCaptureClient(&capture), S_OK);
+	const std::uint64_t before = clockFrames(kRate);
+	ASSERT_EQ(client->Start(), S_OK);
+	const std::uint64_t started = after(clockFrames(kRate), before, kRate);
+	std::this_thread::sleep_for(std::chrono::milliseconds(20));
+	BYTE *data = nullptr;
+	UINT32 frames = 0;
+	DWORD flags = 0;
+	ASSERT_EQ(capture->GetBuffer(&data, &frames, &flags, nullptr, nullptr), S_OK);
+	float first;
+	std::memcpy(&first, data, sizeof(first));
+	const auto frame = static_cast< std::uint64_t >(first * kRate + 0.5f);
+	EXPECT_LE(after(frame, before, kRate), started + 1);
+	client->Stop();
+}
+
+TEST_F(VirtualAudioClock, PlaybackFileStartsWithSilenceUpToTheClockTime) {
+	const QString played = dir.filePath(QStringLiteral("played.wav"));
+	::setenv("DRENOT_AUDIO_PLAYBACK_FILE", qUtf8Printable(played), 1);
+	auto client = openClient(eRender, 2);
+	const std::uint64_t period = kRate * 10;
+	const std::uint64_t before = clockFrames(period);
+	ASSERT_EQ(client->Start(), S_OK);
+	const std::uint64_t started = after(clockFrames(period), before, period);
+	const std::uint64_t silent = static_cast< std::uint64_t >(QFile(played).size() - 44) / 8;
+	EXPECT_LE(after(silent, before, period), started + 1);
+	client->Stop();
+}
+
+} // namespace
