@@ -15,6 +15,7 @@
 #include "model/ClientUser.h"
 #include "model/ModelLifetime.h"
 #include "model/UserModel.h"
+#include "model/UserTreeIcons.h"
 #include "settings/GlobalState.h"
 
 #include <benchmark/benchmark.h>
@@ -174,6 +175,8 @@ BENCHMARK(BM_UserTreeFromScratch)->Unit(benchmark::kMillisecond)->Iterations(10)
 
 int main(int argc, char **argv) {
 	QCoreApplication app(argc, argv);
+	// The tree loads its state icons from the built-in files, as the program does.
+	registerUserTreeIcons();
 	benchmark::Initialize(&argc, argv);
 	benchmark::RunSpecifiedBenchmarks();
 	benchmark::Shutdown();
