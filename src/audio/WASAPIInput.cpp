@@ -49,6 +49,24 @@ unsigned long hex(HRESULT hr) {
 	return static_cast< unsigned long >(static_cast< std::uint32_t >(hr));
 }
 
+/// Takes the capture client of an initialised stream, points the stream at the wake-up event and
+/// starts it. `stream` names it in the log ("Mic", "Echo"), `started` in the start failure.
+bool startCaptureStream(IAudioClient &client, std::shared_ptr< IAudioCaptureClient > *capture, AudioEvent &event,
+                        const char *stream, const char *started) {
+	HRESULT hr = client.GetCaptureClient(capture);
+	if (FAILED(hr)) {
+		qWarning("WASAPIInput: %s GetService failed: hr=0x%08lx", stream, hex(hr));
+		return false;
+	}
+	client.SetEventHandle(&event);
+	hr = client.Start();
+	if (FAILED(hr)) {
+		qWarning("WASAPIInput: Failed to start %s: hr=0x%08lx", started, hex(hr));
+		return false;
+	}
+	return true;
+}
+
 } // namespace
 
 WASAPIInput::WASAPIInput(const Settings &settings, WASAPINotificationClient &notifications)
@@ -158,15 +176,7 @@ void WASAPIInput::run() {
 	qWarning("WASAPIInput: Stream Latency %lld (%d)", static_cast< long long >(latency),
 	         static_cast< int >(bufferFrames));
 
-	hr = res.micClient->GetCaptureClient(&res.micCapture);
-	if (FAILED(hr)) {
-		qWarning("WASAPIInput: Mic GetService failed: hr=0x%08lx", hex(hr));
-		return;
-	}
-	res.micClient->SetEventHandle(&event);
-	hr = res.micClient->Start();
-	if (FAILED(hr)) {
-		qWarning("WASAPIInput: Failed to start mic: hr=0x%08lx", hex(hr));
+	if (!startCaptureStream(*res.micClient, &res.micCapture, event, "Mic", "mic")) {
 		return;
 	}
 	micChannels = res.micFormat->nChannels;
@@ -193,15 +203,7 @@ void WASAPIInput::run() {
 			return;
 		}
 		res.echoClient->GetBufferSize(&bufferFrames);
-		hr = res.echoClient->GetCaptureClient(&res.echoCapture);
-		if (FAILED(hr)) {
-			qWarning("WASAPIInput: Echo GetService failed: hr=0x%08lx", hex(hr));
-			return;
-		}
-		res.echoClient->SetEventHandle(&event);
-		hr = res.echoClient->Start();
-		if (FAILED(hr)) {
-			qWarning("WASAPIInput: Failed to start Echo: hr=0x%08lx", hex(hr));
+		if (!startCaptureStream(*res.echoClient, &res.echoCapture, event, "Echo", "Echo")) {
 			return;
 		}
 		qWarning("WASAPIInput: Echo Stream format %d", static_cast< int >(echoFormat));

@@ -1,5 +1,7 @@
 #include "platform/PulseAudioDevices.h"
 
+#include "platform/AudioStreamClient.h"
+
 #include <QtCore/QHash>
 #include <QtCore/QString>
 
@@ -353,10 +355,10 @@ private:
 using ConnectionPtr = std::shared_ptr< PulseConnection >;
 
 /// The pa_stream of one audio client.
-class PulseAudioClient final : public IAudioClient, public IAudioCaptureClient, public IAudioRenderClient {
+class PulseAudioClient final : public AudioStreamClient {
 public:
 	PulseAudioClient(ConnectionPtr connection, EndpointInfo endpoint)
-	    : m_connection(std::move(connection)), m_endpoint(std::move(endpoint)) {}
+	    : AudioStreamClient(endpoint.flow), m_connection(std::move(connection)), m_endpoint(std::move(endpoint)) {}
 	~PulseAudioClient() override {
 		PulseConnection::Lock lock(*m_connection);
 		if (m_stream) {
@@ -367,22 +369,11 @@ public:
 			pa_stream_unref(m_stream);
 		}
 	}
-	std::weak_ptr< PulseAudioClient > m_self;
-
 	HRESULT Initialize(AUDCLNT_SHAREMODE mode, DWORD flags, REFERENCE_TIME bufferDuration, REFERENCE_TIME,
 	                   const WAVEFORMATEX *format) override {
-		if (m_stream) {
-			return AUDCLNT_E_ALREADY_INITIALIZED;
-		}
-		if (!format) {
-			return E_POINTER;
-		}
-		if (mode == AUDCLNT_SHAREMODE_EXCLUSIVE) {
-			return AUDCLNT_E_EXCLUSIVE_MODE_NOT_ALLOWED;
-		}
-		m_loopback = (flags & AUDCLNT_STREAMFLAGS_LOOPBACK) != 0;
-		if (m_loopback && m_endpoint.flow != eRender) {
-			return E_INVALIDARG;
+		const HRESULT checked = checkInitialize(mode, flags, format);
+		if (FAILED(checked)) {
+			return checked;
 		}
 		pa_sample_spec spec;
 		if (!toSpec(format, &spec)) {
@@ -504,26 +495,6 @@ public:
 		m_event.store(event);
 		return S_OK;
 	}
-	HRESULT GetCaptureClient(std::shared_ptr< IAudioCaptureClient > *client) override {
-		if (!m_stream) {
-			return AUDCLNT_E_NOT_INITIALIZED;
-		}
-		if (!capturing()) {
-			return E_NOINTERFACE;
-		}
-		*client = std::shared_ptr< IAudioCaptureClient >(m_self.lock(), static_cast< IAudioCaptureClient * >(this));
-		return S_OK;
-	}
-	HRESULT GetRenderClient(std::shared_ptr< IAudioRenderClient > *client) override {
-		if (!m_stream) {
-			return AUDCLNT_E_NOT_INITIALIZED;
-		}
-		if (capturing()) {
-			return E_NOINTERFACE;
-		}
-		*client = std::shared_ptr< IAudioRenderClient >(m_self.lock(), static_cast< IAudioRenderClient * >(this));
-		return S_OK;
-	}
 
 	// Capture client: one peeked fragment at a time.
 	HRESULT GetNextPacketSize(UINT32 *frames) override {
@@ -592,7 +563,7 @@ public:
 	}
 
 private:
-	bool capturing() const { return m_endpoint.flow == eCapture || m_loopback; }
+	bool initialized() const override { return m_stream != nullptr; }
 
 	static bool toSpec(const WAVEFORMATEX *format, pa_sample_spec *spec) {
 		std::uint16_t tag = format->wFormatTag;
@@ -672,7 +643,6 @@ private:
 	ConnectionPtr m_connection;
 	EndpointInfo m_endpoint;
 	pa_stream *m_stream = nullptr;
-	bool m_loopback = false;
 	std::size_t m_frameBytes = 4;
 	std::uint32_t m_rate = 48000;
 	UINT32 m_bufferFrames = 0;

@@ -1,5 +1,7 @@
 #include "platform/VirtualAudioDevices.h"
 
+#include "platform/AudioStreamClient.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QFile>
 #include <QtCore/QtEndian>
@@ -303,9 +305,10 @@ private:
 	std::thread m_thread;
 };
 
-class VirtualAudioClient final : public IAudioClient, public IAudioCaptureClient, public IAudioRenderClient {
+class VirtualAudioClient final : public AudioStreamClient {
 public:
-	explicit VirtualAudioClient(std::shared_ptr< DeviceRecord > device) : m_device(std::move(device)) {
+	explicit VirtualAudioClient(std::shared_ptr< DeviceRecord > device)
+	    : AudioStreamClient(device->flow), m_device(std::move(device)) {
 		if (m_device->flow == eCapture) {
 			const QString path = QString::fromLocal8Bit(qgetenv("DRENOT_AUDIO_CAPTURE_FILE"));
 			if (!path.isEmpty()) {
@@ -315,22 +318,11 @@ public:
 	}
 	~VirtualAudioClient() override { Stop(); }
 
-	std::weak_ptr< VirtualAudioClient > m_self;
-
 	HRESULT Initialize(AUDCLNT_SHAREMODE mode, DWORD flags, REFERENCE_TIME bufferDuration, REFERENCE_TIME,
 	                   const WAVEFORMATEX *format) override {
-		if (m_initialized) {
-			return AUDCLNT_E_ALREADY_INITIALIZED;
-		}
-		if (!format) {
-			return E_POINTER;
-		}
-		if (mode == AUDCLNT_SHAREMODE_EXCLUSIVE) {
-			return AUDCLNT_E_EXCLUSIVE_MODE_NOT_ALLOWED;
-		}
-		m_loopback = (flags & AUDCLNT_STREAMFLAGS_LOOPBACK) != 0;
-		if (m_loopback && m_device->flow != eRender) {
-			return E_INVALIDARG;
+		const HRESULT checked = checkInitialize(mode, flags, format);
+		if (FAILED(checked)) {
+			return checked;
 		}
 		bool isFloat = false;
 		if (!decodeFormat(format, &isFloat)) {
@@ -465,26 +457,6 @@ public:
 		m_event = event;
 		return S_OK;
 	}
-	HRESULT GetCaptureClient(std::shared_ptr< IAudioCaptureClient > *client) override {
-		if (!m_initialized) {
-			return AUDCLNT_E_NOT_INITIALIZED;
-		}
-		if (!capturing()) {
-			return E_NOINTERFACE;
-		}
-		*client = std::shared_ptr< IAudioCaptureClient >(m_self.lock(), static_cast< IAudioCaptureClient * >(this));
-		return S_OK;
-	}
-	HRESULT GetRenderClient(std::shared_ptr< IAudioRenderClient > *client) override {
-		if (!m_initialized) {
-			return AUDCLNT_E_NOT_INITIALIZED;
-		}
-		if (capturing()) {
-			return E_NOINTERFACE;
-		}
-		*client = std::shared_ptr< IAudioRenderClient >(m_self.lock(), static_cast< IAudioRenderClient * >(this));
-		return S_OK;
-	}
 
 	// Capture client.
 	HRESULT GetBuffer(BYTE **data, UINT32 *frames, DWORD *flags, UINT64 *devicePosition, UINT64 *) override {
@@ -566,7 +538,7 @@ public:
 	}
 
 private:
-	bool capturing() const { return m_device->flow == eCapture || m_loopback; }
+	bool initialized() const override { return m_initialized; }
 	std::uint32_t rate() const { return m_device->flow == eCapture ? m_sound.rate : kRenderRate; }
 	int deviceChannels() const { return m_device->flow == eCapture ? m_sound.channels : kRenderChannels; }
 	std::uint64_t dueFrames() const {
@@ -646,7 +618,6 @@ private:
 	SoundData m_sound;
 	bool m_initialized = false;
 	bool m_started = false;
-	bool m_loopback = false;
 	bool m_aligned = false;
 	bool m_float = true;
 	int m_channels = 1;
