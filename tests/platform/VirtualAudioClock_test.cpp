@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -113,6 +114,59 @@ TEST_F(VirtualAudioClock, PlaybackFileStartsWithSilenceUpToTheClockTime) {
 	const std::uint64_t silent = static_cast< std::uint64_t >(QFile(played).size() - 44) / 8;
 	EXPECT_LE(after(silent, before, period), started + 1);
 	client->Stop();
+}
+
+/// Plays one 10 ms period of full-scale stereo frames.
+void playBurst(IAudioRenderClient &render) {
+	BYTE *data = nullptr;
+	ASSERT_EQ(render.GetBuffer(480, &data), S_OK);
+	const float one = 1.0f;
+	for (int i = 0; i < 480 * 2; ++i) {
+		std::memcpy(data + i * sizeof(float), &one, sizeof(float));
+	}
+	ASSERT_EQ(render.ReleaseBuffer(480, 0), S_OK);
+}
+
+/// The frames of a float stereo playback file where sound follows silence (or the start).
+std::vector< std::uint64_t > burstStarts(const QString &path) {
+	QFile file(path);
+	EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+	const QByteArray body = file.readAll().mid(44);
+	std::vector< std::uint64_t > starts;
+	bool sounding = false;
+	for (std::uint64_t frame = 0; frame < static_cast< std::uint64_t >(body.size()) / 8; ++frame) {
+		float left;
+		std::memcpy(&left, body.constData() + frame * 8, sizeof(left));
+		if (left != 0.0f && !sounding) {
+			starts.push_back(frame);
+		}
+		sounding = left != 0.0f;
+	}
+	return starts;
+}
+
+TEST_F(VirtualAudioClock, ADeviceThatRanDryKeepsThePlaybackFileInStep) {
+	const QString played = dir.filePath(QStringLiteral("played.wav"));
+	::setenv("DRENOT_AUDIO_PLAYBACK_FILE", qUtf8Printable(played), 1);
+	auto client = openClient(eRender, 2);
+	std::shared_ptr< IAudioRenderClient > render;
+	ASSERT_EQ(client->GetRenderClient(&render), S_OK);
+	const std::uint64_t period = kRate * 10;
+	ASSERT_EQ(client->Start(), S_OK);
+	playBurst(*render);
+	// Long enough for the burst to play out and the device to run dry.
+	std::this_thread::sleep_for(std::chrono::milliseconds(150));
+	const std::uint64_t before = clockFrames(period);
+	playBurst(*render);
+	const std::uint64_t elapsed = after(clockFrames(period), before, period);
+	client->Stop();
+
+	const std::vector< std::uint64_t > bursts = burstStarts(played);
+	ASSERT_EQ(bursts.size(), 2u);
+	// The second burst sits where the clock stood when it was played: not before (within a
+	// millisecond of rounding) and not after the call returned.
+	const std::uint64_t offset = after(bursts[1] + 48, before, period);
+	EXPECT_LE(offset, elapsed + 48 + 1);
 }
 
 } // namespace
