@@ -92,6 +92,9 @@ double dispatchRound(const Payloads &payloads) {
 	for (const auto &payload : payloads) {
 		window.dispatchControlMessage(static_cast< unsigned int >(payload.first), payload.second);
 	}
+	// The work the messages left for the event loop (the tree's filter pass) counts too; the
+	// session start comes as one burst, faster than the GUI thread takes it.
+	QCoreApplication::sendPostedEvents();
 	const auto end = Clock::now();
 	benchmark::DoNotOptimize(window.userModel->rowCount());
 	g_globalState->mainWindow = nullptr;

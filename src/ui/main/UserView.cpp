@@ -14,6 +14,8 @@
 #include <QtGui/QWhatsThisClickedEvent>
 #include <QtWidgets/QWhatsThis>
 
+#include <vector>
+
 UserView::UserView(QWidget *parent) : QTreeView(parent), m_delegate(new UserDelegate(this)) {
 	linkOpener = [this](const QUrl &url) { OutsideLink::open(url, window()); };
 	adjustIcons();
@@ -135,36 +137,56 @@ void UserView::updateChannel(const QModelIndex &index) {
 		return;
 	}
 	// The whole subtree, children before their parent; with a stack of its own, since the server
-	// decides how deep channels nest.
-	QList< QModelIndex > pending{index};
-	QList< QModelIndex > order;
-	while (!pending.isEmpty()) {
-		const QModelIndex current = pending.takeLast();
-		order.append(current);
+	// decides how deep channels nest. Each row keeps its parent index: the model finds a parent by
+	// searching among its siblings, which on a flat tree of thousands of channels is the cost.
+	struct Row {
+		QModelIndex index;
+		QModelIndex parent;
+	};
+	std::vector< Row > pending{{index, index.parent()}};
+	std::vector< Row > order;
+	while (!pending.empty()) {
+		const Row current = pending.back();
+		pending.pop_back();
+		order.push_back(current);
 		for (int row = 0;; ++row) {
-			const QModelIndex child = model->index(row, 0, current);
+			const QModelIndex child = model->index(row, 0, current.index);
 			if (!child.isValid()) {
 				break;
 			}
-			pending.append(child);
+			pending.push_back({child, current.index});
 		}
 	}
 	for (auto it = order.crbegin(); it != order.crend(); ++it) {
-		const Channel *channel = model->getChannel(*it);
-		const QModelIndex parent = it->parent();
-		if (channel && parent.isValid()) {
-			setRowHidden(it->row(), parent, channel->isFiltered());
+		const Channel *channel = model->getChannel(it->index);
+		if (channel && it->parent.isValid()) {
+			const bool hidden = channel->isFiltered();
+			// Unchanged rows are left alone, so that a pass over an unchanged tree lays nothing out again.
+			if (isRowHidden(it->index.row(), it->parent) != hidden) {
+				setRowHidden(it->index.row(), it->parent, hidden);
+			}
 		}
 	}
 }
 
 void UserView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QVector< int > &) {
+	// One pass over the whole tree serves all the changes of one turn of the event loop: a server's
+	// session start brings thousands of them, and a pass for each would cost the square of the
+	// tree's size. The pass runs before the view paints again.
+	if (!m_filterPassPending) {
+		m_filterPassPending = true;
+		QMetaObject::invokeMethod(this, &UserView::applyFilterToTree, Qt::QueuedConnection);
+	}
+	QTreeView::dataChanged(topLeft, bottomRight, QVector< int >());
+}
+
+void UserView::applyFilterToTree() {
+	m_filterPassPending = false;
 	if (QAbstractItemModel *m = model()) {
 		for (int row = 0; row < m->rowCount(); ++row) {
 			updateChannel(m->index(row, 0));
 		}
 	}
-	QTreeView::dataChanged(topLeft, bottomRight, QVector< int >());
 }
 
 #include "moc_UserView.cpp"

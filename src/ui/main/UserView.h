@@ -14,7 +14,8 @@ class UserModel;
 /// from its font; a click on a row's comment icon shows the comment; double-click, Return or Enter
 /// on a channel asks the server to move the local user there and on a user asks for a message
 /// dialog; links clicked in a "What's This" text open as outside links; rows that the channel
-/// filter removes are hidden after every data change.
+/// filter removes are hidden after every data change (one pass over the tree for all the changes
+/// of one turn of the event loop).
 ///
 /// GUI thread only.
 class UserView : public QTreeView {
@@ -60,10 +61,13 @@ protected:
 
 private:
 	UserModel *userModel() const;
+	/// Applies the channel filter to every row.
+	void applyFilterToTree();
 
 	UserDelegate *m_delegate;
 	QColor m_channelColor;
 	double m_channelFontScale = 1.0;
+	bool m_filterPassPending = false;
 };
 
 #endif

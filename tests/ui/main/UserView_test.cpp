@@ -212,11 +212,15 @@ TEST_F(UserViewTest, FilteredChannelsAreHiddenAfterAnyChange) {
 	EXPECT_FALSE(view->isRowHidden(emptyRow, rootIndex));
 	state->settings.filter_active = true;
 	state->settings.filter_hides_empty_channel = true;
+	// The refresh of one row re-applies the filter to the whole tree, once the event loop turns.
 	model->forceVisualUpdate(games);
+	model->forceVisualUpdate(lobby);
+	QCoreApplication::sendPostedEvents();
 	EXPECT_TRUE(view->isRowHidden(emptyRow, rootIndex));
 	EXPECT_FALSE(view->isRowHidden(model->index(games).row(), rootIndex));
 	state->settings.filter_active = false;
 	model->forceVisualUpdate(games);
+	QCoreApplication::sendPostedEvents();
 	EXPECT_FALSE(view->isRowHidden(emptyRow, rootIndex));
 }
 
