@@ -5,10 +5,9 @@
 #include "audio/AudioOutputBuffer.h"
 #include "model/ClientUser.h"
 #include "net/ProtocolTypes.h"
+#include "support/OpusTone.h"
 
 #include <QByteArray>
-
-#include <opus/opus.h>
 
 #include <cmath>
 #include <vector>
@@ -73,23 +72,10 @@ private:
 /// Opus packets of a sine tone, as a speaker's client would send them.
 /// frameSamples per packet at 48000 Hz (480 = 10 ms).
 inline std::vector< QByteArray > encodeTone(double frequency, double level, int frameSamples, int count) {
-	int error = 0;
-	OpusEncoder *encoder = opus_encoder_create(48000, 1, OPUS_APPLICATION_VOIP, &error);
-	opus_encoder_ctl(encoder, OPUS_SET_BITRATE(40000));
-	const int frame = frameSamples;
 	std::vector< QByteArray > packets;
-	std::vector< float > pcm(static_cast< std::size_t >(frame));
-	std::vector< unsigned char > out(4000);
-	long long t = 0;
-	for (int p = 0; p < count; ++p) {
-		for (int i = 0; i < frame; ++i, ++t) {
-			pcm[static_cast< std::size_t >(i)] =
-			    static_cast< float >(level * std::sin(2.0 * M_PI * frequency * static_cast< double >(t) / 48000.0));
-		}
-		const int bytes = opus_encode_float(encoder, pcm.data(), frame, out.data(), static_cast< int >(out.size()));
-		packets.emplace_back(reinterpret_cast< const char * >(out.data()), bytes);
+	for (const std::vector< unsigned char > &packet : encodeOpusTone(frequency, level, frameSamples, count)) {
+		packets.emplace_back(reinterpret_cast< const char * >(packet.data()), static_cast< int >(packet.size()));
 	}
-	opus_encoder_destroy(encoder);
 	return packets;
 }
 

@@ -1,21 +1,15 @@
 #include "ui/admin/ACLEditor.h"
 
-#include <QtWidgets/QDialogButtonBox>
+#include "ui/admin/SummaryLayout.h"
+
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
 
 ACLEditor::ACLEditor(int channelId, const PalvorProto::ACL &acl, QWidget *parent)
-    : QDialog(parent), m_channelId(channelId), m_acl(acl), m_summary(new QLabel(this)) {
+    : QDialog(parent), m_channelId(channelId), m_acl(acl), m_summary(addSummaryLayout(this)) {
 	setObjectName(QStringLiteral("ACLEditor"));
 	setWindowTitle(tr("Edit ACL"));
-	m_summary->setTextFormat(Qt::PlainText);
-	QDialogButtonBox *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-	connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-	QVBoxLayout *layout = new QVBoxLayout(this);
-	layout->addWidget(m_summary);
-	layout->addWidget(buttons);
 	updateSummary();
 }
 

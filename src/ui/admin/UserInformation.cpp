@@ -1,21 +1,15 @@
 #include "ui/admin/UserInformation.h"
 
-#include <QtWidgets/QDialogButtonBox>
+#include "ui/admin/SummaryLayout.h"
+
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QVBoxLayout>
 
 #include <cmath>
 
 UserInformation::UserInformation(const PalvorProto::UserStats &stats, QWidget *parent)
-    : QDialog(parent), m_summary(new QLabel(this)) {
+    : QDialog(parent), m_summary(addSummaryLayout(this)) {
 	setObjectName(QStringLiteral("UserInformation"));
 	setWindowTitle(tr("User Information"));
-	m_summary->setTextFormat(Qt::PlainText);
-	QDialogButtonBox *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-	connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-	QVBoxLayout *layout = new QVBoxLayout(this);
-	layout->addWidget(m_summary);
-	layout->addWidget(buttons);
 	updateFromUserStats(stats);
 }
 
