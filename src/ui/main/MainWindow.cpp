@@ -281,7 +281,6 @@ void MainWindow::buildUserTree() {
 	if (!g_globalState) {
 		return;
 	}
-	registerUserTreeIcons();
 	userModel = new UserModel(*g_globalState, qtvUsers);
 	m_userTreeServices = std::make_unique< UserTreeWindowServices >(this);
 	userModel->setServices(m_userTreeServices.get());
