@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, CaptureEcho,
                          [](const ::testing::TestParamInfo< EchoCase > &info) { return std::string(info.param.name); });
 
 TEST_F(Capture, WithoutTheSuppressorLibraryTheSuppressorModesFallBackToSpeex) {
-	qputenv("DRENOT_TEST_HUSHVANE_LIBRARY", "/nonexistent/libhushvane.so");
+	env.set("DRENOT_TEST_HUSHVANE_LIBRARY", "/nonexistent/libhushvane.so");
 	settings().noise_cancel_mode = Settings::NoiseCancelMode::RNN;
 	AudioLogCollector log;
 	CaptureTestInput &in = make();

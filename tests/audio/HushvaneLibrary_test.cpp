@@ -1,5 +1,7 @@
 #include "audio/HushvaneLibrary.h"
 
+#include "TempEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -71,12 +73,12 @@ TEST(HushvaneLibrary, AMissingFileLeavesItUnavailable) {
 }
 
 TEST(HushvaneLibrary, TheTestHookRefusesToCreateAState) {
-	qputenv("DRENOT_TEST_HUSHVANE_CREATE", "fail");
+	TempEnvironment env;
+	env.set("DRENOT_TEST_HUSHVANE_CREATE", "fail");
 	const HushvaneLibrary library(QStringLiteral(HUSHVANE_LIBRARY_PATH));
 	ASSERT_TRUE(library.available());
 	Denoiser denoiser(library);
 	EXPECT_FALSE(denoiser);
-	qunsetenv("DRENOT_TEST_HUSHVANE_CREATE");
 }
 
 } // namespace

@@ -109,11 +109,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent) {
 		addAction(action);
 	}
 
-	on_qmServer_aboutToShow();
-	on_qmSelf_aboutToShow();
-	qmChannel_aboutToShow();
-	qmUser_aboutToShow();
-	on_qmConfig_aboutToShow();
+	refreshConnectionMenus();
 
 	developerMenu->addAction(qaDeveloperConsole);
 	developerMenu->addAction(qaPositionalAudioViewer);

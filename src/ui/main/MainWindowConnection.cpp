@@ -2,6 +2,7 @@
 // start and end, asking again after a refusal, offering to pin an unverified certificate, and
 // reconnecting.
 
+#include "ui/main/CloseDialog.h"
 #include "ui/main/MainWindow.h"
 
 #include "audio/AudioInput.h"
@@ -44,23 +45,6 @@ namespace {
 
 constexpr unsigned long kThreadEndWaitMs = 5000;
 constexpr int kReconnectDelayMs = 10000;
-
-/// Rejects and deletes an open dialog and forgets it.
-template < typename Dialog > void closeDialog(Dialog *&dialog) {
-	if (dialog) {
-		dialog->reject();
-		delete dialog;
-		dialog = nullptr;
-	}
-}
-
-template < typename Dialog > void closeDialog(QPointer< Dialog > &dialog) {
-	if (dialog) {
-		dialog->reject();
-		delete dialog.data();
-	}
-	dialog.clear();
-}
 
 } // namespace
 

@@ -97,9 +97,6 @@ void MainWindow::applyPttWindowSettings() {
 				pttButtonWindow->restoreGeometry(settings.ptt_window_geometry);
 			}
 			connect(pttButtonWindow.data(), &PTTButtonWidget::triggered, this, &MainWindow::on_PushToTalk_triggered);
-			// A window without parent: it goes with the main window.
-			PTTButtonWidget *window = pttButtonWindow.data();
-			connect(this, &QObject::destroyed, window, [window] { delete window; });
 		}
 		pttButtonWindow->show();
 	} else if (pttButtonWindow) {

@@ -1,6 +1,7 @@
 // The main window's handlers of cached permissions, access lists, server-defined context actions,
 // user statistics and the administration lists that open their dialogs.
 
+#include "ui/main/CloseDialog.h"
 #include "ui/main/MainWindow.h"
 
 #include "model/Channel.h"
@@ -35,15 +36,6 @@ bool hasUnknownField(const google::protobuf::Message &message, int number) {
 		}
 	}
 	return false;
-}
-
-/// Closes and deletes an open dialog and forgets it.
-template < typename Dialog > void discard(QPointer< Dialog > &dialog) {
-	if (dialog) {
-		dialog->reject();
-		delete dialog.data();
-	}
-	dialog.clear();
 }
 
 } // namespace
@@ -86,7 +78,7 @@ void MainWindow::msgPermissionQuery(const PalvorProto::PermissionQuery &msg) {
 }
 
 void MainWindow::msgACL(const PalvorProto::ACL &msg) {
-	discard(aclEditor);
+	closeDialog(aclEditor);
 	if (Channel::get(static_cast< int >(msg.channel_id()))) {
 		aclEditor = new ACLEditor(static_cast< int >(msg.channel_id()), msg, this);
 		aclEditor->show();
@@ -100,13 +92,13 @@ void MainWindow::msgQueryUsers(const PalvorProto::QueryUsers &msg) {
 }
 
 void MainWindow::msgBanList(const PalvorProto::BanList &msg) {
-	discard(banEditor);
+	closeDialog(banEditor);
 	banEditor = new BanEditor(msg, this);
 	banEditor->show();
 }
 
 void MainWindow::msgUserList(const PalvorProto::UserList &msg) {
-	discard(userEdit);
+	closeDialog(userEdit);
 	userEdit = new UserEdit(msg, this);
 	userEdit->show();
 }

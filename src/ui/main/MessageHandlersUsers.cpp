@@ -277,7 +277,7 @@ void MainWindow::applyUserFlags(const PalvorProto::UserState &msg, ClientUser *a
 			if (user == self) {
 				Log::log(Log::UserRecordingStateChanged,
 				         msg.recording() ? tr("Recording started") : tr("Recording stopped"));
-			} else if (user->channel && self->channel && user->channel->allLinks().contains(self->channel)) {
+			} else if (who.selfSeesTarget()) {
 				Log::log(Log::UserRecordingStateChanged, msg.recording()
 				                                             ? tr("%1 started recording.").arg(source(user))
 				                                             : tr("%1 stopped recording.").arg(source(user)));
@@ -467,7 +467,7 @@ void MainWindow::msgUserRemove(const PalvorProto::UserRemove &msg) {
 		    msg.ban()
 		        ? tr("%3 was kicked and banned from the server by %1: %2.").arg(source(actor), reason, target(victim))
 		        : tr("%3 was kicked from the server by %1: %2.").arg(source(actor), reason, target(victim)));
-	} else if (victim->channel && self->channel && victim->channel->allLinks().contains(self->channel)) {
+	} else if (Parties{actor, self, victim}.selfSeesTarget()) {
 		Log::log(Log::UserLeftChannelAndDisconnected, tr("%1 left channel and disconnected.").arg(source(victim)));
 	} else {
 		Log::log(Log::UserLeftServer, tr("%1 disconnected.").arg(source(victim)));

@@ -1,16 +1,12 @@
 #include "ui/widgets/AccessibleQGroupBox.h"
 
-#include <QtCore/QRegularExpression>
+#include "ui/widgets/Accessibility.h"
+
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 
 namespace {
-
-QString withoutTags(const QString &text) {
-	static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
-	return QString(text).remove(tag);
-}
 
 const QLabel *visibleLabel(QLayoutItem *item) {
 	if (!item || !item->widget()) {
@@ -25,7 +21,7 @@ QString gridCellText(const QGridLayout *grid, int row, int column) {
 	if (!label) {
 		return QString();
 	}
-	const QString text = withoutTags(label->text());
+	const QString text = Accessibility::removeHTMLTags(label->text());
 	return text.trimmed().isEmpty() ? QObject::tr("empty") : text;
 }
 
@@ -51,14 +47,14 @@ QString formText(const QFormLayout *form) {
 	QString text;
 	for (int row = 0; row < form->rowCount(); ++row) {
 		if (const QLabel *spanning = visibleLabel(form->itemAt(row, QFormLayout::SpanningRole))) {
-			text += withoutTags(spanning->text()) + QStringLiteral(", ");
+			text += Accessibility::removeHTMLTags(spanning->text()) + QStringLiteral(", ");
 			continue;
 		}
 		if (const QLabel *label = visibleLabel(form->itemAt(row, QFormLayout::LabelRole))) {
-			text += withoutTags(label->text());
+			text += Accessibility::removeHTMLTags(label->text());
 		}
 		if (const QLabel *field = visibleLabel(form->itemAt(row, QFormLayout::FieldRole))) {
-			const QString value = withoutTags(field->text());
+			const QString value = Accessibility::removeHTMLTags(field->text());
 			text += QLatin1Char(' ') + (value.trimmed().isEmpty() ? QStringLiteral("empty") : value);
 		}
 		text += QStringLiteral(", ");
