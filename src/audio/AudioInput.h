@@ -165,7 +165,8 @@ private:
 	void playCues(bool speech, bool pushToTalk);
 	void handleSilence();
 	void bufferFrame(const short *frame, bool speech, bool pushToTalk, int voiceTarget);
-	void sendAudioFrame(const QByteArray &bytes, bool terminator, int voiceTarget);
+	/// Sends one encoded packet of the frames buffered so far.
+	void sendAudioFrame(const unsigned char *data, int length, bool terminator, int voiceTarget);
 
 	/// Guards the preprocessor, the echo canceller and the denoiser; held for the whole handling
 	/// of a frame, encoding and sending included.
@@ -200,7 +201,6 @@ private:
 	bool m_resetEncoderRequested = true;
 	std::vector< short > m_frameBuffer;
 	int m_bufferedFrames = 0;
-	QList< QByteArray > m_encodedFrames;
 	Palvor::Protocol::AudioCodec m_codec = Palvor::Protocol::AudioCodec::Opus;
 	int m_frameCounter = 0;
 	Palvor::Protocol::VoicePacketEncoder m_packetEncoder;

@@ -153,7 +153,7 @@ void AudioInput::bufferFrame(const short *frame, bool speech, bool pushToTalk, i
 	m_frameBuffer.clear();
 
 	if (length > 0) {
-		sendAudioFrame(QByteArray(reinterpret_cast< const char * >(output), length), !speech, voiceTarget);
+		sendAudioFrame(output, length, !speech, voiceTarget);
 		if (!speech) {
 			packetBitrate = 0;
 		}
@@ -166,12 +166,9 @@ void AudioInput::bufferFrame(const short *frame, bool speech, bool pushToTalk, i
 	}
 }
 
-void AudioInput::sendAudioFrame(const QByteArray &bytes, bool terminator, int voiceTarget) {
-	m_encodedFrames.append(bytes);
-	if (!terminator && m_bufferedFrames < framesPerPacket.load()) {
-		return;
-	}
-
+void AudioInput::sendAudioFrame(const unsigned char *data, int length, bool terminator, int voiceTarget) {
+	// The packet size was decided once, by the caller: reading the setting again here could hold
+	// a packet back while its frames are already gone from the buffer.
 	Palvor::Protocol::AudioPacketData packet;
 	packet.volumeAdjustment = VolumeAdjustment::fromFactor(1.0f);
 	packet.terminator = terminator;
@@ -190,18 +187,14 @@ void AudioInput::sendAudioFrame(const QByteArray &bytes, bool terminator, int vo
 	if (settings().transmit_position && !withoutPosition) {
 		std::array< float, 3 > position{};
 		// A position that is not a finite point is left out rather than sent.
-		if (m_services->fetchAvatarPosition(position) && std::isfinite(position[0]) && std::isfinite(position[1]) &&
-		    std::isfinite(position[2])) {
+		if (m_services->fetchAvatarPosition(position) && Palvor::Protocol::allFinite(position)) {
 			packet.position = position;
 			packet.hasPosition = true;
 		}
 	}
 
-	const QByteArray &first = m_encodedFrames.first();
-	packet.payload =
-	    Palvor::Protocol::ByteSpan(reinterpret_cast< const std::uint8_t * >(first.constData()), first.size());
+	packet.payload = Palvor::Protocol::ByteSpan(data, static_cast< std::size_t >(length));
 	dispatchPacket(packet);
-	m_encodedFrames.clear();
 }
 
 void AudioInput::dispatchPacket(Palvor::Protocol::AudioPacketData &packet) {

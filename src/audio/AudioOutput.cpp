@@ -3,6 +3,7 @@
 #include "audio/AudioOutputBuffer.h"
 #include "audio/AudioOutputSample.h"
 #include "audio/AudioOutputSpeech.h"
+#include "audio/InputDownMix.h"
 #include "audio/LoopUser.h"
 #include "audio/PositionalDataSource.h"
 #include "audio/SoundFile.h"
@@ -52,10 +53,6 @@ const SpeakerPlacement kSpeakerPlacements[] = {
     {0x1000, -0.5f, 1.0f, 1.0f},  {0x2000, 0.0f, 1.0f, 1.0f},   {0x4000, 0.5f, 1.0f, 1.0f},
     {0x8000, -0.5f, 1.0f, -1.0f}, {0x10000, 0.0f, 1.0f, -1.0f}, {0x20000, 0.5f, 1.0f, -1.0f},
 };
-
-bool finite3(const std::array< float, 3 > &v) {
-	return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
-}
 
 float length3(const float *v) {
 	return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
@@ -184,7 +181,8 @@ bool AudioOutput::computeListener(Listener &listener) {
 		return false;
 	}
 	// Non-finite plugin vectors would poison every gain: no placement this block.
-	if (!finite3(data.cameraPosition) || !finite3(data.cameraFront) || !finite3(data.cameraTop)) {
+	if (!Palvor::Protocol::allFinite(data.cameraPosition) || !Palvor::Protocol::allFinite(data.cameraFront) ||
+	    !Palvor::Protocol::allFinite(data.cameraTop)) {
 		return false;
 	}
 	float front[3] = {data.cameraFront[0], data.cameraFront[1], data.cameraFront[2]};
@@ -469,10 +467,8 @@ bool AudioOutput::mix(void *out, unsigned int frameCount) {
 					target[i] = std::clamp(target[i], -1.0f, 1.0f);
 				}
 			} else {
-				auto *pcm = static_cast< short * >(out);
-				for (std::size_t i = 0; i < values; ++i) {
-					pcm[i] = static_cast< short >(std::clamp(target[i] * 32768.0f, -32768.0f, 32767.0f));
-				}
+				// A plug-in may have left values that are not numbers; they become silence.
+				convertToShorts(target, static_cast< short * >(out), static_cast< unsigned int >(values));
 			}
 		}
 	}
@@ -494,7 +490,8 @@ void AudioOutput::addSpeechPacket(ClientUser *user, const Palvor::Protocol::Audi
 		return;
 	}
 	// Values from the network that are not finite never reach the mix.
-	if (!std::isfinite(packet.volumeAdjustment.factor) || (packet.hasPosition && !finite3(packet.position))) {
+	if (!std::isfinite(packet.volumeAdjustment.factor) ||
+	    (packet.hasPosition && !Palvor::Protocol::allFinite(packet.position))) {
 		return;
 	}
 

@@ -4,6 +4,7 @@
 #include "net/VolumeAdjustment.h"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -71,6 +72,11 @@ struct ByteSpan {
 	const std::uint8_t *begin() const { return data; }
 	const std::uint8_t *end() const { return data + size; }
 };
+
+/// A position or direction whose three coordinates are all finite numbers.
+inline bool allFinite(const std::array< float, 3 > &values) {
+	return std::isfinite(values[0]) && std::isfinite(values[1]) && std::isfinite(values[2]);
+}
 
 /// One voice packet.
 struct AudioPacketData {

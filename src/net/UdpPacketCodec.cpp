@@ -38,10 +38,6 @@ std::uint32_t readBigEndian32(const std::uint8_t *bytes) {
 	return (std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16) | (std::uint32_t(bytes[2]) << 8) |
 	       std::uint32_t(bytes[3]);
 }
-
-bool allFinite(const std::array< float, 3 > &values) {
-	return std::isfinite(values[0]) && std::isfinite(values[1]) && std::isfinite(values[2]);
-}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
