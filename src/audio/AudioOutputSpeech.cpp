@@ -214,7 +214,7 @@ bool AudioOutputSpeech::prepareSampleBuffer(unsigned int frameCount) {
 				// speaker usually has.
 				zero(target, frameSize);
 			} else {
-				if (frames.isEmpty()) {
+				if (!haveFrame) {
 					JitterBufferPacket jbp{};
 					spx_int32_t startOffset = 0;
 					std::lock_guard< std::mutex > lock(jitterMutex);
@@ -227,8 +227,8 @@ bool AudioOutputSpeech::prepareSampleBuffer(unsigned int frameCount) {
 						if (index < table.entries.size()) {
 							PacketSlot &slot = table.entries[index];
 							hasTerminator = slot.terminator;
-							frames.append(QByteArray(reinterpret_cast< const char * >(slot.payload.data()),
-							                         static_cast< int >(slot.payload.size())));
+							frame.assign(slot.payload.begin(), slot.payload.end());
+							haveFrame = true;
 							if (slot.hasPosition) {
 								position = {{slot.x, slot.y, slot.z}};
 							} else {
@@ -300,11 +300,11 @@ unsigned int AudioOutputSpeech::decodeFrame(float *target, bool &nextAlive, bool
 	const int maxPerChannel = static_cast< int >(audioBufferSize / channels);
 	unsigned int decoded = frameSize;
 
-	if (!frames.isEmpty()) {
-		const QByteArray frame = frames.takeFirst();
+	if (haveFrame) {
+		haveFrame = false;
 		int result = 0;
-		const auto *data = reinterpret_cast< const unsigned char * >(frame.constData());
-		if (frame.isEmpty()) {
+		const unsigned char *data = frame.data();
+		if (frame.empty()) {
 			result = decoder ? opus_decode_float(decoder, nullptr, 0, target, maxPerChannel, 0) : OPUS_INVALID_STATE;
 		} else if (user && user->localMute.load()) {
 			// Counted but not decoded: a locally muted speaker costs no decoding.
@@ -312,8 +312,9 @@ unsigned int AudioOutputSpeech::decodeFrame(float *target, bool &nextAlive, bool
 			const unsigned int floats = static_cast< unsigned int >(std::max(0, result)) * channels;
 			zero(target, std::min(floats, audioBufferSize));
 		} else {
-			result =
-			    decoder ? opus_decode_float(decoder, data, frame.size(), target, maxPerChannel, 0) : OPUS_INVALID_STATE;
+			result = decoder ? opus_decode_float(decoder, data, static_cast< opus_int32 >(frame.size()), target,
+			                                     maxPerChannel, 0)
+			                 : OPUS_INVALID_STATE;
 		}
 		if (result < 0) {
 			decoded = frameSize;
@@ -339,11 +340,11 @@ unsigned int AudioOutputSpeech::decodeFrame(float *target, bool &nextAlive, bool
 			}
 			silent = rms < user->levelMin + (user->levelMax - user->levelMin) * 0.01f;
 		}
-		if (frames.isEmpty() && silent) {
+		if (!haveFrame && silent) {
 			std::lock_guard< std::mutex > lock(jitterMutex);
 			jitter_buffer_update_delay(jitterBuffer, nullptr, nullptr);
 		}
-		if (frames.isEmpty() && hasTerminator) {
+		if (!haveFrame && hasTerminator) {
 			nextAlive = false;
 		}
 	} else {

@@ -5,8 +5,6 @@
 #include "model/ClientUser.h"
 #include "net/ProtocolTypes.h"
 
-#include <QtCore/QByteArray>
-#include <QtCore/QList>
 #include <QtCore/QMutex>
 
 #include <mutex>
@@ -75,14 +73,16 @@ public:
 	std::vector< float > fadeOut;
 	std::vector< float > resamplerBuffer;
 	SpeexResamplerState_ *resampler = nullptr;
-	/// Guards `jitterBuffer` and `frames`.
+	/// Guards `jitterBuffer`.
 	std::mutex jitterMutex;
 	JitterBuffer_ *jitterBuffer = nullptr;
 	/// Consecutive jitter-buffer misses or start-up waits.
 	int missCount = 0;
 	OpusDecoder *decoder = nullptr;
-	/// Packets taken from the jitter buffer and not yet decoded.
-	QList< QByteArray > frames;
+	/// The packet taken from the jitter buffer and not yet decoded, when `haveFrame`; its storage
+	/// is kept from packet to packet, so that steady playback allocates nothing.
+	std::vector< std::uint8_t > frame;
+	bool haveFrame = false;
 	/// Audio context of the last packet taken; 0xFF means none.
 	std::uint8_t context = 0xFF;
 	Palvor::Protocol::AudioCodec codec;

@@ -131,12 +131,7 @@ void VoiceRecorder::addBuffer(const ClientUser *user, std::shared_ptr< float[] >
 			const QString name = m_config.mixDownMode ? QStringLiteral("Mixdown") : (user ? user->name : QString());
 			m_recordInfos.insert(index, std::make_shared< RecordInfo >(name));
 		}
-		auto buffer = std::make_shared< RecordBuffer >();
-		buffer->recordInfoIndex = index;
-		buffer->samples = std::move(samples);
-		buffer->sampleCount = sampleCount;
-		buffer->absoluteStartSample = m_blockStartSample;
-		m_pendingBuffers.append(std::move(buffer));
+		m_pendingBuffers.push_back(RecordBuffer{index, std::move(samples), sampleCount, m_blockStartSample});
 	}
 	m_wakeCondition.wakeAll();
 }
@@ -183,7 +178,7 @@ void VoiceRecorder::run() {
 			bool empty;
 			{
 				QMutexLocker queueLocker(&m_queueLock);
-				empty = m_pendingBuffers.isEmpty();
+				empty = m_pendingBuffers.empty();
 			}
 			if (m_recording.load() && !m_abortRequested.load() && empty) {
 				m_wakeCondition.wait(&m_sleepLock);
@@ -207,15 +202,16 @@ void VoiceRecorder::run() {
 
 bool VoiceRecorder::writePending() {
 	for (;;) {
-		RecordBufferPtr buffer;
+		RecordBuffer buffer;
 		RecordInfoPtr info;
 		{
 			QMutexLocker locker(&m_queueLock);
-			if (m_pendingBuffers.isEmpty()) {
+			if (m_pendingBuffers.empty()) {
 				return true;
 			}
-			buffer = m_pendingBuffers.takeFirst();
-			info = m_recordInfos.value(buffer->recordInfoIndex);
+			buffer = std::move(m_pendingBuffers.front());
+			m_pendingBuffers.pop_front();
+			info = m_recordInfos.value(buffer.recordInfoIndex);
 		}
 		if (!info) {
 			continue;
@@ -223,7 +219,7 @@ bool VoiceRecorder::writePending() {
 		if (!openFileFor(*info)) {
 			return false;
 		}
-		const std::int64_t missing = static_cast< std::int64_t >(buffer->absoluteStartSample) -
+		const std::int64_t missing = static_cast< std::int64_t >(buffer.absoluteStartSample) -
 		                             static_cast< std::int64_t >(info->lastWrittenAbsoluteSample);
 		const std::int64_t rate = m_config.sampleRate;
 		bool putBack = false;
@@ -242,15 +238,15 @@ bool VoiceRecorder::writePending() {
 			if (missing > rate) {
 				// The next pass writes the next second; a forced stop is seen in between.
 				QMutexLocker locker(&m_queueLock);
-				m_pendingBuffers.prepend(buffer);
+				m_pendingBuffers.push_front(std::move(buffer));
 				putBack = true;
 			}
 		}
 		if (!putBack) {
-			if (!writeSamples(*info, buffer->samples.get(), buffer->sampleCount)) {
+			if (!writeSamples(*info, buffer.samples.get(), buffer.sampleCount)) {
 				return false;
 			}
-			info->lastWrittenAbsoluteSample += static_cast< std::uint64_t >(buffer->sampleCount);
+			info->lastWrittenAbsoluteSample += static_cast< std::uint64_t >(buffer.sampleCount);
 		}
 		if (m_abortRequested.load()) {
 			return true;

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 
 struct sf_private_tag;
@@ -127,7 +128,6 @@ protected:
 
 private:
 	using RecordInfoPtr = std::shared_ptr< RecordInfo >;
-	using RecordBufferPtr = std::shared_ptr< RecordBuffer >;
 
 	/// Writes what is queued; false when the thread must end at once (the failure is reported).
 	bool writePending();
@@ -141,7 +141,8 @@ private:
 	bool serverTooOld() const;
 
 	QHash< int, RecordInfoPtr > m_recordInfos;
-	QList< RecordBufferPtr > m_pendingBuffers;
+	/// Held by value: queuing a block costs no allocation of its own.
+	std::deque< RecordBuffer > m_pendingBuffers;
 	std::unique_ptr< RecordUser > m_recordUser;
 	const std::uint64_t m_clockStart;
 	QMutex m_queueLock;
