@@ -1,11 +1,11 @@
+#include "MessageHandlerFixture.h"
+
 #include "settings/GlobalState.h"
-#include "support/LoggingStateTest.h"
 #include "ui/log/Log.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/PTTButtonWidget.h"
 #include "ui/widgets/PVComboBox.h"
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QThread>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -19,38 +19,7 @@ namespace {
 
 using Mode = Settings::AudioTransmit;
 
-class MainWindowTransmitTest : public LoggingStateTest {
-protected:
-	void SetUp() override {
-		LoggingStateTest::SetUp();
-		window = std::make_unique< MainWindow >();
-		state->mainWindow = window.get();
-	}
-	void TearDown() override {
-		state->mainWindow = nullptr;
-		window.reset();
-		LoggingStateTest::TearDown();
-	}
-
-	QStringList logLines() const {
-		QStringList lines;
-		for (const QString &line : state->log->lines()) {
-			lines << line.section(QStringLiteral("] "), 1);
-		}
-		return lines;
-	}
-
-	/// Runs the event loop for the given time, so that release timers fire.
-	static void spin(int milliseconds) {
-		QElapsedTimer timer;
-		timer.start();
-		do {
-			QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-		} while (timer.elapsed() < milliseconds);
-	}
-
-	std::unique_ptr< MainWindow > window;
-};
+class MainWindowTransmitTest : public MessageHandlersTest {};
 
 TEST_F(MainWindowTransmitTest, ModeChangesLogAndSignalOnlyWhenTheModeChanges) {
 	struct Case {

@@ -57,13 +57,6 @@ protected:
 
 	void press(const ShortcutTarget &target) { window->on_gsWhisper_triggered(true, QVariant::fromValue(target)); }
 	void release(const ShortcutTarget &target) { window->on_gsWhisper_triggered(false, QVariant::fromValue(target)); }
-	static void spin(int milliseconds) {
-		QElapsedTimer timer;
-		timer.start();
-		do {
-			QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-		} while (timer.elapsed() < milliseconds);
-	}
 };
 
 TEST_F(MainWindowWhisperTest, RelativeChannelIdsNameTheirPlaces) {

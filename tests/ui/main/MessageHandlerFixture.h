@@ -16,6 +16,7 @@
 #include "ui/main/MainWindow.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
 #include <QtGui/QTextDocumentFragment>
 
 #include <gtest/gtest.h>
@@ -66,14 +67,8 @@ protected:
 		for (int t = Log::firstMsgType; t <= Log::lastMsgType; ++t) {
 			state->settings.messageFlags[t] = t == type ? Log::FlagConsole : 0;
 		}
-		const int before = state->log->lines().size();
-		action();
+		const QStringList lines = plainLines(action);
 		state->settings.messageFlags = saved;
-		QStringList lines;
-		for (int i = before; i < state->log->lines().size(); ++i) {
-			lines << QTextDocumentFragment::fromHtml(state->log->lines().at(i).section(QStringLiteral("] "), 1))
-			             .toPlainText();
-		}
 		return lines;
 	}
 
@@ -87,6 +82,15 @@ protected:
 			             .toPlainText();
 		}
 		return lines;
+	}
+
+	/// Runs the event loop for the given time, so that timers fire.
+	static void spin(int milliseconds) {
+		QElapsedTimer timer;
+		timer.start();
+		do {
+			QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+		} while (timer.elapsed() < milliseconds);
 	}
 
 	ServerHandler &handler() {
