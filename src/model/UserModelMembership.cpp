@@ -155,26 +155,33 @@ bool UserModel::removeChannel(Channel *channel, bool keepOccupied) {
 	}
 
 	// Each channel's rows go in display order, a sub-channel with everything below it before the
-	// next row, and the channel itself last. The walk keeps its own stack: a server may nest
-	// channels deeper than the call stack would allow.
+	// next row, and the channel itself last. The walk reads each channel's rows as they stand, not
+	// a copy taken beforehand: removing a user takes his listener entries with him, and one of them
+	// may stand further down in a channel still being walked. It keeps its own stack: a server may
+	// nest channels deeper than the call stack would allow.
 	struct Pending {
 		Channel *channel;
-		QList< ModelItem * > children;
-		int next;
+		/// Rows at the front that could not be removed and are stepped over.
+		int kept;
 	};
-	std::vector< Pending > stack;
-	stack.push_back({channel, item->children, 0});
+	std::vector< Pending > stack{{channel, 0}};
 	while (!stack.empty()) {
 		Pending &top = stack.back();
-		if (top.next < top.children.size()) {
-			ModelItem *child = top.children.at(top.next++);
-			Channel *in = top.channel;
+		const ModelItem *current = m_registry.itemsByChannel.value(top.channel);
+		if (current && top.kept < current->children.size()) {
+			const ModelItem *child = current->children.at(top.kept);
 			if (child->channel) {
-				stack.push_back({child->channel, child->children, 0});
-			} else if (child->isListener) {
-				removeChannelListener(child->user, in);
+				stack.push_back({child->channel, 0});
+				continue;
+			}
+			const int rowsBefore = current->children.size();
+			if (child->isListener) {
+				removeChannelListener(child->user, top.channel);
 			} else {
 				removeUser(child->user);
+			}
+			if (current->children.size() >= rowsBefore) {
+				++top.kept;
 			}
 			continue;
 		}

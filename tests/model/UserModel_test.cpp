@@ -246,6 +246,26 @@ TEST_F(UserModelTest, RemovingAChannelRemovesItsRowsInDisplayOrderAndItselfLast)
 	EXPECT_TRUE(m.index(root()).isValid());
 }
 
+TEST_F(UserModelTest, RemovingAChannelTakesAListenerEntryOnceWhenItsUserGoesFirst) {
+	// Channels first: the user of Outer's listener entry sits in Inner, which comes before the entry,
+	// so removing him takes the entry away while Outer's rows are still being walked.
+	UserModel &m = make(false);
+	Channel *outer = m.addChannel(1, root(), QStringLiteral("Outer"));
+	Channel *inner = m.addChannel(2, outer, QStringLiteral("Inner"));
+	ClientUser *listener = m.addUser(1, QStringLiteral("listener"));
+	m.moveUser(listener, inner);
+	m.addChannelListener(listener, outer);
+	m.moveUser(m.addUser(2, QStringLiteral("sitter")), outer);
+
+	ChangeLog log(m);
+	EXPECT_TRUE(m.removeChannel(outer, false));
+	EXPECT_EQ(log.take(), (QStringList{"remove Outer 1-1", "remove Inner 0-0", "userRemoved 1", "remove Outer 0-0",
+	                                   "channelRemoved 2", "remove Outer 0-0", "userRemoved 2", "remove Root 0-0",
+	                                   "channelRemoved 1"}));
+	EXPECT_EQ(countOf(root()), 0);
+	EXPECT_TRUE(ClientUser::all().isEmpty());
+}
+
 TEST_F(UserModelTest, ChannelsWithUsersExpandsWhereUsersGoAndCollapsesWhatTheyLeftEmpty) {
 	state.settings.channel_expansion_mode = Settings::ChannelExpansionMode::ChannelsWithUsers;
 	UserModel &m = make();

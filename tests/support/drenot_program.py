@@ -89,20 +89,21 @@ class Instance:
 
     count = 0
 
-    def __init__(self, home: Home, args, env):
+    def __init__(self, home: Home, args, env, prefix=()):
+        """prefix: a program the client runs under (a memory checker), with its arguments."""
         self.home = home
         Instance.count += 1
         self.output_path = home.root / f"instance-{Instance.count}.out"
         self.output = open(self.output_path, "w")
-        self.process = subprocess.Popen([BINARY, *args], env=home.env(**env), stdin=subprocess.DEVNULL,
+        self.process = subprocess.Popen([*prefix, BINARY, *args], env=home.env(**env), stdin=subprocess.DEVNULL,
                                         stdout=self.output, stderr=subprocess.STDOUT)
 
     def output_text(self) -> str:
         self.output.flush()
         return self.output_path.read_text(errors="replace")
 
-    def wait_until_serving(self):
-        deadline = time.monotonic() + START_TIMEOUT
+    def wait_until_serving(self, timeout=START_TIMEOUT):
+        deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if self.process.poll() is not None:
                 raise AssertionError("the program ended early:\n" + self.output_text())
