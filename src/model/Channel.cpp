@@ -284,7 +284,14 @@ QString Channel::getPath() const {
 }
 
 bool Channel::lessThan(const Channel *a, const Channel *b) {
-	if (a->position != b->position && a->parent == b->parent) {
+	if (a->parent == b->parent) {
+		return lessThanAsSiblings(a, b);
+	}
+	return QString::localeAwareCompare(a->name, b->name) < 0;
+}
+
+bool Channel::lessThanAsSiblings(const Channel *a, const Channel *b) {
+	if (a->position != b->position) {
 		return a->position < b->position;
 	}
 	return QString::localeAwareCompare(a->name, b->name) < 0;

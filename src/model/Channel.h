@@ -118,6 +118,9 @@ public:
 	/// The channel sort order: by position among siblings of the same parent when the positions
 	/// differ, else by name (locale-aware). True when a comes before b.
 	static bool lessThan(const Channel *a, const Channel *b);
+	/// The same order for a and b as children of one channel, whatever parents they have now: a
+	/// channel being added or moved is placed among its new siblings before it is attached to them.
+	static bool lessThanAsSiblings(const Channel *a, const Channel *b);
 
 	/// The server's channel id; 0 is the root. Fixed for the channel's life.
 	int id = 0;

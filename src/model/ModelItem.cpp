@@ -140,8 +140,10 @@ int ModelItem::insertIndex(const Channel *placed) const {
 			}
 		}
 	}
-	const int before =
-	    countBefore(first, last, own, [&](int i) { return Channel::lessThan(children.at(i)->channel, placed); });
+	// Compared as the sibling it is to become: an arriving or moving channel has not got this
+	// parent yet, and by its old parent (or none) only its name would count.
+	const int before = countBefore(first, last, own,
+	                               [&](int i) { return Channel::lessThanAsSiblings(children.at(i)->channel, placed); });
 	return first + before;
 }
 

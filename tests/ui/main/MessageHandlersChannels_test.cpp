@@ -105,6 +105,33 @@ TEST_F(ChannelStateTest, StateChangeSignalTellsWhetherAnEnterFlagCame) {
 	EXPECT_EQ(window->userModel->getSubChannel(Channel::get(0), 0), Channel::get(2));
 }
 
+TEST_F(ChannelStateTest, AnArrivingOrMovedChannelIsPlacedByItsPositionAmongItsNewSiblings) {
+	// Lobby at 0 and Games at 1 below the root; each case puts a channel whose name sorts after
+	// Games there at position 0, which belongs before Games.
+	PalvorProto::ChannelState games = channelState(2);
+	games.set_position(1);
+	deliver(games);
+	addChannel(10, 1, "Yard");
+	PalvorProto::ChannelState added = channelState(9);
+	added.set_parent(0);
+	added.set_name("Zed");
+	added.set_position(0);
+	PalvorProto::ChannelState moved = channelState(10);
+	moved.set_parent(0);
+	const std::pair< PalvorProto::ChannelState, QString > cases[] = {{added, QStringLiteral("Zed")},
+	                                                                 {moved, QStringLiteral("Yard")}};
+	for (const auto &[message, name] : cases) {
+		deliver(message);
+		QStringList order;
+		for (int row = 0; Channel *sibling = window->userModel->getSubChannel(Channel::get(0), row); ++row) {
+			order << sibling->name;
+		}
+		EXPECT_LT(order.indexOf(name), order.indexOf(QStringLiteral("Games")))
+		    << order.join(QLatin1Char(',')).toStdString();
+	}
+	EXPECT_EQ(Channel::get(10)->parent, Channel::get(0));
+}
+
 TEST_F(ChannelStateTest, NewChannelTakesTemporaryAndTheRememberedFilterMode) {
 	Database database(QStringLiteral("filters"));
 	state->database = &database;
