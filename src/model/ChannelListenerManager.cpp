@@ -1,5 +1,6 @@
 #include "model/ChannelListenerManager.h"
 
+#include <iterator>
 #include <mutex>
 
 ChannelListenerManager::ChannelListenerManager() : QObject(nullptr) {
@@ -23,6 +24,23 @@ void ChannelListenerManager::removeListener(std::uint32_t session, std::int32_t 
 	const auto sessions = m_listeningUsers.find(channelId);
 	if (sessions != m_listeningUsers.end()) {
 		sessions->remove(session);
+	}
+}
+
+void ChannelListenerManager::forgetUser(std::uint32_t session) {
+	{
+		const std::unique_lock< std::shared_mutex > lock(m_listenerLock);
+		const QSet< std::int32_t > channels = m_listenedChannels.take(session);
+		for (const std::int32_t channelId : channels) {
+			const auto sessions = m_listeningUsers.find(channelId);
+			if (sessions != m_listeningUsers.end()) {
+				sessions->remove(session);
+			}
+		}
+	}
+	const std::unique_lock< std::shared_mutex > lock(m_volumeLock);
+	for (auto it = m_listenerVolumes.begin(); it != m_listenerVolumes.end();) {
+		it = it->first.first == session ? m_listenerVolumes.erase(it) : std::next(it);
 	}
 }
 

@@ -33,6 +33,9 @@ public:
 	void addListener(std::uint32_t session, std::int32_t channelId);
 	/// Forgets the pair; nothing when it is not registered.
 	void removeListener(std::uint32_t session, std::int32_t channelId);
+	/// Forgets every pair of the session and its listener volumes, without signals: the user has
+	/// left, and a newcomer the server gives the same session starts with none.
+	void forgetUser(std::uint32_t session);
 	/// Whether the session listens to the channel.
 	bool isListening(std::uint32_t session, std::int32_t channelId) const;
 	/// A copy of the channels the session listens to; empty when none.

@@ -44,6 +44,10 @@ ClientUser *ClientUser::get(std::uint32_t session) {
 	return it == users.users.constEnd() ? nullptr : it.value().get();
 }
 
+ClientUser *ClientUser::getLocal(std::uint32_t sessionId) {
+	return sessionId != 0 ? get(sessionId) : nullptr;
+}
+
 ClientUserPtr ClientUser::getShared(std::uint32_t session) {
 	UserRegistry &users = registry();
 	const std::shared_lock< std::shared_mutex > lock(users.lock);

@@ -52,6 +52,9 @@ public:
 	/// Any thread. The user with this session, null when there is none. See the thread rules for
 	/// who may dereference it.
 	static ClientUser *get(std::uint32_t session);
+	/// Any thread, with `get`'s rules. The local user, whose session is sessionId once the session
+	/// is synchronised; null before, while sessionId is 0, also when the server gave a user session 0.
+	static ClientUser *getLocal(std::uint32_t sessionId);
 	/// Any thread. A counted reference to the user with this session, null when there is none.
 	static ClientUserPtr getShared(std::uint32_t session);
 	/// GUI thread. Makes a user for the session and registers it, replacing an entry already present

@@ -97,6 +97,26 @@ TEST_F(ChannelListenerManagerTest, ClearForgetsEverythingWithoutSignals) {
 	EXPECT_EQ(changes, std::vector< Change >{Change(10, 0.25f, 1.0f)});
 }
 
+TEST_F(ChannelListenerManagerTest, ForgettingAUserLeavesEveryoneElsesPairsAndVolumes) {
+	manager.addListener(1, 10);
+	manager.addListener(1, 11);
+	manager.addListener(2, 10);
+	manager.setListenerVolumeAdjustment(1, 10, VolumeAdjustment::fromFactor(0.25f));
+	manager.setListenerVolumeAdjustment(2, 10, VolumeAdjustment::fromFactor(0.5f));
+	changes.clear();
+	manager.forgetUser(1);
+	EXPECT_TRUE(changes.empty());
+	EXPECT_FALSE(manager.isListening(1, 10));
+	EXPECT_FALSE(manager.isListening(1, 11));
+	EXPECT_TRUE(manager.getListenedChannelsForUser(1).isEmpty());
+	EXPECT_EQ(manager.getListenerVolumeAdjustment(1, 10).factor, 1.0f);
+	EXPECT_TRUE(manager.isListening(2, 10));
+	EXPECT_EQ(manager.getListenerVolumeAdjustment(2, 10).factor, 0.5f);
+	// A session never seen is nothing to forget.
+	manager.forgetUser(9);
+	EXPECT_TRUE(manager.isListening(2, 10));
+}
+
 TEST_F(ChannelListenerManagerTest, AReceiverMayCallBackIntoTheManager) {
 	VolumeAdjustment seen;
 	QObject::connect(&manager, &ChannelListenerManager::localVolumeAdjustmentsChanged,

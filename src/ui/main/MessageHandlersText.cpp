@@ -64,7 +64,7 @@ void MainWindow::msgPermissionDenied(const PalvorProto::PermissionDenied &msg) {
 			qWarning("MainWindow: Message for nonexistent victim %d.", static_cast< int >(msg.session()));
 			return;
 		}
-		ClientUser *self = ClientUser::get(g_globalState->sessionId);
+		ClientUser *self = ClientUser::getLocal(g_globalState->sessionId);
 		if (!self) {
 			qWarning("MainWindow: Received message outside of session (sid %d).",
 			         static_cast< int >(g_globalState->sessionId));

@@ -15,10 +15,13 @@
 #include "storage/Database.h"
 #include "ui/log/Log.h"
 #include "ui/main/UserLocalMemory.h"
+#include "ui/widgets/VolumeSliderWidgetAction.h"
 
 #include <QtCore/QCryptographicHash>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -39,6 +42,17 @@ struct Parties {
 	bool selfSeesChange() const { return selfSeesTarget() || (self && actor == self); }
 };
 
+/// A listener volume factor from the server, held to the range the listener slider can set; none
+/// for a factor that is negative or not a finite number, which never reaches the mixer.
+std::optional< float > listenerFactorFromServer(float factor) {
+	if (!std::isfinite(factor) || factor < 0.0f) {
+		return std::nullopt;
+	}
+	static const float lowest = std::exp2(VolumeSliderWidgetAction::minimumDecibels / 6.0f);
+	static const float highest = std::exp2(VolumeSliderWidgetAction::maximumDecibels / 6.0f);
+	return std::clamp(factor, lowest, highest);
+}
+
 QString source(ClientUser *user) {
 	return Log::formatClientUser(user, Log::SpanSource);
 }
@@ -54,7 +68,7 @@ void MainWindow::msgUserState(const PalvorProto::UserState &msg) {
 	}
 	Parties who;
 	who.actor = msg.has_actor() ? ClientUser::get(msg.actor()) : nullptr;
-	who.self = ClientUser::get(g_globalState->sessionId);
+	who.self = ClientUser::getLocal(g_globalState->sessionId);
 	who.target = ClientUser::get(msg.session());
 
 	Channel *channel = nullptr;
@@ -235,13 +249,9 @@ void MainWindow::applyListenerChanges(const PalvorProto::UserState &msg, ClientU
 			qWarning("msgUserState(): Invalid channel ID encountered in volume adjustment");
 			continue;
 		}
-		// A factor that is not a finite number never reaches the mixer.
-		if (!std::isfinite(adjustment.volume_adjustment())) {
-			continue;
-		}
-		if (self && user == self && listeners) {
-			listeners->setListenerVolumeAdjustment(user->session, channel->id,
-			                                       VolumeAdjustment::fromFactor(adjustment.volume_adjustment()));
+		const std::optional< float > factor = listenerFactorFromServer(adjustment.volume_adjustment());
+		if (factor && self && user == self && listeners) {
+			listeners->setListenerVolumeAdjustment(user->session, channel->id, VolumeAdjustment::fromFactor(*factor));
 		}
 	}
 }
@@ -447,7 +457,7 @@ void MainWindow::msgUserRemove(const PalvorProto::UserRemove &msg) {
 		return;
 	}
 	ClientUser *actor = msg.has_actor() ? ClientUser::get(msg.actor()) : nullptr;
-	ClientUser *self = ClientUser::get(g_globalState->sessionId);
+	ClientUser *self = ClientUser::getLocal(g_globalState->sessionId);
 	if (!self) {
 		qWarning("MainWindow: Received message outside of session (sid %d).",
 		         static_cast< int >(g_globalState->sessionId));
@@ -473,6 +483,10 @@ void MainWindow::msgUserRemove(const PalvorProto::UserRemove &msg) {
 		Log::log(Log::UserLeftServer, tr("%1 disconnected.").arg(source(victim)));
 	}
 	if (userModel && victim != self) {
+		const std::uint32_t session = victim->session;
 		userModel->removeUser(victim);
+		if (ChannelListenerManager *listeners = g_globalState->channelListenerManager.get()) {
+			listeners->forgetUser(session);
+		}
 	}
 }

@@ -1,6 +1,7 @@
 #include "MessageHandlerFixture.h"
 
 #include "model/ChannelListenerManager.h"
+#include "model/UserModel.h"
 #include "storage/Database.h"
 #include "ui/main/UserLocalMemory.h"
 
@@ -143,7 +144,11 @@ TEST_F(UserStateTest, ListenerVolumesApplyOnlyToTheOwnUser) {
 		float factor;
 		float expected;
 	};
-	const Case cases[] = {{1, 0.5f, 0.5f}, {2, 0.5f, 1.0f}, {1, std::nanf(""), 0.5f}};
+	// What the server sends is held to the listener slider's range, -30 to +30 dB; a negative or
+	// non-finite factor is no volume and leaves the last one in place.
+	const Case cases[] = {{1, 0.5f, 0.5f},      {2, 0.5f, 1.0f},       {1, std::nanf(""), 0.5f},
+	                      {1, -2.0f, 0.5f},     {1, 1e30f, 32.0f},     {1, 0.0f, 0.03125f},
+	                      {1, -0.0f, 0.03125f}, {1, 1e-20f, 0.03125f}, {1, 0.5f, 0.5f}};
 	for (const Case &c : cases) {
 		PalvorProto::UserState m = stateOf(c.session);
 		auto *adjustment = m.add_listening_volume_adjustment();
@@ -153,6 +158,54 @@ TEST_F(UserStateTest, ListenerVolumesApplyOnlyToTheOwnUser) {
 		EXPECT_FLOAT_EQ(state->channelListenerManager->getListenerVolumeAdjustment(c.session, 2).factor, c.expected);
 	}
 	EXPECT_EQ(state->channelListenerManager->getListenerVolumeAdjustment(1, 2).decibels, -6);
+}
+
+TEST_F(UserStateTest, ADepartedUsersListeningGoesWithHimAndANewcomerWithHisSessionStartsAfresh) {
+	PalvorProto::UserState listens = stateOf(2, 2);
+	listens.add_listening_channel_add(1);
+	deliver(listens);
+	ASSERT_TRUE(state->channelListenerManager->isListening(2, 1));
+	PalvorProto::UserRemove leave;
+	leave.set_session(2);
+	deliver(TCPMessageType::UserRemove, leave);
+	EXPECT_FALSE(state->channelListenerManager->isListening(2, 1));
+	EXPECT_TRUE(state->channelListenerManager->getListenedChannelsForUser(2).isEmpty());
+
+	// The server gives the session to someone new, who listens to the same channel.
+	QSignalSpy added(window.get(), &MainWindow::userAddedChannelListener);
+	PalvorProto::UserState newcomer = stateOf(2, 2);
+	newcomer.set_name("dan");
+	newcomer.set_channel_id(2);
+	newcomer.add_listening_channel_add(1);
+	EXPECT_EQ(linesOfType(Log::UserStartedListeningToChannel, [&] { deliver(newcomer); }),
+	          QStringList{QStringLiteral("dan started listening to your channel")});
+	EXPECT_EQ(added.count(), 1);
+	EXPECT_TRUE(window->userModel->channelListenerIndex(ClientUser::get(2), Channel::get(1)).isValid());
+}
+
+TEST_F(UserStateTest, BeforeTheSessionStartsNoUserIsTakenForTheLocalUser) {
+	// Not synchronised yet: the session id names nobody, also when the server gives a user 0.
+	state->sessionId = 0;
+	addUser(0, "zero", 1);
+	window->desiredChannel = QStringLiteral("Lobby/");
+	PalvorProto::UserState moved = stateOf(0);
+	moved.set_channel_id(2);
+	moved.add_listening_channel_add(1);
+	auto *volume = moved.add_listening_volume_adjustment();
+	volume->set_listening_channel(1);
+	volume->set_volume_adjustment(0.5f);
+	EXPECT_TRUE(plainLines([&] { deliver(moved); }).isEmpty());
+	EXPECT_EQ(ClientUser::get(0)->channel, Channel::get(2));
+	EXPECT_EQ(window->desiredChannel, QStringLiteral("Lobby/"));
+	EXPECT_FLOAT_EQ(state->channelListenerManager->getListenerVolumeAdjustment(0, 1).factor, 1.0f);
+
+	// Nor is a kick of that user the local user's.
+	window->retryServer = true;
+	PalvorProto::UserRemove kick;
+	kick.set_session(0);
+	kick.set_actor(2);
+	EXPECT_TRUE(plainLines([&] { deliver(TCPMessageType::UserRemove, kick); }).isEmpty());
+	EXPECT_TRUE(window->retryServer);
 }
 
 TEST_F(UserStateTest, RenamesNameTheOldAndTheNewName) {
