@@ -27,6 +27,8 @@ public:
 		if (window->qaAudioMute) {
 			QObject::connect(&input, &AudioInput::doMute, window->qaAudioMute, &QAction::trigger, Qt::QueuedConnection);
 		}
+		// Emitted on the capture thread: the question comes on the GUI thread after the frame.
+		QObject::connect(&input, &AudioInput::doMuteCue, window, &MainWindow::on_muteCuePopup_triggered);
 	}
 
 	void postMessageBox(const QString &text) override {

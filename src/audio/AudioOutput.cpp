@@ -348,6 +348,9 @@ bool AudioOutput::mix(void *out, unsigned int frameCount) {
 	// the table lock: the loopback user holds its own lock while it hands packets to the table.
 	if (settings.loopMode == Settings::LoopMode::Local) {
 		LoopUser::instance().fetchFrames();
+	} else {
+		// Held back when local loop mode ended: played at the next local session they would be stale.
+		LoopUser::instance().discardStored();
 	}
 	const std::shared_ptr< VoiceRecorder > recorder =
 	    handler ? std::atomic_load(&handler->recorder) : std::shared_ptr< VoiceRecorder >();

@@ -1,5 +1,7 @@
 #include "audio/AudioOutputSpeech.h"
 
+#include "core/RateLimitedWarning.h"
+
 #include <QtCore/QMutexLocker>
 
 #include <opus/opus.h>
@@ -156,18 +158,40 @@ void AudioOutputSpeech::addPacket(const Palvor::Protocol::AudioPacketData &packe
 	                               : OPUS_INVALID_PACKET;
 	const int samples = perChannel * 2;
 	if (perChannel <= 0 || samples % static_cast< int >(frameSize) != 0) {
-		qWarning("AudioOutputSpeech: Dropping Opus audio packet, because its sample count (%d) is not a multiple "
-		         "of our frame size (%d)",
-		         samples, static_cast< int >(frameSize));
+		// A peer decides what it sends: a stream of such packets is logged about once a second.
+		static RateLimitedWarning undecodable;
+		undecodable.warn("AudioOutputSpeech: Dropping Opus audio packet, because its sample count (%d) is not a "
+		                 "multiple of our frame size (%d)",
+		                 samples, static_cast< int >(frameSize));
+		return;
+	}
+	const spx_uint32_t timestamp = static_cast< spx_uint32_t >(packet.frameNumber * frameSize);
+	const spx_uint32_t span = static_cast< spx_uint32_t >(samples);
+	if (isPlayedPast(timestamp, span)) {
 		return;
 	}
 	const int slot = storePacket(packet);
 	JitterBufferPacket jbp{};
 	jbp.data = reinterpret_cast< char * >(static_cast< std::uintptr_t >(slot) + 1);
 	jbp.len = 0;
-	jbp.timestamp = static_cast< spx_uint32_t >(packet.frameNumber * frameSize);
-	jbp.span = static_cast< spx_uint32_t >(samples);
+	jbp.timestamp = timestamp;
+	jbp.span = span;
 	jitter_buffer_put(jitterBuffer, &jbp);
+}
+
+bool AudioOutputSpeech::isPlayedPast(spx_uint32_t timestamp, spx_uint32_t span) {
+	// The jitter buffer refuses a packet that ends more than one delay step before its playback
+	// position, and then neither keeps nor releases its data: such a packet must not take a slot.
+	// At position 0 it is not playing yet and takes every packet.
+	const spx_uint32_t position = jitter_buffer_get_pointer_timestamp(jitterBuffer);
+	if (position == 0) {
+		return false;
+	}
+	spx_int32_t step = 0;
+	jitter_buffer_ctl(jitterBuffer, JITTER_BUFFER_GET_DELAY_STEP, &step);
+	const spx_uint32_t end = timestamp + span + static_cast< spx_uint32_t >(step);
+	// Timestamps wrap around; the difference says which comes first.
+	return static_cast< spx_int32_t >(end - position) < 0;
 }
 
 void AudioOutputSpeech::zero(float *target, unsigned int count) {
@@ -262,7 +286,7 @@ bool AudioOutputSpeech::prepareSampleBuffer(unsigned int frameCount) {
 		}
 
 		const unsigned int in = decoded / channels;
-		const unsigned int out = static_cast< unsigned int >(
+		unsigned int out = static_cast< unsigned int >(
 		    std::ceil(static_cast< double >(in) * mixerFrequency / static_cast< double >(sampleRate)));
 		if (bufferFilled + out * channels > bufferCapacity) {
 			resizeBuffer(bufferFilled + out * channels + kHeadroom);
@@ -270,19 +294,22 @@ bool AudioOutputSpeech::prepareSampleBuffer(unsigned int frameCount) {
 		if (resampler) {
 			float *dest = samples.data() + bufferFilled;
 			spx_uint32_t inLen = in;
-			spx_uint32_t outLen = out;
+			spx_uint32_t outLen = 0;
 			if (lastAlive) {
+				outLen = out;
 				if (channels == 2) {
 					speex_resampler_process_interleaved_float(resampler, resamplerBuffer.data(), &inLen, dest, &outLen);
 				} else {
 					speex_resampler_process_float(resampler, 0, resamplerBuffer.data(), &inLen, dest, &outLen);
 				}
-			} else {
-				outLen = 0;
 			}
-			// What the resampler held back is played as silence rather than as stale samples.
-			if (outLen < out) {
-				zero(dest + outLen * channels, (out - outLen) * channels);
+			if (outLen > 0) {
+				// Only what the resampler yielded counts: at rates whose 10 ms are no whole number
+				// of samples (22050 Hz: 220.5) it alternates between the two nearest counts, and
+				// rounding each frame up would insert a zero sample every other frame.
+				out = outLen;
+			} else {
+				zero(dest, out * channels);
 			}
 		}
 		bufferFilled += out * channels;

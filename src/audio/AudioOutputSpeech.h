@@ -90,6 +90,9 @@ public:
 	ClientUser *const user;
 
 private:
+	/// jitterMutex held. Whether the jitter buffer has played past a packet of that timestamp and
+	/// span, so that it would refuse it.
+	bool isPlayedPast(std::uint32_t timestamp, std::uint32_t span);
 	void zero(float *target, unsigned int count);
 	/// Decodes the next frame (or conceals a missing one) into target; returns the floats written.
 	unsigned int decodeFrame(float *target, bool &nextAlive, bool startOfSpurt);

@@ -98,6 +98,11 @@ void LoopUser::fetchFrames() {
 	m_lastFetch.restart();
 }
 
+void LoopUser::discardStored() {
+	QMutexLocker locker(&m_packetLock);
+	m_packets.clear();
+}
+
 int LoopUser::storedPackets() const {
 	QMutexLocker locker(&m_packetLock);
 	return m_packets.size();

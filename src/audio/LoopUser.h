@@ -32,6 +32,7 @@ public:
 	/// Removes and returns every packet due at nowMs or earlier, earliest first.
 	QList< Palvor::Protocol::AudioPacketData > takeDue(double nowMs, QList< QByteArray > &payloads);
 	bool isEmpty() const { return m_entries.isEmpty(); }
+	void clear() { m_entries.clear(); }
 	int size() const { return m_entries.size(); }
 
 private:
@@ -60,6 +61,9 @@ public:
 	void addFrame(const Palvor::Protocol::AudioPacketData &packet);
 	/// Output thread: hands every due packet to the audio output.
 	void fetchFrames();
+
+	/// Output thread, while local loop mode is off: forgets the packets still held.
+	void discardStored();
 
 	/// Packets stored and not yet delivered (any thread).
 	int storedPackets() const;

@@ -2,6 +2,7 @@
 
 #include "audio/AudioOutput.h"
 #include "core/Timer.h"
+#include "model/ModelLifetime.h"
 #include "net/ServerHandler.h"
 #include "settings/GlobalState.h"
 
@@ -80,13 +81,11 @@ RecordUser::RecordUser() {
 	name = QStringLiteral("Recorder");
 }
 
-RecordUser::~RecordUser() {
-	if (g_globalState) {
-		AudioOutputPtr output = g_globalState->audioOutput;
-		if (output) {
-			output->removeUserBuffer(this);
-		}
-	}
+RecordUser::~RecordUser() = default;
+
+std::shared_ptr< RecordUser > RecordUser::create() {
+	return std::shared_ptr< RecordUser >(new RecordUser(),
+	                                     [](RecordUser *user) { ModelLifetime::deleteOnOwnThread(user); });
 }
 
 VoiceRecorder::RecordInfo::~RecordInfo() {
@@ -96,7 +95,7 @@ VoiceRecorder::RecordInfo::~RecordInfo() {
 }
 
 VoiceRecorder::VoiceRecorder(const Config &config)
-    : m_recordUser(std::make_unique< RecordUser >()), m_clockStart(monotonicMicroseconds()), m_config(config),
+    : m_recordUser(RecordUser::create()), m_clockStart(monotonicMicroseconds()), m_config(config),
       m_startDateTime(QDateTime::currentDateTime()) {}
 
 VoiceRecorder::~VoiceRecorder() {
@@ -108,6 +107,13 @@ VoiceRecorder::~VoiceRecorder() {
 		m_wakeCondition.wakeAll();
 	}
 	wait();
+	// The own-voice stream ends with the recorder; it keeps its reference to the user until the
+	// mixer has deleted it.
+	if (g_globalState) {
+		if (const AudioOutputPtr output = g_globalState->audioOutput) {
+			output->removeUserBuffer(m_recordUser.get());
+		}
+	}
 }
 
 void VoiceRecorder::markBlockStart() {

@@ -20,13 +20,18 @@ struct sf_private_tag;
 
 /// The user under which the own voice reaches the mixer while recording: never registered, no
 /// parent, session 0, the name "Recorder". The mixer records its stream but does not play it.
+///
+/// Held by counted references: the recorder's and that of the stream playing it, which may outlive
+/// the recorder on another thread. The last reference deletes it on the thread it lives on.
 class RecordUser : public ClientUser {
 	Q_OBJECT
 	Q_DISABLE_COPY(RecordUser)
 public:
-	RecordUser();
-	/// Asks the running audio output, when there is one, to drop the buffer filed under this user.
+	static std::shared_ptr< RecordUser > create();
 	~RecordUser() override;
+
+private:
+	RecordUser();
 };
 
 /// Writes the speech of a connection's users to mono sound files on a thread of its own.
@@ -77,7 +82,8 @@ public:
 	};
 
 	explicit VoiceRecorder(const Config &config);
-	/// Stops without force, waits for the thread and closes every file still open.
+	/// Stops without force, waits for the thread, closes every file still open and ends the
+	/// own-voice stream.
 	~VoiceRecorder() override;
 
 	/// Output thread, once per mixed block before its addBuffer calls: the block starts at the
@@ -143,7 +149,7 @@ private:
 	QHash< int, RecordInfoPtr > m_recordInfos;
 	/// Held by value: queuing a block costs no allocation of its own.
 	std::deque< RecordBuffer > m_pendingBuffers;
-	std::unique_ptr< RecordUser > m_recordUser;
+	const std::shared_ptr< RecordUser > m_recordUser;
 	const std::uint64_t m_clockStart;
 	QMutex m_queueLock;
 	QMutex m_sleepLock;

@@ -2,6 +2,7 @@
 
 #include "core/OsInfo.h"
 #include "core/PostedEvents.h"
+#include "core/RateLimitedWarning.h"
 #include "core/Timer.h"
 #include "core/Version.h"
 #include "identity/Identity.h"
@@ -813,7 +814,9 @@ void ServerHandler::handleUdpPing(const Palvor::Protocol::PingPacketData &ping) 
 
 void ServerHandler::handleVoicePacket(const Palvor::Protocol::AudioPacketData &packet) {
 	if (packet.codec != Palvor::Protocol::AudioCodec::Opus) {
-		qWarning("Dropping audio packet using invalid codec (not Opus): %d", static_cast< int >(packet.codec));
+		// The sender decides how often: logged about once a second.
+		static RateLimitedWarning otherCodec;
+		otherCodec.warn("Dropping audio packet using invalid codec (not Opus): %d", static_cast< int >(packet.codec));
 		return;
 	}
 	if (const std::shared_ptr< VoicePacketSink > sink = voiceSink()) {

@@ -358,8 +358,9 @@ bool UdpPacketDecoder::decodeAudio(ByteSpan message) {
 	if (!std::isfinite(volume)) {
 		return false;
 	}
-	// An absent field reads as 0, which means "no adjustment".
-	m_audio.volumeAdjustment = volume == 0.0f ? VolumeAdjustment() : VolumeAdjustment::fromFactor(volume);
+	// An absent field reads as 0, which means "no adjustment"; so does a negative factor. A factor
+	// beyond what the client's own controls can set would only clip.
+	m_audio.volumeAdjustment = VolumeAdjustment::fromOutsideFactor(volume);
 	return true;
 }
 

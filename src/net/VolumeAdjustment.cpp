@@ -1,5 +1,6 @@
 #include "net/VolumeAdjustment.h"
 
+#include <algorithm>
 #include <cmath>
 
 VolumeAdjustment VolumeAdjustment::fromFactor(float factor) {
@@ -13,4 +14,17 @@ VolumeAdjustment VolumeAdjustment::fromFactor(float factor) {
 		}
 	}
 	return adjustment;
+}
+
+VolumeAdjustment VolumeAdjustment::fromOutsideFactor(float factor) {
+	if (!(factor > 0.0f) || !std::isfinite(factor)) {
+		return VolumeAdjustment();
+	}
+	return fromFactor(clampedToControls(factor));
+}
+
+float VolumeAdjustment::clampedToControls(float factor) {
+	static const float lowest = std::exp2(static_cast< float >(kMinimumDecibels) / 6.0f);
+	static const float highest = std::exp2(static_cast< float >(kMaximumDecibels) / 6.0f);
+	return std::clamp(factor, lowest, highest);
 }

@@ -9,6 +9,9 @@ class VolumeAdjustment {
 public:
 	/// Marks a factor that is no whole number of decibels.
 	static constexpr std::int32_t InvalidDecibels = 2147483647;
+	/// The range of the client's own volume controls, in decibels (a factor of 2 per 6 dB).
+	static constexpr int kMinimumDecibels = -30;
+	static constexpr int kMaximumDecibels = 30;
 
 	float factor = 1.0f;
 	std::int32_t decibels = 0;
@@ -16,6 +19,11 @@ public:
 	/// decibels = 6 * log2(factor) when that lies within 0.1 of a whole number on the side toward
 	/// zero, else InvalidDecibels (also for factors of 0 or less).
 	static VolumeAdjustment fromFactor(float factor);
+	/// A factor that came from outside, bounded to what the client's own controls can set: a factor
+	/// of 0 or less (or one that is not a number) means no adjustment.
+	static VolumeAdjustment fromOutsideFactor(float factor);
+	/// A finite factor held to the range of the client's own volume controls.
+	static float clampedToControls(float factor);
 
 	bool operator==(const VolumeAdjustment &other) const {
 		return factor == other.factor && decibels == other.decibels;

@@ -103,7 +103,10 @@ Settings::Settings()
       voice_hold(20), jitter_buffer_size(1), allow_low_delay_mode(true), noise_cancel_mode(NoiseCancelMode::RNN),
       speex_noise_cancel_strength(-30), input_channel_mask(std::numeric_limits< quint64 >::max()), idle_time(300),
       idle_action(IdleAction::Nothing), undo_idle_action_upon_activity(false), vad_mode(VadMode::Amplitude),
-      vad_min(0.8f), vad_max(0.98f), frames_per_packet(4), volume(1.0f), external_applications_volume(0.5f),
+      // On the level scale of the meters (0 at -96 dBFS, 1 at 0 dBFS, over the cleaned frame's mean
+      // level): a transmission starts above -38 dBFS and goes on above -48 dBFS, so that ordinary
+      // speech is sent without tuning and the quiet between sentences is not.
+      vad_min(0.5f), vad_max(0.6f), frames_per_packet(4), volume(1.0f), external_applications_volume(0.5f),
       attenuate_external_applications_on_talk(false), attenuate_external_applications(false),
       attenuate_users_on_priority_speaker(false), attenuate_only_same_output(false), attenuate_loopback(false),
       output_delay(5),

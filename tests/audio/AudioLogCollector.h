@@ -20,13 +20,14 @@ public:
 		QMutexLocker lock(&mutex());
 		return store();
 	}
-	bool contains(const QString &text) const {
+	bool contains(const QString &text) const { return count(text) > 0; }
+	/// Lines that contain text.
+	int count(const QString &text) const {
+		int lines = 0;
 		for (const QString &line : messages()) {
-			if (line.contains(text)) {
-				return true;
-			}
+			lines += line.contains(text) ? 1 : 0;
 		}
-		return false;
+		return lines;
 	}
 
 private:

@@ -2,8 +2,11 @@
 #include "MixerHarness.h"
 #include "audio/AudioOutputSpeech.h"
 
+#include <QThread>
+
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -43,11 +46,61 @@ TEST(SpeechStream, PacketsMustHoldWholeTenMillisecondFrames) {
 		const int before = AudioOutputSpeech::usedPacketSlots();
 		s.add(packets[0], 0);
 		EXPECT_EQ(AudioOutputSpeech::usedPacketSlots() - before, c.accepted ? 1 : 0);
-		EXPECT_EQ(log.contains(QStringLiteral("AudioOutputSpeech: Dropping Opus audio packet, because its sample "
-		                                      "count (%1) is not a multiple of our frame size (960)")
-		                           .arg(c.frameSamples * 2)),
-		          !c.accepted);
+		// A refusal's warning may be held back by an earlier one in the same second.
+		if (c.accepted) {
+			EXPECT_FALSE(log.contains(QStringLiteral("Dropping Opus audio packet")));
+		}
 	}
+}
+
+TEST(SpeechStream, AFloodOfUndecodablePacketsIsLoggedAboutOnceASecond) {
+	AudioLogCollector log;
+	Stream s;
+	const std::vector< QByteArray > short5ms = encodeTone(440.0, 0.2, 240, 1);
+	const QByteArray garbage("\xff\xff\xff", 3);
+	const QString refusal = QStringLiteral("AudioOutputSpeech: Dropping Opus audio packet, because its sample count");
+	// An earlier refusal may still hold the warning back: start in a second of its own.
+	QThread::msleep(1050);
+	for (int i = 0; i < 1000; ++i) {
+		s.add(i % 2 ? garbage : short5ms[0], static_cast< std::uint64_t >(i));
+	}
+	EXPECT_EQ(log.count(refusal), 1);
+	EXPECT_TRUE(log.contains(QStringLiteral("%1 (480) is not a multiple of our frame size (960)").arg(refusal)));
+	QThread::msleep(1050);
+	s.add(short5ms[0], 1000);
+	EXPECT_EQ(log.count(refusal), 2);
+	EXPECT_TRUE(log.contains(QStringLiteral("(999 more like it left out)")));
+}
+
+TEST(SpeechStream, PacketsThePlaybackHasPassedTakeNoSlot) {
+	// A peer that sends old frame numbers on purpose must neither grow the slot table nor keep its
+	// slots once the stream is gone.
+	const int before = AudioOutputSpeech::usedPacketSlots();
+	{
+		Stream s;
+		const std::vector< QByteArray > packets = encodeTone(440.0, 0.3, 480, 40);
+		for (std::size_t i = 0; i < 20; ++i) {
+			s.add(packets[i], i);
+		}
+		for (int i = 0; i < 15; ++i) {
+			s.block();
+		}
+		const int playing = AudioOutputSpeech::usedPacketSlots();
+		for (int i = 0; i < 20000; ++i) {
+			s.add(packets[static_cast< std::size_t >(i % 5)], static_cast< std::uint64_t >(i % 5));
+		}
+		EXPECT_LE(AudioOutputSpeech::usedPacketSlots(), playing);
+		// Packets still ahead of the playback are taken and played.
+		for (std::size_t i = 20; i < packets.size(); ++i) {
+			s.add(packets[i], i);
+		}
+		EXPECT_GT(AudioOutputSpeech::usedPacketSlots(), playing);
+		for (int i = 0; i < 20; ++i) {
+			s.block();
+			EXPECT_GT(s.blockLevel(), 0.05) << "block " << i;
+		}
+	}
+	EXPECT_EQ(AudioOutputSpeech::usedPacketSlots(), before);
 }
 
 TEST(SpeechStream, LongestOpusPacketDecodes) {
@@ -188,6 +241,42 @@ TEST(SpeechStream, ResamplesToTheDeviceRate) {
 		level = s.blockLevel(441);
 	}
 	EXPECT_NEAR(level, 0.3 / std::sqrt(2.0), 0.06);
+}
+
+TEST(SpeechStream, RatesWithoutWholeSamplesPer10MsPlayWithoutInsertedZeros) {
+	// 10 ms at 22050 Hz is 220.5 samples, at 11025 Hz 110.25: the stream must hand on what the
+	// resampler yields, not round every frame up with a zero sample.
+	for (const unsigned int rate : {44100u, 22050u, 11025u}) {
+		SCOPED_TRACE(rate);
+		Stream s(rate);
+		const std::vector< QByteArray > packets = encodeTone(300.0, 0.3, 480, 260);
+		std::vector< float > left;
+		const unsigned int block = rate / 100;
+		for (std::size_t i = 0; i < packets.size(); ++i) {
+			s.add(packets[i], i);
+			if (i < 5) {
+				continue;
+			}
+			s.block(block);
+			for (unsigned int k = 0; k < block; ++k) {
+				left.push_back(s.speech->samples[k * 2]);
+			}
+		}
+		// Two seconds in steady play, away from the fade-in: a 300 Hz sine never has two samples
+		// in a row that are exactly zero, nor steps larger than its slope allows.
+		const std::size_t first = rate / 5;
+		const std::size_t count = 2 * rate;
+		ASSERT_GT(left.size(), first + count);
+		const double maxStep = 0.3 * 2.0 * M_PI * 300.0 / rate * 1.3 + 0.01;
+		int zeros = 0;
+		int jumps = 0;
+		for (std::size_t i = first; i < first + count; ++i) {
+			zeros += left[i] == 0.0f ? 1 : 0;
+			jumps += std::fabs(left[i] - left[i - 1]) > maxStep ? 1 : 0;
+		}
+		EXPECT_EQ(zeros, 0);
+		EXPECT_EQ(jumps, 0);
+	}
 }
 
 TEST(SpeechStream, DestroyingTheStreamFreesQueuedSlotsAndMakesTheUserPassive) {

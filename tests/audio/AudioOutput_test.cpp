@@ -453,6 +453,69 @@ TEST_F(OutputMixer, TheRecorderGetsEverySpeakerAndTheOwnVoiceIsRecordedButNotPla
 	std::atomic_store(&state->serverHandler->recorder, std::shared_ptr< VoiceRecorder >());
 }
 
+TEST_F(OutputMixer, TheOwnVoiceStreamKeepsItsUserWhenTheRecorderGoesOnAnotherThread) {
+	auto output = std::make_shared< MixerHarness >();
+	output->open({0x1, 0x2});
+	state->audioOutput = output;
+	auto recorder = std::make_shared< VoiceRecorder >(VoiceRecorder::Config());
+	RecordUser *user = recorder->getRecordUser();
+	std::vector< std::string > events;
+	QObject::connect(user, &ClientUser::talkingStateChanged, [&events, user] {
+		events.push_back(user->talkState.load() == Settings::TalkState::Passive ? "passive" : "talking");
+	});
+	QObject::connect(user, &QObject::destroyed, [&events] { events.push_back("user deleted"); });
+
+	const std::vector< QByteArray > packets = encodeTone(440.0, 0.2, 480, 5);
+	for (std::size_t i = 0; i < packets.size(); ++i) {
+		output->addSpeechPacket(user, voicePacket(packets[i], i));
+	}
+	output->mixFloat(480);
+	ASSERT_EQ(output->bufferCount(), 1);
+	// The capture or playback thread may hold the last reference to the recorder.
+	std::thread([dropped = std::move(recorder)]() mutable { dropped.reset(); }).join();
+	EXPECT_EQ(events, (std::vector< std::string >{"talking"}));
+
+	// The stream is deleted on the GUI thread; it makes its user passive before the user goes.
+	QCoreApplication::processEvents();
+	EXPECT_EQ(output->bufferCount(), 0);
+	EXPECT_EQ(events, (std::vector< std::string >{"talking", "passive", "user deleted"}));
+	state->audioOutput.reset();
+}
+
+TEST_F(OutputMixer, LoopbackPacketsHeldWhenLocalModeEndsAreNotReplayedLater) {
+	auto output = std::make_shared< MixerHarness >();
+	output->open({0x1, 0x2});
+	state->audioOutput = output;
+	state->settings.loopMode = Settings::LoopMode::Local;
+	state->settings.loopPacketLoss = 0.0f;
+	state->settings.loopMaxDelay = 2000.0f;
+	const std::vector< QByteArray > packets = encodeTone(440.0, 0.2, 480, 30);
+	for (std::size_t i = 0; i < packets.size(); ++i) {
+		LoopUser::instance().addFrame(voicePacket(packets[i], i));
+		output->mixFloat(480);
+	}
+	// Delays of up to 2 s: most of them are still held when local loop mode is switched off.
+	ASSERT_GT(LoopUser::instance().storedPackets(), 10);
+	state->settings.loopMode = Settings::LoopMode::None;
+	for (int i = 0; i < 30; ++i) {
+		output->mixFloat(480);
+		QCoreApplication::processEvents();
+	}
+	EXPECT_EQ(LoopUser::instance().storedPackets(), 0);
+
+	// The next local session starts silent: nothing of the old one is due any more.
+	QThread::msleep(2100);
+	state->settings.loopMode = Settings::LoopMode::Local;
+	double level = 0.0;
+	for (int i = 0; i < 30; ++i) {
+		level += rms(output->mixFloat(480));
+	}
+	EXPECT_EQ(level, 0.0);
+	state->settings.loopMode = Settings::LoopMode::None;
+	state->audioOutput.reset();
+	output->removeUserBuffer(&LoopUser::instance());
+}
+
 TEST_F(OutputMixer, InLocalLoopModeTheOwnVoiceIsFetchedAndPlayedBack) {
 	auto output = std::make_shared< MixerHarness >();
 	output->open({0x1, 0x2});

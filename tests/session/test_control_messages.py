@@ -1,5 +1,6 @@
 """The server's control messages about users, channels, chat and refusals, as the program logs them."""
 
+import re
 import time
 import xml.etree.ElementTree as ET
 
@@ -106,4 +107,26 @@ def test_hostile_channel_states_change_nothing_and_cost_no_freeze(home, start_se
     finally:
         rpc.close()
     assert href == f"palvor://alice@127.0.0.1:{server.port}/Lobby/Quiet%20corner?version=1.2.0"
+    client.quit()
+
+
+def test_a_flood_of_refusals_for_unknown_sessions_costs_a_line_a_second(home, start_server, start_client):
+    server = start_server()
+    client = start_client(link(server), boxes="yes")
+    client.wait_for_log("Welcome message:")
+    refusal = {"type": "PermissionDenied", "fields": {"type": "Permission", "session": 999, "channel_id": 0}}
+    started = time.monotonic()
+    server.send([refusal] * 10000 + [{"action": "sleep", "seconds": 1.2}, refusal,
+                                     {"type": "TextMessage", "fields": {"channel_id": [0], "message": "after"}}])
+    client.wait_for_log("after", timeout=60)
+    elapsed = time.monotonic() - started
+    warning = "MainWindow: Message for nonexistent victim 999."
+    lines = [line for line in home.console_lines() if warning in line]
+    assert 2 <= len(lines) <= elapsed + 2, lines
+    # Every refusal is accounted for: each line stands for itself and for those it says were left out.
+    counted = 0
+    for line in lines:
+        match = re.search(r"\((\d+) more like it left out\)", line)
+        counted += 1 + (int(match.group(1)) if match else 0)
+    assert counted == 10001, lines
     client.quit()

@@ -6,7 +6,10 @@ import os
 import subprocess
 import time
 
+import pytest
+
 from conftest import link
+from speech_audio import played_left_channel, tone_power
 
 SPEAKER_SESSION = 1  # Bora, the first user the scripted server has
 
@@ -18,23 +21,16 @@ def tone_packets(frequency, level, packet_ms, count):
     return output.split()
 
 
-def voice_script(packets, packet_ms, context=0, session=SPEAKER_SESSION):
+def voice_script(packets, packet_ms, context=0, session=SPEAKER_SESSION, volume_adjustment=0.0):
     """Script entries that send the packets in real time through the control connection."""
     entries = []
     frames_per_packet = packet_ms // 10
     for index, payload in enumerate(packets):
         entries.append({"voice": {"session": session, "context": context, "frame_number": index * frames_per_packet,
-                                  "payload_hex": payload, "terminator": index == len(packets) - 1, "via": "tcp"}})
+                                  "payload_hex": payload, "terminator": index == len(packets) - 1, "via": "tcp",
+                                  "volume_adjustment": volume_adjustment}})
         entries.append({"action": "sleep", "seconds": packet_ms / 1000.0})
     return entries
-
-
-def played_samples(path):
-    """The left channel of the float stereo WAV the virtual playback device writes."""
-    data = path.read_bytes()[44:]
-    samples = array.array("f")
-    samples.frombytes(data[: len(data) // 8 * 8])
-    return samples[0::2]
 
 
 def wait_for_sound(path, timeout=20.0, threshold=0.05, seconds=1.5):
@@ -42,7 +38,7 @@ def wait_for_sound(path, timeout=20.0, threshold=0.05, seconds=1.5):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         if path.exists() and path.stat().st_size > 44:
-            left = played_samples(path)
+            left = played_left_channel(path)
             loud = [i for i, v in enumerate(left) if abs(v) > threshold]
             if loud and loud[-1] - loud[0] >= seconds * 48000:
                 return left[loud[0]: loud[-1]]
@@ -53,15 +49,7 @@ def wait_for_sound(path, timeout=20.0, threshold=0.05, seconds=1.5):
 def dominant_frequency(samples, rate=48000, low=200, high=800, step=5):
     """The strongest frequency between low and high (Goertzel power); a dropout does not move it."""
     samples = samples[:rate // 2]
-
-    def power(frequency):
-        coefficient = 2.0 * math.cos(2.0 * math.pi * frequency / rate)
-        previous, before = 0.0, 0.0
-        for value in samples:
-            previous, before = value + coefficient * previous - before, previous
-        return previous * previous + before * before - coefficient * previous * before
-
-    return max(range(low, high + 1, step), key=power)
+    return max(range(low, high + 1, step), key=lambda frequency: tone_power(samples, frequency, rate))
 
 
 def rms(samples):
@@ -75,9 +63,10 @@ def sounding_rms(samples, window=480):
     return sum(loud) / len(loud) if loud else 0.0
 
 
-def start_listening_client(home, start_server, start_client, packets, packet_ms, context=0, **settings):
-    server = start_server(after_sync=[{"action": "sleep", "seconds": 1.0}] + voice_script(packets, packet_ms, context),
-                          **settings)
+def start_listening_client(home, start_server, start_client, packets, packet_ms, context=0, volume_adjustment=0.0,
+                           **settings):
+    script = voice_script(packets, packet_ms, context, volume_adjustment=volume_adjustment)
+    server = start_server(after_sync=[{"action": "sleep", "seconds": 1.0}] + script, **settings)
     played = home.root / "played.wav"
     client = start_client(link(server), boxes="yes", DRENOT_AUDIO_DEVICES="virtual",
                           DRENOT_AUDIO_PLAYBACK_FILE=str(played))
@@ -94,6 +83,22 @@ def test_a_speakers_tone_is_heard_at_its_frequency_and_level(home, start_server,
     assert 430 <= dominant_frequency(middle) <= 450
     # A sine of amplitude 0.3 has an RMS of 0.21; the mixer plays it at unity gain.
     assert 0.14 <= sounding_rms(middle) <= 0.28
+    assert client.quit() == 0
+
+
+@pytest.mark.parametrize("level, volume, low, high", [(0.005, 1e6, 0.08, 0.16), (0.3, -1e30, 0.14, 0.28)],
+                         ids=["huge-factor", "negative-factor"])
+def test_a_servers_volume_factor_is_bounded_to_the_clients_own_range(home, start_server, start_client, level, volume,
+                                                                     low, high):
+    # The client's own controls reach +30 dB (a factor of 32); a negative factor means none. Taken
+    # as they came, both would play every sample at full scale.
+    packets = tone_packets(440, level, 20, 150)
+    client, played = start_listening_client(home, start_server, start_client, packets, 20, volume_adjustment=volume)
+    sound = wait_for_sound(played)
+    assert sound, "no sound reached the playback file"
+    middle = sound[len(sound) // 4: 3 * len(sound) // 4]
+    assert low <= sounding_rms(middle) <= high
+    assert max(abs(v) for v in middle) < 0.5
     assert client.quit() == 0
 
 

@@ -408,6 +408,9 @@ public:
 	/// Placeholder as above. Not a slot: a slot of this name would be matched by name against an
 	/// object that does not exist; it is connected explicitly.
 	void on_channelStateChanged(Channel *channel, bool added);
+	/// The capture side played the mute cue: asks once whether it shall stay enabled. Connected
+	/// explicitly to `AudioInput::doMuteCue` (not a slot, for the reason above).
+	void on_muteCuePopup_triggered();
 
 protected:
 	void customEvent(QEvent *event) override;

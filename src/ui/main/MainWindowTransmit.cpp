@@ -1,9 +1,11 @@
-// The transmit mode switch, push-to-mute and the push-to-talk window of the main window.
+// The transmit mode switch, push-to-mute, the mute-cue question and the push-to-talk window of the
+// main window.
 #include "ui/main/MainWindow.h"
 
 #include "ui/widgets/PVComboBox.h"
 
 #include "model/UserModel.h"
+#include "platform/MessageBox.h"
 #include "settings/GlobalState.h"
 #include "ui/log/Log.h"
 #include "ui/main/PTTButtonWidget.h"
@@ -102,5 +104,26 @@ void MainWindow::applyPttWindowSettings() {
 	} else if (pttButtonWindow) {
 		pttButtonWindow->deleteLater();
 		pttButtonWindow = nullptr;
+	}
+}
+
+void MainWindow::on_muteCuePopup_triggered() {
+	Settings &settings = g_globalState->settings;
+	if (settings.mute_cue_popup_shown || g_globalState->inConfigDialog) {
+		return;
+	}
+	settings.mute_cue_popup_shown = true;
+
+	MessageBoxSpec box;
+	box.icon = QMessageBox::Warning;
+	box.title = QStringLiteral("Drenot");
+	box.text = tr("That sound was the mute cue. It activates when you speak while muted. Would you like to keep it "
+	              "enabled?");
+	box.buttons = QMessageBox::Yes | QMessageBox::No;
+	box.defaultButton = QMessageBox::Yes;
+	box.escapeButton = QMessageBox::Yes;
+	box.parent = this;
+	if (MessageBox::show(box) == QMessageBox::No) {
+		settings.play_mute_cue = false;
 	}
 }

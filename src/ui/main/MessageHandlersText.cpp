@@ -2,6 +2,7 @@
 
 #include "ui/main/MainWindow.h"
 
+#include "core/RateLimitedWarning.h"
 #include "model/ChanACL.h"
 #include "model/Channel.h"
 #include "model/ClientUser.h"
@@ -60,14 +61,17 @@ void MainWindow::msgPermissionDenied(const PalvorProto::PermissionDenied &msg) {
 	case PalvorProto::PermissionDenied::Permission:
 	case PalvorProto::PermissionDenied::MissingCertificate: {
 		ClientUser *victim = ClientUser::get(msg.session());
+		// The server decides how often these come: each kind is logged about once a second.
 		if (!victim) {
-			qWarning("MainWindow: Message for nonexistent victim %d.", static_cast< int >(msg.session()));
+			static RateLimitedWarning unknownVictim;
+			unknownVictim.warn("MainWindow: Message for nonexistent victim %d.", static_cast< int >(msg.session()));
 			return;
 		}
 		ClientUser *self = ClientUser::getLocal(g_globalState->sessionId);
 		if (!self) {
-			qWarning("MainWindow: Received message outside of session (sid %d).",
-			         static_cast< int >(g_globalState->sessionId));
+			static RateLimitedWarning outsideSession;
+			outsideSession.warn("MainWindow: Received message outside of session (sid %d).",
+			                    static_cast< int >(g_globalState->sessionId));
 			return;
 		}
 		if (msg.type() == PalvorProto::PermissionDenied::MissingCertificate) {

@@ -15,7 +15,6 @@
 #include "storage/Database.h"
 #include "ui/log/Log.h"
 #include "ui/main/UserLocalMemory.h"
-#include "ui/widgets/VolumeSliderWidgetAction.h"
 
 #include <QtCore/QCryptographicHash>
 
@@ -48,9 +47,7 @@ std::optional< float > listenerFactorFromServer(float factor) {
 	if (!std::isfinite(factor) || factor < 0.0f) {
 		return std::nullopt;
 	}
-	static const float lowest = std::exp2(VolumeSliderWidgetAction::minimumDecibels / 6.0f);
-	static const float highest = std::exp2(VolumeSliderWidgetAction::maximumDecibels / 6.0f);
-	return std::clamp(factor, lowest, highest);
+	return VolumeAdjustment::clampedToControls(factor);
 }
 
 QString source(ClientUser *user) {

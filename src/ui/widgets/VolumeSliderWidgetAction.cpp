@@ -1,5 +1,6 @@
 #include "ui/widgets/VolumeSliderWidgetAction.h"
 
+#include "net/VolumeAdjustment.h"
 #include "ui/widgets/EventObservers.h"
 #include "ui/widgets/FocusFilters.h"
 
@@ -17,7 +18,7 @@ VolumeSliderWidgetAction::VolumeSliderWidgetAction(QWidget *parent)
 	volumeSlider = new QSlider(Qt::Horizontal, parent);
 	label = new QLabel(tr("0 db"), parent);
 
-	volumeSlider->setRange(minimumDecibels, maximumDecibels);
+	volumeSlider->setRange(VolumeAdjustment::kMinimumDecibels, VolumeAdjustment::kMaximumDecibels);
 	volumeSlider->setAccessibleName(tr("Local volume adjustment"));
 	label->setStyleSheet(QStringLiteral("QLabel { margin-left: 0px; padding: 0px; }"));
 	volumeSlider->setStyleSheet(QStringLiteral("QSlider { margin-right: 0px; }"));

@@ -17,10 +17,6 @@ class VolumeSliderWidgetAction : public QWidgetAction {
 	Q_DISABLE_COPY(VolumeSliderWidgetAction)
 
 public:
-	/// The slider's range.
-	static constexpr int minimumDecibels = -30;
-	static constexpr int maximumDecibels = 30;
-
 	explicit VolumeSliderWidgetAction(QWidget *parent = nullptr);
 	~VolumeSliderWidgetAction() override;
 
