@@ -76,3 +76,26 @@ def test_an_unreadable_file_is_kept_and_its_identity_survives(home, start, spoil
     assert list(home.settings_dir.glob("palvor_settings.json.rejected-*")) == copies
     assert copies[0].read_bytes() == original
     assert stored_identity(home) == certificate_der(identity)
+
+
+@pytest.mark.parametrize("backup", [False, True], ids=["no backup", "backup in the documents folder"])
+def test_an_identity_that_cannot_be_read_is_not_replaced_in_silence(home, start, backup):
+    home.settings_path.write_text(json.dumps({
+        "settings_version": 1, "ui": {"language": "en"}, "misc": {"audio_wizard_has_been_shown": True},
+        "certificate": base64.b64encode(b"not a certificate").decode()}))
+    saved = make_identity()
+    backup_file = home.home / "Documents" / "PalvorAutomaticCertificateBackup.p12"
+    if backup:
+        backup_file.parent.mkdir()
+        backup_file.write_bytes(saved)
+
+    start(DRENOT_TEST_LOG_MIRROR="1").quit()
+    lines = home.console_lines()
+    if backup:
+        assert f"Log: The certificate in the settings could not be read. The certificate saved in {backup_file} " \
+               "is used instead." in lines
+        assert stored_identity(home) == certificate_der(saved)
+    else:
+        assert "Startup: new identity generated" in lines
+        assert "Log: The certificate in the settings could not be read, and no backup of it was found. A new " \
+               "certificate was created." in lines
