@@ -317,8 +317,10 @@ Database::Database(const QString &connectionName) : m_db(addUniqueConnection(con
 }
 
 Database::~Database() {
-	execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
-	execute(QStringLiteral("VACUUM"));
+	if (m_db.isOpen()) {
+		execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
+		execute(QStringLiteral("VACUUM"));
+	}
 
 	const QString name = m_db.connectionName();
 	m_db.close();
