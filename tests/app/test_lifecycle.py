@@ -274,3 +274,31 @@ def test_termination_request_that_cannot_be_answered_ends_the_process(home, sign
         if process.poll() is None:
             process.kill()
             process.wait()
+
+
+def test_a_termination_request_during_the_settings_question_ends_without_saving(home):
+    # A file written by a run that did not end normally, with a backup: the load asks which to use.
+    home.write_settings({"settings_version": 1, "ui": {"language": "en"}, "audio": {"mute": True}})
+    (home.settings_dir / "palvor_settings.json.back").write_text('{"settings_version": 1}')
+    before = home.settings_path.read_bytes()
+    process = subprocess.Popen([BINARY], env=home.env(DRENOT_TEST_MESSAGEBOX=None), stdin=subprocess.DEVNULL,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    try:
+        deadline = time.monotonic() + 20
+        while not any(line.startswith("Loading settings from") for line in home.console_lines()):
+            assert time.monotonic() < deadline and process.poll() is None
+            time.sleep(0.05)
+        # The question is on screen.
+        time.sleep(1.0)
+        began = time.monotonic()
+        process.send_signal(signal.SIGTERM)
+        assert process.wait(timeout=15) == 0
+        assert time.monotonic() - began < 5.0
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+    lines = home.console_lines()
+    assert "Startup: ended on request before the windows" in lines
+    assert "Startup: main window shown" not in lines
+    assert home.settings_path.read_bytes() == before
