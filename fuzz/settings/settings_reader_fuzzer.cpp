@@ -1,5 +1,6 @@
-// Reads arbitrary bytes as the settings load does (size and nesting limits, then the parser) and
-// applies the document to a default record. The reader may raise only its limit error, the JSON
+// Reads arbitrary bytes as the settings load does (size and nesting limits, numbers too large to
+// represent, then the parser), searches them for an identity as the load does for a file it cannot
+// read, and applies the document to a default record. The reader may raise only its limit error, the JSON
 // library's exceptions and the enumeration reader's error; anything else, and any crash, is a
 // fault. Deeply nested seeds and a maximum input length above 200 KB (see CMakeLists.txt) keep the
 // nesting limit under test.
@@ -31,10 +32,12 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
+	const QByteArray text = QByteArray::fromRawData(reinterpret_cast< const char * >(data), static_cast< int >(size));
+	// The search for the identity of a file that cannot be read takes any text.
+	(void)SettingsFileReader::identityTextIn(text);
 	nlohmann::json document;
 	try {
-		document = SettingsFileReader::parse(
-		    QByteArray::fromRawData(reinterpret_cast< const char * >(data), static_cast< int >(size)));
+		document = SettingsFileReader::parse(text);
 	} catch (const SettingsFileReader::LimitExceeded &) {
 		return 0;
 	} catch (const nlohmann::json::exception &) {

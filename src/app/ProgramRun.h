@@ -46,8 +46,12 @@ private:
 	std::optional< int > installPluginsFromCommandLine();
 	void createServices();
 	void createWindows();
+	/// Whether the run is to end: a termination request, or the main window closed for good.
+	bool endRequested() const;
 	void startClient();
-	void ensureIdentity();
+	void startAudio();
+	/// Makes sure an identity exists; false when the run is to end before one was settled.
+	bool ensureIdentity();
 	void warnAboutCertificateExpiry();
 	void openFirstConnection();
 	int runEventLoop();

@@ -95,6 +95,11 @@ int ProgramRun::exec() {
 		return *code;
 	}
 	loadSettings();
+	if (endRequested()) {
+		// Asked to end while a settings prompt was open: nothing of the run needs saving yet.
+		qDebug("Startup: ended on request before the windows");
+		return 0;
+	}
 	if (const auto code = chooseLocale()) {
 		return *code;
 	}
@@ -323,7 +328,42 @@ void ProgramRun::createWindows() {
 	Log::log(Log::Information, QCoreApplication::translate("MainWindow", "Welcome to Palvor."));
 }
 
+bool ProgramRun::endRequested() const {
+	return g_globalState->quit;
+}
+
 void ProgramRun::startClient() {
+	// Each step may run a modal dialog, during which the user may close the window for good or a
+	// termination signal may arrive; the steps after it then do not run, so that an ending run
+	// makes no identity and opens no connection.
+	if (endRequested()) {
+		return;
+	}
+	startAudio();
+
+	Settings &settings = g_globalState->settings;
+	if (!settings.audio_wizard_has_been_shown && !Drenot::hasFixedServer()) {
+		qDebug("Startup: audio wizard");
+		AudioWizard *wizard = new AudioWizard(g_globalState->mainWindow);
+		runModalDialog(*wizard);
+		settings.audio_wizard_has_been_shown = true;
+		delete wizard;
+	}
+	if (endRequested() || !ensureIdentity()) {
+		return;
+	}
+	warnAboutCertificateExpiry();
+
+	if (settings.check_for_updates) {
+		new VersionCheck(true, g_globalState->mainWindow);
+	}
+	if (settings.check_for_plugin_updates) {
+		QThreadPool::globalInstance()->start([]() { PluginUpdater().checkForUpdates(); });
+	}
+	openFirstConnection();
+}
+
+void ProgramRun::startAudio() {
 	AudioEngineHooks hooks;
 	hooks.context = g_globalState->mainWindow;
 	hooks.resetAudio = [] {
@@ -340,56 +380,52 @@ void ProgramRun::startClient() {
 	Audio::start(QString(), QString());
 	qDebug("Startup: audio started");
 	QGuiApplication::setQuitOnLastWindowClosed(false);
-
-	Settings &settings = g_globalState->settings;
-	if (!settings.audio_wizard_has_been_shown && !Drenot::hasFixedServer()) {
-		qDebug("Startup: audio wizard");
-		AudioWizard *wizard = new AudioWizard(g_globalState->mainWindow);
-		runModalDialog(*wizard);
-		settings.audio_wizard_has_been_shown = true;
-		delete wizard;
-	}
-
-	ensureIdentity();
-	warnAboutCertificateExpiry();
-
-	if (settings.check_for_updates) {
-		new VersionCheck(true, g_globalState->mainWindow);
-	}
-	if (settings.check_for_plugin_updates) {
-		QThreadPool::globalInstance()->start([]() { PluginUpdater().checkForUpdates(); });
-	}
-	openFirstConnection();
 }
 
-void ProgramRun::ensureIdentity() {
+bool ProgramRun::ensureIdentity() {
 	Settings &settings = g_globalState->settings;
 	const QString folder = m_options.certificateDirectory;
 	if (Drenot::hasFixedServer()) {
 		Drenot::ensureClientCertificate(folder);
 	}
 	if (Identity::validate(settings.certificate)) {
-		return;
+		return true;
 	}
 
 	const Settings::KeyPair backup = readIdentityBackup(folder);
 	if (Identity::validate(backup)) {
 		settings.certificate = backup;
 		qDebug("Startup: identity restored from the backup");
-		return;
+		if (settings.identityUnreadable) {
+			Log::log(Log::Warning,
+			         QCoreApplication::translate("MainWindow", "The certificate in the settings could not be read. "
+			                                                   "The certificate saved in %1 is used instead.")
+			             .arg(identityBackupPath(folder).toHtmlEscaped()));
+		}
+		return true;
 	}
 
 	qDebug("Startup: certificate wizard");
 	CertWizard *wizard = new CertWizard(g_globalState->mainWindow);
 	runModalDialog(*wizard);
 	delete wizard;
+	if (endRequested()) {
+		return false;
+	}
 	if (Identity::validate(settings.certificate)) {
-		return;
+		return true;
 	}
 
 	settings.certificate = Identity::generate();
 	Drenot::writeIdentityBackup(identityBackupPath(folder), Identity::exportPkcs12(settings.certificate));
 	qDebug("Startup: new identity generated");
+	if (settings.identityUnreadable) {
+		// The user may be registered on servers with the certificate that was lost.
+		Log::log(Log::Warning,
+		         QCoreApplication::translate("MainWindow", "The certificate in the settings could not be read, and no "
+		                                                   "backup of it was found. A new certificate was created."));
+	}
+	return true;
 }
 
 void ProgramRun::warnAboutCertificateExpiry() {

@@ -3,7 +3,12 @@
 #include "settings/GlobalState.h"
 #include "ui/main/MainWindow.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
+#include <QtCore/QPointer>
 #include <QtCore/QSocketNotifier>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 
 #include <atomic>
 #include <csignal>
@@ -25,7 +30,7 @@ void writeText(const char *text, size_t length) {
 }
 
 void endAfterUnansweredRequest(int) {
-	static const char text[] = "Termination request not answered within 5 seconds; ending now\n";
+	static const char text[] = "Termination request not carried out within 5 seconds; ending now\n";
 	writeText(text, sizeof(text) - 1);
 	::_exit(1);
 }
@@ -36,7 +41,7 @@ void onTerminationSignal(int) {
 		writeText(text, sizeof(text) - 1);
 		::_exit(1);
 	}
-	// Cancelled when the GUI thread answers.
+	// Armed until the process ends: an orderly end that hangs is ended too.
 	::alarm(TerminationSignals::kAnswerSeconds);
 	const char byte = 1;
 	const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
@@ -78,30 +83,60 @@ TerminationSignals::~TerminationSignals() {
 	}
 	setHandler(SIGTERM, SIG_DFL);
 	setHandler(SIGINT, SIG_DFL);
-	::alarm(0);
-	setHandler(SIGALRM, SIG_DFL);
+	// After a request the deadline stays armed for what is left of the process.
+	if (g_requests.load() == 0) {
+		::alarm(0);
+		setHandler(SIGALRM, SIG_DFL);
+	}
 	m_notifier.reset();
 	::close(g_signalPipe[0]);
 	::close(g_signalPipe[1]);
 	g_signalPipe[0] = g_signalPipe[1] = -1;
 }
 
+bool TerminationSignals::eventFilter(QObject *watched, QEvent *event) {
+	if (event->type() == QEvent::Show) {
+		if (QDialog *dialog = qobject_cast< QDialog * >(watched); dialog && dialog->isWindow()) {
+			// Queued: the dialog's own event loop, about to start, carries it out.
+			QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+		}
+	}
+	return QObject::eventFilter(watched, event);
+}
+
+void TerminationSignals::cancelOpenDialogs() {
+	QList< QPointer< QDialog > > dialogs;
+	for (QWidget *widget : QApplication::topLevelWidgets()) {
+		if (QDialog *dialog = qobject_cast< QDialog * >(widget); dialog && dialog->isVisible()) {
+			dialogs.append(dialog);
+		}
+	}
+	// Rejecting one dialog may close or delete another.
+	for (const QPointer< QDialog > &dialog : dialogs) {
+		if (dialog && dialog->isVisible()) {
+			dialog->reject();
+		}
+	}
+}
+
 void TerminationSignals::onSignal() {
 	char byte;
 	while (::read(g_signalPipe[0], &byte, 1) == 1) {
 	}
-	if (!g_globalState) {
+	if (m_requested || !g_globalState) {
 		return;
 	}
+	m_requested = true;
+	qWarning("Termination requested. Closing without asking");
+	// No further start-up step runs, the event loop is skipped and no new connection is opened.
+	g_globalState->quit = true;
+	if (qobject_cast< QApplication * >(QCoreApplication::instance())) {
+		QCoreApplication::instance()->installEventFilter(this);
+		cancelOpenDialogs();
+	}
 	if (MainWindow *window = g_globalState->mainWindow) {
-		// Answered: the window closes and the normal shutdown follows.
-		::alarm(0);
-		qWarning("Termination requested. Closing without asking");
 		window->suppressQuitQuestion = true;
 		window->close();
-	} else {
-		// Start-up skips the event loop; should it not get there in time, the deadline ends it.
-		g_globalState->quit = true;
 	}
 }
 

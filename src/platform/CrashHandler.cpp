@@ -9,6 +9,7 @@
 
 #include <execinfo.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -94,11 +95,29 @@ private:
 	bool m_ok = true;
 };
 
+/// The thread that is writing the dump; 0 while none is.
+std::atomic< long > g_crashingThread{0};
+
+/// How long a thread that faults while another one writes the dump waits for the process to end.
+constexpr int kWaitForDumpSeconds = 10;
+
 void fatalSignalHandler(int signal, siginfo_t *info, void *context) {
-	const TopLevelExceptionFilter filter = g_filter.load();
-	if (filter) {
-		const ExceptionPointers exception{signal, info ? info->si_code : 0, info ? info->si_addr : nullptr, context};
-		filter(&exception);
+	const long self = static_cast< long >(::syscall(SYS_gettid));
+	long writer = 0;
+	if (!g_crashingThread.compare_exchange_strong(writer, self) && writer != self) {
+		// A fault of freed memory often meets several threads at once. The first one writes the
+		// dump and then ends the process; ending it here would cut that dump short.
+		const timespec second{1, 0};
+		for (int waited = 0; waited < kWaitForDumpSeconds; ++waited) {
+			::nanosleep(&second, nullptr);
+		}
+	} else if (writer == 0) {
+		const TopLevelExceptionFilter filter = g_filter.load();
+		if (filter) {
+			const ExceptionPointers exception{signal, info ? info->si_code : 0, info ? info->si_addr : nullptr,
+			                                  context};
+			filter(&exception);
+		}
 	}
 	// Continue the search: the default action of the signal ends the process as it would have without
 	// the filter. The signal stays blocked until the handler returns, then the pending one is delivered.
@@ -142,7 +161,8 @@ TopLevelExceptionFilter SetUnhandledExceptionFilter(TopLevelExceptionFilter filt
 		struct sigaction action {};
 		if (filter) {
 			action.sa_sigaction = fatalSignalHandler;
-			action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
+			// The handler stays installed for every thread until it ends the process itself.
+			action.sa_flags = SA_SIGINFO | SA_ONSTACK;
 		} else {
 			action.sa_handler = SIG_DFL;
 		}

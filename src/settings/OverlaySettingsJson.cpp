@@ -2,6 +2,7 @@
 
 #include "settings/OverlaySettings.h"
 
+#include "settings/SettingsEntryRead.h"
 #include "settings/SettingsKey.h"
 #include "settings/SettingsValue.h"
 
@@ -112,7 +113,16 @@ json OverlaySettings::toJson() const {
 }
 
 void OverlaySettings::fromJson(const json &object) {
+	const OverlaySettings defaults;
 	for (const OverlayKey &entry : overlayKeys()) {
-		std::visit([&](auto member) { loadEntry(object, entry.key, this->*member, this->*member); }, entry.member);
+		std::visit(
+		    [&](auto member) {
+			    const json value = entry.key.selectFrom(object);
+			    readOrReset(
+			        "overlay/" + entry.key.name(), &value,
+			        [&] { loadEntry(object, entry.key, this->*member, this->*member); },
+			        [&] { this->*member = defaults.*member; });
+		    },
+		    entry.member);
 	}
 }

@@ -14,6 +14,7 @@
 #include <QtCore/QMap>
 #include <QtCore/QPoint>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariant>
 #include <QtCore/QtGlobal>
 #include <QtNetwork/QSslCertificate>
@@ -297,6 +298,11 @@ struct Settings {
 	QString settingsLocation;
 	/// A save of this run has already turned the old file into the backup.
 	bool backupCreatedThisRun;
+	/// Where this run kept settings files it could not read at all (beside them, never overwritten).
+	QStringList rejectedSettingsFiles;
+	/// A settings file held an identity that could not be read; whatever takes its place must
+	/// say so.
+	bool identityUnreadable;
 	/// The previous run ended through the normal exit path.
 	bool palvor_has_quit_normally;
 

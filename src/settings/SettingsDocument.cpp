@@ -3,6 +3,7 @@
 #include "settings/Settings.h"
 
 #include "platform/CredentialStore.h"
+#include "settings/SettingsEntryRead.h"
 #include "settings/SettingsKey.h"
 #include "settings/SettingsStructuredEntries.h"
 #include "settings/SettingsValue.h"
@@ -306,6 +307,10 @@ const json *findAtTop(const json &document, const SettingsKey &key) {
 	return nullptr;
 }
 
+std::string entryName(const char *group, const SettingsKey &key) {
+	return group ? std::string(group) + "/" + key.name() : key.name();
+}
+
 /// True when any detail of a proxy is set, whether or not a proxy is in use. Without one (and
 /// without a password) the store is not consulted, so users who never set up a proxy never meet a
 /// keychain prompt.
@@ -397,16 +402,26 @@ void Settings::toJson(json &document) const {
 }
 
 void Settings::fromJson(const json &document) {
-	// Raises type error 304 for a top level that is no object, 403 when the version is missing.
+	// Raises type error 304 for a top level that is no object, 403 when the version is missing: such
+	// a document is no settings file at all.
+	const json &versionValue = document.at(settingsVersionKey.name());
 	qint32 version = 0;
-	SettingsValue::decode(document.at(settingsVersionKey.name()), version);
+	readOrReset(
+	    settingsVersionKey.name(), &versionValue, [&] { SettingsValue::decode(versionValue, version); }, [] {});
 
 	const json copy = document;
+	const Settings defaults;
 
 	bool passwordInDocument = false;
 	for (const PlainKey &plain : plainKeys()) {
-		std::visit([&](auto member) { loadSetting(copy, plain.group, plain.key, this->*member, this->*member); },
-		           plain.member);
+		std::visit(
+		    [&](auto member) {
+			    readOrReset(
+			        entryName(plain.group, plain.key), findInGroup(copy, plain.group, plain.key),
+			        [&] { loadSetting(copy, plain.group, plain.key, this->*member, this->*member); },
+			        [&] { this->*member = defaults.*member; });
+		    },
+		    plain.member);
 		if (plain.readOnly) {
 			const json *value = findInGroup(copy, plain.group, plain.key);
 			passwordInDocument = value && !value->is_null();
@@ -414,21 +429,37 @@ void Settings::fromJson(const json &document) {
 	}
 
 	if (const json *value = findInGroup(copy, "shortcuts", shortcutsDefinedKey)) {
-		shortcuts = SettingsStructuredEntries::shortcutsFromJson(*value);
+		readOrReset(
+		    entryName("shortcuts", shortcutsDefinedKey), value,
+		    [&] { shortcuts = SettingsStructuredEntries::shortcutsFromJson(*value); },
+		    [&] { shortcuts = defaults.shortcuts; });
 	}
 	if (const json *value = findInGroup(copy, "messages", messageTraitsKey)) {
-		messageFlags = SettingsStructuredEntries::messageFlagsFromJson(*value);
+		readOrReset(
+		    entryName("messages", messageTraitsKey), value,
+		    [&] { messageFlags = SettingsStructuredEntries::messageFlagsFromJson(*value); },
+		    [&] { messageFlags = defaults.messageFlags; });
 	}
 	if (const json *value = findInGroup(copy, "messages", messageSoundsKey)) {
-		messageSounds = SettingsStructuredEntries::messageSoundsFromJson(*value);
+		readOrReset(
+		    entryName("messages", messageSoundsKey), value,
+		    [&] { messageSounds = SettingsStructuredEntries::messageSoundsFromJson(*value); },
+		    [&] { messageSounds = defaults.messageSounds; });
 	}
 	if (const json *value = findInGroup(copy, "lcd", lcdDevicesKey)) {
-		lcdDevices = SettingsStructuredEntries::lcdDevicesFromJson(*value);
+		readOrReset(
+		    entryName("lcd", lcdDevicesKey), value,
+		    [&] { lcdDevices = SettingsStructuredEntries::lcdDevicesFromJson(*value); },
+		    [&] { lcdDevices = defaults.lcdDevices; });
 	}
 	if (const json *value = findAtTop(copy, pluginsKey)) {
-		pluginSettings = SettingsStructuredEntries::pluginSettingsFromJson(*value);
+		readOrReset(
+		    pluginsKey.name(), value,
+		    [&] { pluginSettings = SettingsStructuredEntries::pluginSettingsFromJson(*value); },
+		    [&] { pluginSettings = defaults.pluginSettings; });
 	}
 	if (const json *value = findAtTop(copy, overlayKey)) {
+		// Its members are read one by one, each replaced by its default when it cannot be read.
 		OverlaySettings read;
 		if (value->is_object()) {
 			read.fromJson(*value);
@@ -436,10 +467,18 @@ void Settings::fromJson(const json &document) {
 		overlay = std::move(read);
 	}
 	if (const json *value = findAtTop(copy, certificateKey)) {
-		certificate = SettingsStructuredEntries::certificateFromJson(*value);
+		const bool taken = readOrReset(
+		    certificateKey.name(), value, [&] { certificate = SettingsStructuredEntries::certificateFromJson(*value); },
+		    [&] { certificate = KeyPair(); });
+		// An identity that was there but cannot be used is never replaced in silence.
+		const bool heldOne =
+		    !value->is_null() && (!value->is_string() || !value->get_ref< const std::string & >().empty());
+		identityUnreadable = heldOne && (!taken || certificate.certificates.isEmpty());
 	}
 	if (const json *value = findAtTop(copy, quitNormallyKey)) {
-		SettingsValue::decode(*value, palvor_has_quit_normally);
+		readOrReset(
+		    quitNormallyKey.name(), value, [&] { SettingsValue::decode(*value, palvor_has_quit_normally); },
+		    [&] { palvor_has_quit_normally = defaults.palvor_has_quit_normally; });
 	}
 
 	// A password from an older file moves into the credential store; the next document written

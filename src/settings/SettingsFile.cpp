@@ -7,9 +7,12 @@
 #include "settings/SettingsPrompts.h"
 
 #include "branding/Branding.h"
+#include "core/LogDispatch.h"
+#include "identity/Identity.h"
 #include "platform/NativeSettings.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDate>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -180,7 +183,105 @@ Settings defaultsKeepingRunTimeState(const Settings &current) {
 	fresh.requireRestartToApply = current.requireRestartToApply;
 	fresh.settingsLocation = current.settingsLocation;
 	fresh.backupCreatedThisRun = current.backupCreatedThisRun;
+	fresh.rejectedSettingsFiles = current.rejectedSettingsFiles;
 	return fresh;
+}
+
+enum class CopyResult { Copied, NameTaken, Failed };
+
+/// Copies the file at path to a new owner-only file named target; a file of that name is never
+/// replaced.
+CopyResult copyToNewFile(const QString &path, const QString &target, QString &error) {
+	QFile source(path);
+	if (!source.open(QIODevice::ReadOnly)) {
+		error = source.errorString();
+		return CopyResult::Failed;
+	}
+#ifdef Q_OS_UNIX
+	const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+	if (fd < 0) {
+		error = QString::fromLocal8Bit(std::strerror(errno));
+		return errno == EEXIST ? CopyResult::NameTaken : CopyResult::Failed;
+	}
+	QFile copy;
+	copy.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+#else
+	if (QFileInfo::exists(target)) {
+		return CopyResult::NameTaken;
+	}
+	QFile copy(target);
+	copy.open(QIODevice::WriteOnly);
+	copy.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+#endif
+	constexpr qint64 chunkSize = 1024 * 1024;
+	bool ok = copy.isOpen();
+	for (QByteArray chunk; ok && !(chunk = source.read(chunkSize)).isEmpty();) {
+		ok = copy.write(chunk) == chunk.size();
+	}
+	ok = ok && source.error() == QFile::NoError && copy.flush();
+#ifdef Q_OS_UNIX
+	ok = ok && ::fsync(copy.handle()) == 0;
+#endif
+	if (!ok) {
+		error = source.error() != QFile::NoError ? source.errorString() : copy.errorString();
+		copy.close();
+		QFile::remove(target);
+		return CopyResult::Failed;
+	}
+	copy.close();
+	return CopyResult::Copied;
+}
+
+/// Keeps a settings file that cannot be read at all under a new name beside it, so that no later
+/// save or backup of this or a later run can take it away: "<file>.rejected-<date>", with a
+/// number added when a file of that name exists already. The name of the copy; empty when there
+/// was nothing to keep or the copy failed (which is logged).
+QString keepRejectedCopy(const QString &path) {
+	const QFileInfo info(path);
+	if (!info.isFile() || info.size() == 0) {
+		return QString();
+	}
+	const QString base =
+	    info.absoluteFilePath() + QStringLiteral(".rejected-") + QDate::currentDate().toString(Qt::ISODate);
+	QString error;
+	for (int number = 1; number <= 1000; ++number) {
+		const QString candidate = number == 1 ? base : QStringLiteral("%1-%2").arg(base).arg(number);
+		switch (copyToNewFile(path, candidate, error)) {
+		case CopyResult::Copied:
+			return candidate;
+		case CopyResult::NameTaken:
+			continue;
+		case CopyResult::Failed:
+			break;
+		}
+		break;
+	}
+	qWarning("Settings: could not keep the unreadable settings file %s: %s", qUtf8Printable(path),
+	         qUtf8Printable(error));
+	return QString();
+}
+
+/// The identity a settings file that cannot be read still holds; none when it holds none that
+/// can be used.
+Settings::KeyPair salvageIdentity(const QString &path) {
+	const QByteArray text = SettingsFileReader::salvageIdentityText(path);
+	if (text.isEmpty()) {
+		return Settings::KeyPair();
+	}
+	const Settings::KeyPair identity = Identity::importPkcs12(QByteArray::fromBase64(text), QString());
+	return Identity::validate(identity) ? identity : Settings::KeyPair();
+}
+
+/// Tells the user, through the log once it exists, where an unreadable settings file was kept.
+void reportRejectedFile(const QString &path, const QString &copy, const QString &reason, bool identityKept) {
+	QString text =
+	    QCoreApplication::translate("Settings", "The settings file %1 could not be read (%2), so its settings were not "
+	                                            "used. The file is kept unchanged as %3.")
+	        .arg(path.toHtmlEscaped(), reason.toHtmlEscaped(), copy.toHtmlEscaped());
+	if (identityKept) {
+		text += QLatin1Char(' ') + QCoreApplication::translate("Settings", "Your certificate was taken over from it.");
+	}
+	LogDispatch::logOrDefer(LogDispatch::Warning, text);
 }
 
 } // namespace
@@ -274,6 +375,7 @@ void Settings::load(const QString &path) {
 	settingsLocation = isBackup ? path.left(path.size() - backupSuffix.size()) : path;
 
 	bool applied = false;
+	QString failure;
 	try {
 		// The size and nesting limits are checked before anything recursive runs on the document.
 		const nlohmann::json document = SettingsFileReader::readFile(path);
@@ -288,16 +390,25 @@ void Settings::load(const QString &path) {
 			palvor_has_quit_normally = false;
 			throw;
 		}
-		qWarning().nospace() << "Failed to load settings from " << path << " due to invalid format: " << error.what();
+		failure = QString::fromUtf8(error.what());
 	} catch (...) {
 		if (!isStartupLoad(this)) {
 			palvor_has_quit_normally = false;
 			throw;
 		}
-		qWarning().nospace() << "Failed to load settings from " << path << " due to invalid format: unknown error";
+		failure = QStringLiteral("unknown error");
 	}
 
 	if (!applied) {
+		qWarning().nospace() << "Failed to load settings from " << path
+		                     << " due to invalid format: " << qUtf8Printable(failure);
+		// Kept before anything is saved, together with the identity it holds.
+		const QString copy = keepRejectedCopy(path);
+		const KeyPair salvaged = salvageIdentity(path);
+		if (!copy.isEmpty()) {
+			rejectedSettingsFiles.append(copy);
+		}
+
 		const QString backupPath = backupPathOf(path);
 		if (!isBackup && QFileInfo::exists(backupPath)) {
 			qWarning() << "Falling back to backup" << backupPath;
@@ -305,6 +416,18 @@ void Settings::load(const QString &path) {
 			// invalid file, so the run counts as having made its backup already.
 			backupCreatedThisRun = true;
 			load(backupPath);
+		}
+		// The rejected file is the newer one: its identity wins over the backup's.
+		const bool identityKept = Identity::validate(salvaged);
+		if (identityKept) {
+			qWarning() << "Settings: the identity was taken over from the unreadable file" << path;
+			certificate = salvaged;
+			identityUnreadable = false;
+		} else if (!copy.isEmpty()) {
+			identityUnreadable = true;
+		}
+		if (!copy.isEmpty()) {
+			reportRejectedFile(path, copy, failure, identityKept);
 		}
 		palvor_has_quit_normally = false;
 		return;

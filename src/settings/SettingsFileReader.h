@@ -33,7 +33,27 @@ int nestingDepth(const QByteArray &text, int limit = maxNestingDepth);
 
 /// The document held by text. Raises LimitExceeded for a text over either limit and the JSON
 /// library's parse error for a text that is no JSON document (an empty text included).
+///
+/// A number too large for a double (1E400) would make the JSON library refuse the whole text;
+/// each such number is read as a marker instead (see unrepresentableNumber), so that only the
+/// value that holds it is lost.
 nlohmann::json parse(const QByteArray &text);
+
+/// The text of the first number in value (searched through its arrays and objects) that parse
+/// found too large to represent; empty when there is none.
+std::string unrepresentableNumber(const nlohmann::json &value);
+
+/// The identity member ("certificate" at the top level) of a settings text that cannot be read
+/// as a whole, as its base64 text; empty when none is found. Looks at most at the first
+/// maxSalvagedSize bytes of the file.
+QByteArray salvageIdentityText(const QString &path);
+
+/// The base64 text of the top-level "certificate" member of a settings text that need not be
+/// valid JSON; empty when none is found.
+QByteArray identityTextIn(const QByteArray &text);
+
+/// How much of a rejected file is searched for its identity.
+constexpr qint64 maxSalvagedSize = 64 * 1024 * 1024;
 
 /// The document in the file at path; a missing or unreadable file is read as an empty text. Never
 /// reads more than one byte beyond the size limit.

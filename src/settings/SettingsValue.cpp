@@ -33,33 +33,47 @@ QByteArray stringBytes(const json &value) {
 	return bytesOf(value.get_ref< const std::string & >());
 }
 
-/// A floating-point number truncated toward zero and saturated into the signed 64-bit range (NaN
-/// gives 0), so that converting it further is always defined.
-qint64 truncatedToInt64(double number) {
-	if (std::isnan(number)) {
-		return 0;
-	}
-	if (number >= 0x1p63) {
-		return std::numeric_limits< qint64 >::max();
-	}
-	if (number < -0x1p63) {
-		return std::numeric_limits< qint64 >::min();
-	}
-	return static_cast< qint64 >(number);
+[[noreturn]] void throwOutOfRange(const json &value, const char *type) {
+	throw json::out_of_range::create(406, "number " + value.dump() + " is out of range for " + type, &value);
 }
 
-/// The low 64 bits of a number as the narrow integer readers take them: booleans count 0 or 1,
-/// integers keep their bits, floating point is truncated toward zero.
-quint64 integerBits(const json &value) {
+/// A number as the integer type T: booleans count 0 or 1, floating point is truncated toward
+/// zero. A number outside T's range is out-of-range error 406: keeping only some of its bits
+/// would make another value of it.
+template < typename T > T checkedInteger(const json &value, const char *type) {
+	using Limits = std::numeric_limits< T >;
 	switch (value.type()) {
 	case json::value_t::boolean:
 		return value.get< bool >() ? 1 : 0;
-	case json::value_t::number_integer:
-		return static_cast< quint64 >(value.get< json::number_integer_t >());
-	case json::value_t::number_unsigned:
-		return value.get< json::number_unsigned_t >();
-	case json::value_t::number_float:
-		return static_cast< quint64 >(truncatedToInt64(value.get< json::number_float_t >()));
+	case json::value_t::number_integer: {
+		const json::number_integer_t number = value.get< json::number_integer_t >();
+		if constexpr (Limits::is_signed) {
+			if (number < static_cast< json::number_integer_t >(Limits::min()) ||
+			    number > static_cast< json::number_integer_t >(Limits::max())) {
+				throwOutOfRange(value, type);
+			}
+		} else if (number < 0 || static_cast< quint64 >(number) > static_cast< quint64 >(Limits::max())) {
+			throwOutOfRange(value, type);
+		}
+		return static_cast< T >(number);
+	}
+	case json::value_t::number_unsigned: {
+		const json::number_unsigned_t number = value.get< json::number_unsigned_t >();
+		if (number > static_cast< quint64 >(Limits::max())) {
+			throwOutOfRange(value, type);
+		}
+		return static_cast< T >(number);
+	}
+	case json::value_t::number_float: {
+		const double number = std::trunc(value.get< json::number_float_t >());
+		// Both bounds are exact in a double: the lowest is a power of two and the one past the
+		// highest is too.
+		const double pastHighest = 2.0 * static_cast< double >(Limits::max() / 2 + 1);
+		if (!(number >= static_cast< double >(Limits::lowest()) && number < pastHighest)) {
+			throwOutOfRange(value, type);
+		}
+		return static_cast< T >(number);
+	}
 	default:
 		throwTypeMismatch("number", value);
 	}
@@ -180,42 +194,26 @@ void decode(const json &value, bool &out) {
 }
 
 void decode(const json &value, qint32 &out) {
-	out = static_cast< qint32 >(static_cast< quint32 >(integerBits(value)));
+	out = checkedInteger< qint32 >(value, "a 32-bit signed integer");
 }
 
 void decode(const json &value, quint32 &out) {
-	out = static_cast< quint32 >(integerBits(value));
+	out = checkedInteger< quint32 >(value, "a 32-bit unsigned integer");
 }
 
 void decode(const json &value, quint16 &out) {
-	out = static_cast< quint16 >(integerBits(value));
+	out = checkedInteger< quint16 >(value, "a 16-bit unsigned integer");
 }
 
 void decode(const json &value, quint8 &out) {
-	out = static_cast< quint8 >(integerBits(value));
+	out = checkedInteger< quint8 >(value, "an 8-bit unsigned integer");
 }
 
 void decode(const json &value, quint64 &out) {
-	switch (value.type()) {
-	case json::value_t::number_integer:
-		out = static_cast< quint64 >(value.get< json::number_integer_t >());
-		return;
-	case json::value_t::number_unsigned:
-		out = value.get< json::number_unsigned_t >();
-		return;
-	case json::value_t::number_float: {
-		// Negative numbers keep the bits of their signed integer part, as a signed integer does.
-		const double number = value.get< json::number_float_t >();
-		if (number >= 0x1p63) {
-			out = number >= 0x1p64 ? std::numeric_limits< quint64 >::max() : static_cast< quint64 >(number);
-		} else {
-			out = static_cast< quint64 >(truncatedToInt64(number));
-		}
-		return;
-	}
-	default:
+	if (value.is_boolean()) {
 		throwTypeMismatch("number", value);
 	}
+	out = checkedInteger< quint64 >(value, "a 64-bit unsigned integer");
 }
 
 void decode(const json &value, float &out) {
@@ -229,9 +227,14 @@ void decode(const json &value, float &out) {
 	case json::value_t::number_unsigned:
 		out = static_cast< float >(value.get< json::number_unsigned_t >());
 		return;
-	case json::value_t::number_float:
-		out = static_cast< float >(value.get< json::number_float_t >());
+	case json::value_t::number_float: {
+		const double number = value.get< json::number_float_t >();
+		if (std::fabs(number) > static_cast< double >(std::numeric_limits< float >::max())) {
+			throwOutOfRange(value, "a single-precision number");
+		}
+		out = static_cast< float >(number);
 		return;
+	}
 	default:
 		throwTypeMismatch("number", value);
 	}

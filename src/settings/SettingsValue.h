@@ -25,9 +25,10 @@
 // The JSON form of every value the settings documents hold.
 //
 // Readers accept exactly the JSON kinds listed for their type and raise the JSON library's own
-// exceptions (type error 302 and the like) for any other kind, so a caller that handles errors of
-// reading a settings file sees one family of errors. Readers never change their target when they
-// raise. A JSON null never reaches a reader: the callers below treat it like an absent member.
+// exceptions (type error 302 and the like) for any other kind or for a number the type cannot
+// hold, so a caller that handles errors of reading a settings file sees one family of errors.
+// Readers never change their target when they raise. A JSON null never reaches a reader: the callers below treat it
+// like an absent member.
 
 namespace SettingsValue {
 
@@ -67,14 +68,16 @@ nlohmann::json encode(Enum value) {
 
 /// Booleans only.
 void decode(const nlohmann::json &value, bool &out);
-/// Booleans (0 or 1), integers (their low 32 bits) and floating point (truncated toward zero).
+/// Booleans (0 or 1), integers and floating point (truncated toward zero). A number outside the
+/// type's range is out-of-range error 406.
 void decode(const nlohmann::json &value, qint32 &out);
 void decode(const nlohmann::json &value, quint32 &out);
 void decode(const nlohmann::json &value, quint16 &out);
 void decode(const nlohmann::json &value, quint8 &out);
-/// Integers (a signed one by its 64 bits) and floating point; no booleans.
+/// Integers and floating point as for the narrower types; no booleans.
 void decode(const nlohmann::json &value, quint64 &out);
-/// Booleans, integers and floating point, rounded to the nearest float.
+/// Booleans, integers and floating point, rounded to the nearest float; a number beyond the
+/// float range is out-of-range error 406.
 void decode(const nlohmann::json &value, float &out);
 /// Integers and floating point; no booleans.
 void decode(const nlohmann::json &value, double &out);

@@ -1,5 +1,6 @@
 #include "storage/Database.h"
 
+#include "core/LogDispatch.h"
 #include "platform/CredentialStore.h"
 #include "platform/MessageBox.h"
 #include "platform/NativeSettings.h"
@@ -26,6 +27,48 @@ const QString driverName = QStringLiteral("QSQLITE");
 const QString hiddenName = QStringLiteral("/.palvor.sqlite");
 const QString plainName = QStringLiteral("/palvor.sqlite");
 const QString dialogCaption = QStringLiteral("Drenot");
+
+/// SQLite's result code for a row that a constraint refused (a unique index); the row in place is
+/// then the one wanted, the file itself is fine.
+constexpr int sqliteConstraint = 19;
+
+/// Whether a failed statement failed because the file cannot be used or written.
+bool isStorageFailure(const QSqlError &error) {
+	return (error.nativeErrorCode().toInt() & 0xff) != sqliteConstraint;
+}
+
+QByteArray certificateKey(const QString &hostname, quint16 port) {
+	return QByteArray::number(port) + ':' + hostname.toUtf8();
+}
+
+QByteArray channelKey(const QByteArray &digest, unsigned int channelId) {
+	return QByteArray::number(channelId) + ':' + digest;
+}
+
+QVariantList shortcutRows(const QList< Shortcut > &shortcuts) {
+	QVariantList rows;
+	for (const Shortcut &shortcut : shortcuts) {
+		if (shortcut.isServerSpecific()) {
+			rows.append(
+			    QVariant(QVariantList{shortcut.index, QVariant(shortcut.buttons), shortcut.data, shortcut.suppress}));
+		}
+	}
+	return rows;
+}
+
+QList< Shortcut > shortcutsFromRows(const QVariantList &rows) {
+	QList< Shortcut > shortcuts;
+	for (const QVariant &row : rows) {
+		const QVariantList fields = row.toList();
+		Shortcut shortcut;
+		shortcut.index = fields.value(0).toInt();
+		shortcut.buttons = fields.value(1).toList();
+		shortcut.data = fields.value(2);
+		shortcut.suppress = fields.value(3).toBool();
+		shortcuts << shortcut;
+	}
+	return shortcuts;
+}
 
 /// The whisper/shout action, which rows written before the `type` column existed always bound.
 constexpr int legacyShortcutAction = 12;
@@ -255,6 +298,8 @@ QStringList candidateFolders() {
 	return folders;
 }
 
+using Table = UnstoredRecords::Table;
+
 } // namespace
 
 Database::Database(const QString &connectionName) : m_db(addUniqueConnection(connectionName)) {
@@ -262,12 +307,20 @@ Database::Database(const QString &connectionName) : m_db(addUniqueConnection(con
 		qFatal("Database: Opened without global state");
 	}
 	open();
-	upgradeSchema();
+	if (!m_db.isOpen()) {
+		return;
+	}
+	const QSqlError schemaError = upgradeSchema();
+	if (schemaError.isValid()) {
+		reportUnusable(schemaError.text());
+	}
 }
 
 Database::~Database() {
-	execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
-	execute(QStringLiteral("VACUUM"));
+	if (m_db.isOpen()) {
+		execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
+		execute(QStringLiteral("VACUUM"));
+	}
 
 	const QString name = m_db.connectionName();
 	m_db.close();
@@ -300,6 +353,12 @@ void Database::open() {
 			                    .arg(path),
 			                QMessageBox::Yes | QMessageBox::No);
 			if (answer != QMessageBox::Yes) {
+				if (g_globalState->quit) {
+					// The box was cancelled because the program is ending: it ends in order.
+					qWarning("Database: File not found; not opened, the program is ending");
+					m_unstored = UnstoredRecords::forFile(path);
+					return;
+				}
 				qFatal("Database: File not found");
 			}
 		}
@@ -317,12 +376,16 @@ void Database::open() {
 	}
 
 	const QString path = m_db.databaseName();
+	m_unstored = UnstoredRecords::forFile(path);
 	const QFileInfo file(path);
 	if (!file.isWritable()) {
-		criticalBox(tr("The database '%1' is read-only. Palvor cannot store server settings (i.e. SSL certificates) "
-		               "until you fix this problem.")
-		                .arg(path.toHtmlEscaped()),
-		            QMessageBox::Ok);
+		// Every connection thread opens the file again; the user hears of it once per run.
+		if (m_unstored->takeFirstReport()) {
+			criticalBox(tr("The database '%1' is read-only. Palvor cannot store server settings (i.e. SSL "
+			               "certificates) until you fix this problem.")
+			                .arg(path.toHtmlEscaped()),
+			            QMessageBox::Ok);
+		}
 		qWarning("Database: Database is read-only");
 	}
 
@@ -357,10 +420,16 @@ bool Database::findFile() {
 	return false;
 }
 
-void Database::upgradeSchema() {
+QSqlError Database::upgradeSchema() {
+	QSqlError firstError;
 	for (const SchemaStatement &statement : schemaStatements()) {
 		QSqlQuery query(m_db);
-		execute(query, statement.text, {}, !statement.upgrade);
+		// Only a table or index that cannot be made says the file is unusable: the clean-up may
+		// meet another connection's lock.
+		if (!execute(query, statement.text, {}, !statement.upgrade) && !statement.upgrade &&
+		    statement.text.startsWith(QLatin1String("CREATE")) && !firstError.isValid()) {
+			firstError = m_lastError;
+		}
 	}
 
 	QSqlQuery query(m_db);
@@ -369,6 +438,36 @@ void Database::upgradeSchema() {
 			qWarning().noquote() << "Database SQLite:" << query.value(0).toString();
 		}
 	}
+	return firstError;
+}
+
+void Database::reportUnusable(const QString &reason) {
+	if (!m_unstored->takeFirstReport()) {
+		return;
+	}
+	const QString path = m_db.databaseName();
+	qWarning("Database: %s cannot store changes: %s", qUtf8Printable(path), qUtf8Printable(reason));
+	LogDispatch::logOrDefer(LogDispatch::Warning,
+	                        tr("The database %1 cannot store changes (%2). Accepted certificates and other choices are "
+	                           "kept until the program ends.")
+	                            .arg(path.toHtmlEscaped(), reason.toHtmlEscaped()));
+}
+
+void Database::keepUnlessWritten(bool written, const QSqlError &error, UnstoredRecords::Table table,
+                                 const QByteArray &key, const QVariant &value) {
+	if (written) {
+		m_unstored->forget(table, key);
+		return;
+	}
+	if (!isStorageFailure(error)) {
+		return;
+	}
+	m_unstored->keep(table, key, value);
+	reportUnusable(error.text());
+}
+
+std::optional< QVariant > Database::kept(UnstoredRecords::Table table, const QByteArray &key) const {
+	return m_unstored->find(table, key);
 }
 
 void Database::logQueryError(const QSqlQuery &query) {
@@ -386,6 +485,7 @@ bool Database::execute(QSqlQuery &query, const QString &statement, std::initiali
 		}
 		ok = query.exec();
 	}
+	m_lastError = ok ? QSqlError() : query.lastError();
 	if (!ok && reportFailure) {
 		logQueryError(query);
 	}
@@ -557,6 +657,9 @@ void Database::setPassword(const QString &password, const QString &hostname, qui
 // Certificates and connection facts
 
 QString Database::certificateDigest(const QString &hostname, quint16 port) {
+	if (const auto value = kept(Table::Certificate, certificateKey(hostname, port))) {
+		return value->toString();
+	}
 	QSqlQuery query(m_db);
 	if (execute(query, QStringLiteral("SELECT `digest` FROM `cert` WHERE `hostname` = ? AND `port` = ?"),
 	            {hostname, port}) &&
@@ -567,11 +670,15 @@ QString Database::certificateDigest(const QString &hostname, quint16 port) {
 }
 
 void Database::setCertificateDigest(const QString &hostname, quint16 port, const QString &digest) {
-	execute(QStringLiteral("REPLACE INTO `cert` (`hostname`,`port`,`digest`) VALUES (?,?,?)"),
-	        {hostname, port, digest});
+	const bool written = execute(QStringLiteral("REPLACE INTO `cert` (`hostname`,`port`,`digest`) VALUES (?,?,?)"),
+	                             {hostname, port, digest});
+	keepUnlessWritten(written, m_lastError, Table::Certificate, certificateKey(hostname, port), digest);
 }
 
 bool Database::getUdp(const QByteArray &digest) {
+	if (const auto value = kept(Table::Udp, digest)) {
+		return value->toBool();
+	}
 	QSqlQuery query(m_db);
 	if (execute(query, QStringLiteral("SELECT COUNT(*) FROM `udp` WHERE `digest` = ? "), {digest}) && query.next()) {
 		return query.value(0).toInt() == 0;
@@ -580,14 +687,15 @@ bool Database::getUdp(const QByteArray &digest) {
 }
 
 void Database::setUdp(const QByteArray &digest, bool udpWorks) {
-	if (udpWorks) {
-		execute(QStringLiteral("DELETE FROM `udp` WHERE `digest` = ?"), {digest});
-	} else {
-		execute(QStringLiteral("REPLACE INTO `udp` (`digest`) VALUES (?)"), {digest});
-	}
+	const bool written = udpWorks ? execute(QStringLiteral("DELETE FROM `udp` WHERE `digest` = ?"), {digest})
+	                              : execute(QStringLiteral("REPLACE INTO `udp` (`digest`) VALUES (?)"), {digest});
+	keepUnlessWritten(written, m_lastError, Table::Udp, digest, udpWorks);
 }
 
 QStringList Database::tokens(const QByteArray &digest) {
+	if (const auto value = kept(Table::Tokens, digest)) {
+		return value->toStringList();
+	}
 	QStringList tokens;
 	QSqlQuery query(m_db);
 	if (execute(query, QStringLiteral("SELECT `token` FROM `tokens` WHERE `digest` = ?"), {digest})) {
@@ -599,25 +707,36 @@ QStringList Database::tokens(const QByteArray &digest) {
 }
 
 void Database::setTokens(const QByteArray &digest, const QStringList &tokens) {
-	WriteTransaction transaction(m_db);
-	if (!transaction.isOpen()) {
-		warnTransactionFailed(m_db, "tokens");
-		return;
-	}
-	if (!execute(QStringLiteral("DELETE FROM `tokens` WHERE `digest` = ?"), {digest})) {
-		return;
-	}
-	for (const QString &token : tokens) {
-		if (!execute(QStringLiteral("INSERT INTO `tokens` (`digest`, `token`) VALUES (?,?)"), {digest, token})) {
-			return;
+	const bool written = [&] {
+		WriteTransaction transaction(m_db);
+		if (!transaction.isOpen()) {
+			warnTransactionFailed(m_db, "tokens");
+			m_lastError = m_db.lastError();
+			return false;
 		}
-	}
-	transaction.commit();
+		if (!execute(QStringLiteral("DELETE FROM `tokens` WHERE `digest` = ?"), {digest})) {
+			return false;
+		}
+		for (const QString &token : tokens) {
+			if (!execute(QStringLiteral("INSERT INTO `tokens` (`digest`, `token`) VALUES (?,?)"), {digest, token})) {
+				return false;
+			}
+		}
+		if (!transaction.commit()) {
+			m_lastError = m_db.lastError();
+			return false;
+		}
+		return true;
+	}();
+	keepUnlessWritten(written, m_lastError, Table::Tokens, digest, tokens);
 }
 
 // Server-specific shortcuts
 
 QList< Shortcut > Database::shortcuts(const QByteArray &digest) {
+	if (const auto value = kept(Table::Shortcuts, digest)) {
+		return shortcutsFromRows(value->toList());
+	}
 	QList< Shortcut > shortcuts;
 	QSqlQuery query(m_db);
 	if (!execute(query,
@@ -637,29 +756,37 @@ QList< Shortcut > Database::shortcuts(const QByteArray &digest) {
 }
 
 void Database::setShortcuts(const QByteArray &digest, const QList< Shortcut > &shortcuts) {
-	WriteTransaction transaction(m_db);
-	if (!transaction.isOpen()) {
-		const QSqlError error = m_db.lastError();
-		qWarning().noquote() << "Database: Unable to start transaction for saving shortcuts" << error.nativeErrorCode()
-		                     << error.text();
-		qWarning("-> We'll rather not save them at all than risk potentially losing all previous shortcuts");
-		return;
-	}
-	if (!execute(QStringLiteral("DELETE FROM `shortcut` WHERE `digest` = ?"), {digest})) {
-		return;
-	}
-	for (const Shortcut &shortcut : shortcuts) {
-		if (!shortcut.isServerSpecific()) {
-			continue;
+	const bool written = [&] {
+		WriteTransaction transaction(m_db);
+		if (!transaction.isOpen()) {
+			const QSqlError error = m_db.lastError();
+			qWarning().noquote() << "Database: Unable to start transaction for saving shortcuts"
+			                     << error.nativeErrorCode() << error.text();
+			qWarning("-> We'll rather not save them at all than risk potentially losing all previous shortcuts");
+			m_lastError = error;
+			return false;
 		}
-		if (!execute(QStringLiteral("INSERT INTO `shortcut` (`digest`, `type`, `shortcut`, `target`, `suppress`) "
-		                            "VALUES (?,?,?,?,?)"),
-		             {digest, shortcut.index, encodeButtons(shortcut.buttons), encodeTarget(shortcut.data),
-		              shortcut.suppress ? 1 : 0})) {
-			return;
+		if (!execute(QStringLiteral("DELETE FROM `shortcut` WHERE `digest` = ?"), {digest})) {
+			return false;
 		}
-	}
-	transaction.commit();
+		for (const Shortcut &shortcut : shortcuts) {
+			if (!shortcut.isServerSpecific()) {
+				continue;
+			}
+			if (!execute(QStringLiteral("INSERT INTO `shortcut` (`digest`, `type`, `shortcut`, `target`, `suppress`) "
+			                            "VALUES (?,?,?,?,?)"),
+			             {digest, shortcut.index, encodeButtons(shortcut.buttons), encodeTarget(shortcut.data),
+			              shortcut.suppress ? 1 : 0})) {
+				return false;
+			}
+		}
+		if (!transaction.commit()) {
+			m_lastError = m_db.lastError();
+			return false;
+		}
+		return true;
+	}();
+	keepUnlessWritten(written, m_lastError, Table::Shortcuts, digest, shortcutRows(shortcuts));
 }
 
 // Comments, descriptions and images
@@ -711,10 +838,25 @@ QMap< QString, QString > Database::friends() {
 			friends.insert(query.value(0).toString(), query.value(1).toString());
 		}
 	}
+	// What could not be written replaces the rows of the same user, and of the same name (both are
+	// unique in the table).
+	const QHash< QByteArray, QVariant > unstored = m_unstored->entries(Table::Friends);
+	for (auto it = unstored.cbegin(); it != unstored.cend(); ++it) {
+		const QString hash = QString::fromUtf8(it.key());
+		for (auto row = friends.begin(); row != friends.end();) {
+			row = row.value() == hash ? friends.erase(row) : std::next(row);
+		}
+		if (!it.value().isNull()) {
+			friends.insert(it.value().toString(), hash);
+		}
+	}
 	return friends;
 }
 
 QString Database::friendName(const QString &hash) {
+	if (const auto value = kept(Table::Friends, hash.toUtf8())) {
+		return value->toString();
+	}
 	QSqlQuery query(m_db);
 	if (execute(query, QStringLiteral("SELECT `name` FROM `friends` WHERE `hash` = ?"), {hash}) && query.next()) {
 		return query.value(0).toString();
@@ -723,52 +865,59 @@ QString Database::friendName(const QString &hash) {
 }
 
 void Database::addFriend(const QString &name, const QString &hash) {
-	execute(QStringLiteral("REPLACE INTO `friends` (`name`, `hash`) VALUES (?,?)"), {name, hash});
+	const bool written = execute(QStringLiteral("REPLACE INTO `friends` (`name`, `hash`) VALUES (?,?)"), {name, hash});
+	keepUnlessWritten(written, m_lastError, Table::Friends, hash.toUtf8(), name);
 }
 
 void Database::removeFriend(const QString &hash) {
-	execute(QStringLiteral("DELETE FROM `friends` WHERE `hash` = ?"), {hash});
+	const bool written = execute(QStringLiteral("DELETE FROM `friends` WHERE `hash` = ?"), {hash});
+	keepUnlessWritten(written, m_lastError, Table::Friends, hash.toUtf8(), QVariant());
 }
 
-bool Database::hasHash(const QString &table, const QString &hash) {
+bool Database::hasHash(Table table, const QString &tableName, const QString &hash) {
+	if (const auto value = kept(table, hash.toUtf8())) {
+		return value->toBool();
+	}
 	QSqlQuery query(m_db);
-	return execute(query, QStringLiteral("SELECT `hash` FROM `%1` WHERE `hash` = ?").arg(table), {hash}) &&
+	return execute(query, QStringLiteral("SELECT `hash` FROM `%1` WHERE `hash` = ?").arg(tableName), {hash}) &&
 	       query.next();
 }
 
-void Database::setHash(const QString &table, const QString &hash, bool present) {
-	if (present) {
-		execute(QStringLiteral("INSERT INTO `%1` (`hash`) VALUES (?)").arg(table), {hash});
-	} else {
-		execute(QStringLiteral("DELETE FROM `%1` WHERE `hash` = ?").arg(table), {hash});
-	}
+void Database::setHash(Table table, const QString &tableName, const QString &hash, bool present) {
+	const bool written = present
+	                         ? execute(QStringLiteral("INSERT INTO `%1` (`hash`) VALUES (?)").arg(tableName), {hash})
+	                         : execute(QStringLiteral("DELETE FROM `%1` WHERE `hash` = ?").arg(tableName), {hash});
+	keepUnlessWritten(written, m_lastError, table, hash.toUtf8(), present);
 }
 
 bool Database::isLocalMuted(const QString &hash) {
-	return hasHash(QStringLiteral("muted"), hash);
+	return hasHash(Table::Muted, QStringLiteral("muted"), hash);
 }
 
 void Database::setLocalMuted(const QString &hash, bool muted) {
-	setHash(QStringLiteral("muted"), hash, muted);
+	setHash(Table::Muted, QStringLiteral("muted"), hash, muted);
 }
 
 bool Database::isLocalIgnored(const QString &hash) {
-	return hasHash(QStringLiteral("ignored"), hash);
+	return hasHash(Table::Ignored, QStringLiteral("ignored"), hash);
 }
 
 void Database::setLocalIgnored(const QString &hash, bool ignored) {
-	setHash(QStringLiteral("ignored"), hash, ignored);
+	setHash(Table::Ignored, QStringLiteral("ignored"), hash, ignored);
 }
 
 bool Database::isLocalIgnoredTTS(const QString &hash) {
-	return hasHash(QStringLiteral("ignored_tts"), hash);
+	return hasHash(Table::IgnoredTts, QStringLiteral("ignored_tts"), hash);
 }
 
 void Database::setLocalIgnoredTTS(const QString &hash, bool ignored) {
-	setHash(QStringLiteral("ignored_tts"), hash, ignored);
+	setHash(Table::IgnoredTts, QStringLiteral("ignored_tts"), hash, ignored);
 }
 
 float Database::userVolume(const QString &hash) {
+	if (const auto value = kept(Table::Volume, hash.toUtf8())) {
+		return value->toFloat();
+	}
 	QSqlQuery query(m_db);
 	if (execute(query, QStringLiteral("SELECT `volume` FROM `volume` WHERE `hash` = ?"), {hash}) && query.next()) {
 		bool ok = false;
@@ -781,11 +930,15 @@ float Database::userVolume(const QString &hash) {
 }
 
 void Database::setUserLocalVolume(const QString &hash, float volume) {
-	execute(QStringLiteral("INSERT OR REPLACE INTO `volume` (`hash`, `volume`) VALUES (?,?)"),
-	        {hash, QString::number(static_cast< double >(volume), 'g', 6)});
+	const bool written = execute(QStringLiteral("INSERT OR REPLACE INTO `volume` (`hash`, `volume`) VALUES (?,?)"),
+	                             {hash, QString::number(static_cast< double >(volume), 'g', 6)});
+	keepUnlessWritten(written, m_lastError, Table::Volume, hash.toUtf8(), volume);
 }
 
 QString Database::getUserLocalNickname(const QString &hash) {
+	if (const auto value = kept(Table::Nickname, hash.toUtf8())) {
+		return value->toString();
+	}
 	QSqlQuery query(m_db);
 	if (execute(query, QStringLiteral("SELECT `nickname` FROM `nicknames` WHERE `hash` = ?"), {hash}) && query.next()) {
 		return query.value(0).toString();
@@ -794,44 +947,54 @@ QString Database::getUserLocalNickname(const QString &hash) {
 }
 
 void Database::setUserLocalNickname(const QString &hash, const QString &nickname) {
-	execute(QStringLiteral("INSERT OR REPLACE INTO `nicknames` (`hash`, `nickname`) VALUES (?,?)"),
-	        {hash, nonNull(nickname)});
+	const bool written = execute(QStringLiteral("INSERT OR REPLACE INTO `nicknames` (`hash`, `nickname`) VALUES (?,?)"),
+	                             {hash, nonNull(nickname)});
+	keepUnlessWritten(written, m_lastError, Table::Nickname, hash.toUtf8(), nonNull(nickname));
 }
 
 // Channel filter modes
 
 ChannelFilterMode Database::getChannelFilterMode(const QByteArray &digest, unsigned int channelId) {
-	QSqlQuery query(m_db);
-	if (execute(query,
-	            QStringLiteral("SELECT `filter_mode` FROM `filtered_channels` WHERE `server_cert_digest` = ? AND "
-	                           "`channel_id` = ?"),
-	            {digest, channelId}) &&
-	    query.next()) {
-		switch (query.value(0).toInt()) {
-		case static_cast< int >(ChannelFilterMode::Hide):
-			return ChannelFilterMode::Hide;
-		case static_cast< int >(ChannelFilterMode::Pin):
-			return ChannelFilterMode::Pin;
-		default:
-			break;
+	int stored = static_cast< int >(ChannelFilterMode::Normal);
+	if (const auto value = kept(Table::ChannelFilter, channelKey(digest, channelId))) {
+		stored = value->toInt();
+	} else {
+		QSqlQuery query(m_db);
+		if (execute(query,
+		            QStringLiteral("SELECT `filter_mode` FROM `filtered_channels` WHERE `server_cert_digest` = ? AND "
+		                           "`channel_id` = ?"),
+		            {digest, channelId}) &&
+		    query.next()) {
+			stored = query.value(0).toInt();
 		}
 	}
-	return ChannelFilterMode::Normal;
+	switch (stored) {
+	case static_cast< int >(ChannelFilterMode::Hide):
+		return ChannelFilterMode::Hide;
+	case static_cast< int >(ChannelFilterMode::Pin):
+		return ChannelFilterMode::Pin;
+	default:
+		return ChannelFilterMode::Normal;
+	}
 }
 
 void Database::setChannelFilterMode(const QByteArray &digest, unsigned int channelId, ChannelFilterMode mode) {
+	bool written = false;
 	switch (mode) {
 	case ChannelFilterMode::Normal:
-		execute(QStringLiteral("DELETE FROM `filtered_channels` WHERE `server_cert_digest` = ? AND `channel_id` = ?"),
-		        {digest, channelId});
+		written = execute(
+		    QStringLiteral("DELETE FROM `filtered_channels` WHERE `server_cert_digest` = ? AND `channel_id` = ?"),
+		    {digest, channelId});
 		break;
 	case ChannelFilterMode::Hide:
 	case ChannelFilterMode::Pin:
-		execute(QStringLiteral("INSERT OR REPLACE INTO `filtered_channels` (`server_cert_digest`, `channel_id`, "
-		                       "`filter_mode`) VALUES (?, ?, ?)"),
-		        {digest, channelId, static_cast< int >(mode)});
+		written = execute(QStringLiteral("INSERT OR REPLACE INTO `filtered_channels` (`server_cert_digest`, "
+		                                 "`channel_id`, `filter_mode`) VALUES (?, ?, ?)"),
+		                  {digest, channelId, static_cast< int >(mode)});
 		break;
 	}
+	keepUnlessWritten(written, m_lastError, Table::ChannelFilter, channelKey(digest, channelId),
+	                  static_cast< int >(mode));
 }
 
 // Ping cache

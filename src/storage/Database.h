@@ -4,6 +4,7 @@
 #include "settings/Shortcut.h"
 #include "storage/ChannelFilterMode.h"
 #include "storage/FavoriteServer.h"
+#include "storage/UnstoredRecords.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
@@ -13,8 +14,10 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlError>
 
 #include <initializer_list>
+#include <memory>
 
 class QSqlQuery;
 class QVariant;
@@ -33,6 +36,12 @@ using PingCache = QMap< QPair< QString, quint16 >, quint32 >;
 ///
 /// Failed statements are reported as warnings (logQueryError) and never stop the program; reads
 /// then return their not-found values.
+///
+/// A file that cannot be used or written (not a database, damaged, of another shape, read-only)
+/// is reported to the user once per run, with its path. What could not be written to it (an
+/// accepted certificate, the local choices about users and channels, a server's tokens, UDP
+/// state and shortcuts) is kept in memory for the rest of the run, for every instance on that
+/// file, and read back from there.
 class Database : public QObject {
 	Q_OBJECT
 	Q_DISABLE_COPY(Database)
@@ -129,20 +138,32 @@ public:
 private:
 	void open();
 	bool findFile();
-	void upgradeSchema();
+	/// Brings the schema up to date; the error of the first table or index that could not be made.
+	QSqlError upgradeSchema();
+	/// Tells the user, once per run and file, that the file cannot store changes.
+	void reportUnusable(const QString &reason);
+	/// After a write: forgets what was kept for key once the file holds the row, keeps value when
+	/// the file could not be written (error), and reports that.
+	void keepUnlessWritten(bool written, const QSqlError &error, UnstoredRecords::Table table, const QByteArray &key,
+	                       const QVariant &value);
+	/// The value kept for key, when the file could not be written with it this run.
+	std::optional< QVariant > kept(UnstoredRecords::Table table, const QByteArray &key) const;
+	/// A kept flag of one of the user tables, else the row's presence.
+	bool hasHash(UnstoredRecords::Table table, const QString &tableName, const QString &hash);
 	/// Prepares statement, binds values in order and executes it; reports a failure unless quiet.
 	bool execute(QSqlQuery &query, const QString &statement, std::initializer_list< QVariant > values = {},
 	             bool reportFailure = true);
 	/// Runs a statement whose rows are not needed.
 	bool execute(const QString &statement, std::initializer_list< QVariant > values = {});
-	/// True when a row exists for one hash in one of the user tables.
-	bool hasHash(const QString &table, const QString &hash);
 	/// Adds or removes one hash in one of the user tables.
-	void setHash(const QString &table, const QString &hash, bool present);
+	void setHash(UnstoredRecords::Table table, const QString &tableName, const QString &hash, bool present);
 	/// The password of a favourite whose row holds none.
 	QString storedPassword(const QString &hostname, quint16 port, const QString &userName);
 
 	QSqlDatabase m_db;
+	/// The error of the last statement execute ran.
+	QSqlError m_lastError;
+	std::shared_ptr< UnstoredRecords > m_unstored;
 };
 
 #endif

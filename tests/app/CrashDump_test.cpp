@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <ostream>
+#include <thread>
+#include <vector>
 
 #include <cstdlib>
 
@@ -49,6 +52,23 @@ TEST(CrashDumpChild, Crash) {
 		*nowhere = 1;
 	} else if (role == QLatin1String("abort")) {
 		std::abort();
+	} else if (role == QLatin1String("threads")) {
+		// Several threads meet freed memory at once, as after a use after free: the first one's
+		// dump must not be cut short by the others.
+		std::atomic< bool > go{false};
+		std::vector< std::thread > threads;
+		for (int i = 0; i < 8; ++i) {
+			threads.emplace_back([&go] {
+				while (!go.load()) {
+				}
+				volatile int *nowhere = nullptr;
+				*nowhere = 1;
+			});
+		}
+		go = true;
+		for (std::thread &thread : threads) {
+			thread.join();
+		}
 	}
 	FAIL() << "unknown role";
 }
@@ -88,12 +108,16 @@ TEST_P(CrashDumpChildTest, CrashLeavesOwnerOnlyDumpWithSignalAndComment) {
 	EXPECT_TRUE(content.contains(GetParam().signalLine)) << content.constData();
 	const QByteArray comment = "1.5.3\n" + sha1Of(QCoreApplication::applicationFilePath()).toLatin1();
 	EXPECT_TRUE(content.contains(comment)) << content.constData();
-	EXPECT_TRUE(content.contains("backtrace:\n"));
+	const int backtrace = content.indexOf("backtrace:\n");
+	ASSERT_GE(backtrace, 0);
+	// The frames of the crashing thread, whole.
+	EXPECT_GE(content.mid(backtrace).count('\n'), 4) << content.constData();
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CrashDumpChildTest,
                          ::testing::Values(CrashCase{"segv", "signal: 11 (SIGSEGV)"},
-                                           CrashCase{"abort", "signal: 6 (SIGABRT)"}));
+                                           CrashCase{"abort", "signal: 6 (SIGABRT)"},
+                                           CrashCase{"threads", "signal: 11 (SIGSEGV)"}));
 
 TEST_F(CrashDumpTest, CommentCarriesReleaseAndExecutableDigest) {
 	const QString executable = env.path(QStringLiteral("program"));

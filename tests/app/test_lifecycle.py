@@ -223,14 +223,43 @@ def open_help_box(home):
     return process
 
 
+def read_settings_from_a_pipe(home):
+    """A start whose GUI thread is stuck reading a settings file that is a pipe nobody writes."""
+    home.settings_path.unlink()
+    os.mkfifo(home.settings_path)
+    process = subprocess.Popen([BINARY], env=home.env(), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE)
+    deadline = time.monotonic() + 20
+    while not any(line.startswith("Loading settings from") for line in home.console_lines()):
+        assert time.monotonic() < deadline and process.poll() is None
+        time.sleep(0.05)
+    time.sleep(0.5)
+    return process
+
+
+def test_a_box_open_before_any_window_is_cancelled_by_a_termination_request(home):
+    process = open_help_box(home)
+    try:
+        began = time.monotonic()
+        process.send_signal(signal.SIGTERM)
+        # The help ends as a shown help does.
+        assert process.wait(timeout=15) == 1
+        assert time.monotonic() - began < 2.0
+        assert b"ending now" not in process.stderr.read()
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+
+
 @pytest.mark.parametrize("signals, within, message", [
-    ([signal.SIGTERM], (4.5, 9.0), b"Termination request not answered within 5 seconds; ending now"),
-    ([signal.SIGINT], (4.5, 9.0), b"Termination request not answered within 5 seconds; ending now"),
+    ([signal.SIGTERM], (4.5, 9.0), b"Termination request not carried out within 5 seconds; ending now"),
+    ([signal.SIGINT], (4.5, 9.0), b"Termination request not carried out within 5 seconds; ending now"),
     ([signal.SIGTERM, signal.SIGINT], (0.0, 2.0), b"Second termination request; ending now"),
     ([signal.SIGINT, signal.SIGINT], (0.0, 2.0), b"Second termination request; ending now"),
 ], ids=["TERM", "INT", "TERM then INT", "INT twice"])
 def test_termination_request_that_cannot_be_answered_ends_the_process(home, signals, within, message):
-    process = open_help_box(home)
+    process = read_settings_from_a_pipe(home)
     try:
         began = time.monotonic()
         for number in signals:
@@ -245,3 +274,31 @@ def test_termination_request_that_cannot_be_answered_ends_the_process(home, sign
         if process.poll() is None:
             process.kill()
             process.wait()
+
+
+def test_a_termination_request_during_the_settings_question_ends_without_saving(home):
+    # A file written by a run that did not end normally, with a backup: the load asks which to use.
+    home.write_settings({"settings_version": 1, "ui": {"language": "en"}, "audio": {"mute": True}})
+    (home.settings_dir / "palvor_settings.json.back").write_text('{"settings_version": 1}')
+    before = home.settings_path.read_bytes()
+    process = subprocess.Popen([BINARY], env=home.env(DRENOT_TEST_MESSAGEBOX=None), stdin=subprocess.DEVNULL,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    try:
+        deadline = time.monotonic() + 20
+        while not any(line.startswith("Loading settings from") for line in home.console_lines()):
+            assert time.monotonic() < deadline and process.poll() is None
+            time.sleep(0.05)
+        # The question is on screen.
+        time.sleep(1.0)
+        began = time.monotonic()
+        process.send_signal(signal.SIGTERM)
+        assert process.wait(timeout=15) == 0
+        assert time.monotonic() - began < 5.0
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+    lines = home.console_lines()
+    assert "Startup: ended on request before the windows" in lines
+    assert "Startup: main window shown" not in lines
+    assert home.settings_path.read_bytes() == before

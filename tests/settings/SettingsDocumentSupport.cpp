@@ -1,18 +1,41 @@
 #include "SettingsDocumentSupport.h"
 
+#include "settings/SettingsFileReader.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QtGlobal>
 
 #include <exception>
 
-std::string applyDocument(Settings &record, const std::string &text) {
-	useMemoryCredentialStore();
-	try {
-		record.fromJson(nlohmann::json::parse(text));
-	} catch (const std::exception &error) {
-		return error.what();
+namespace {
+
+QStringList *g_capturedWarnings = nullptr;
+
+void captureWarning(QtMsgType type, const QMessageLogContext &, const QString &message) {
+	if (g_capturedWarnings && type == QtWarningMsg) {
+		g_capturedWarnings->append(message);
 	}
-	return std::string();
+}
+
+} // namespace
+
+std::string applyDocument(Settings &record, const std::string &text, QStringList *warnings) {
+	useMemoryCredentialStore();
+	QStringList captured;
+	g_capturedWarnings = &captured;
+	const QtMessageHandler previous = qInstallMessageHandler(captureWarning);
+	std::string error;
+	try {
+		record.fromJson(SettingsFileReader::parse(QByteArray::fromStdString(text)));
+	} catch (const std::exception &raised) {
+		error = raised.what();
+	}
+	qInstallMessageHandler(previous);
+	g_capturedWarnings = nullptr;
+	if (warnings) {
+		*warnings = captured;
+	}
+	return error;
 }
 
 nlohmann::json documentOf(const Settings &record) {

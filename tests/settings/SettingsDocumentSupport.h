@@ -3,12 +3,15 @@
 
 #include "settings/Settings.h"
 
+#include <QtCore/QStringList>
+
 #include <nlohmann/json.hpp>
 
 #include <string>
 
-/// Parses text and applies it to record; returns the text of the error raised, or "" when none.
-std::string applyDocument(Settings &record, const std::string &text);
+/// Parses text as the settings file's reader does and applies it to record; returns the text of
+/// the error raised, or "" when none. The warnings logged meanwhile go to warnings when given.
+std::string applyDocument(Settings &record, const std::string &text, QStringList *warnings = nullptr);
 
 /// The document a record writes, as the settings file shows it.
 std::string documentText(const Settings &record);

@@ -70,8 +70,44 @@ TEST(SettingsFileReaderTest, TextsOverSixteenMebibytesAreRefused) {
 }
 
 TEST(SettingsFileReaderTest, SyntaxErrorsRemainTheParsersErrors) {
-	for (const QByteArray &text : {QByteArray(), QByteArray("{\"settings_version\": 1"), QByteArray("garbage")}) {
+	for (const QByteArray &text : {QByteArray(), QByteArray("{\"settings_version\": 1"), QByteArray("garbage"),
+	                               QByteArray("{\"a\": 1E400"), QByteArray("{\"a\": 1e}")}) {
 		EXPECT_THROW(SettingsFileReader::parse(text), nlohmann::json::parse_error) << text.constData();
+	}
+}
+
+TEST(SettingsFileReaderTest, NumbersTooLargeToRepresentCostOnlyTheirValue) {
+	const nlohmann::json document = SettingsFileReader::parse(
+	    R"({"a": 1E400, "b": [-1e999, 2], "c": "1E400", "d": {"e": 1e308, "f": 1E-400, "g": 1)" + QByteArray(400, '0') +
+	    "}}");
+	EXPECT_EQ(SettingsFileReader::unrepresentableNumber(document.at("a")), "1E400");
+	EXPECT_EQ(SettingsFileReader::unrepresentableNumber(document.at("b")), "-1e999");
+	EXPECT_EQ(document.at("b").at(1), 2);
+	// Inside a text nothing is a number.
+	EXPECT_EQ(document.at("c"), "1E400");
+	EXPECT_EQ(SettingsFileReader::unrepresentableNumber(document.at("c")), "");
+	EXPECT_EQ(document.at("d").at("e"), 1e308);
+	EXPECT_EQ(document.at("d").at("f"), 0.0);
+	EXPECT_EQ(SettingsFileReader::unrepresentableNumber(document.at("d")), "1" + std::string(400, '0'));
+}
+
+TEST(SettingsFileReaderTest, IdentityIsFoundInTextsThatAreNoDocument) {
+	const struct {
+		const char *text;
+		const char *identity;
+	} cases[] = {
+	    {R"({"audio": {}, "certificate": "QUJD", "plugins": {"a": )", "QUJD"},
+	    {"{\n    \"certificate\" :\t\"QU\\/J\"", "QU/J"},
+	    // Only the member of the top level counts, and only a member name.
+	    {R"({"plugins": {"certificate": "WA=="}, "x": "certificate", "certificate": "QQ=="})", "QQ=="},
+	    {R"({"a": "\"certificate\": \"WA==\"", "certificate": "Qg=="})", "Qg=="},
+	    {R"({"certificate": 5})", ""},
+	    {R"({"certificate": "QUJD)", ""},
+	    {R"(["certificate", "QQ=="])", ""},
+	    {"", ""},
+	};
+	for (const auto &c : cases) {
+		EXPECT_EQ(SettingsFileReader::identityTextIn(QByteArray(c.text)), QByteArray(c.identity)) << c.text;
 	}
 }
 

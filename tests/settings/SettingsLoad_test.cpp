@@ -1,6 +1,14 @@
 #include "SettingsDiskFixture.h"
 
+#include "ChildProcess.h"
+
+#include "core/LogDispatch.h"
+#include "identity/Identity.h"
 #include "settings/GlobalState.h"
+
+#include <QtCore/QDate>
+
+#include <algorithm>
 
 namespace {
 
@@ -221,12 +229,11 @@ TEST_F(SettingsLoadTest, AfterFallingBackToTheBackupTheRunKeepsIt) {
 	};
 	const Case cases[] = {
 	    {"truncated", R"({"settings_version": 1, "audio": {"mute": tr)"},
-	    {"wrong type", R"({"settings_version": 1, "audio": {"mute": "yes"}})"},
+	    {"no version", R"({"audio": {"mute": true}})"},
 	    {"top-level array", R"([{"settings_version": 1}])"},
 	    {"garbage", QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(2, '\0') + " not settings"},
 	    {"nested 100000 levels deep", deep},
 	    {"larger than 16 MiB", large},
-	    {"number out of range", R"({"settings_version": 1, "audio": {"volume": 1E400}})"},
 	};
 
 	const QString failure =
@@ -282,23 +289,156 @@ TEST_F(SettingsLoadTest, EmptyOrUnreadableFilesAreInvalidNeverFatal) {
 	EXPECT_FALSE(other.palvor_has_quit_normally);
 }
 
-TEST_F(SettingsLoadTest, ReaderErrorAtStartUpIsHandledLikeAnInvalidFile) {
-	writeText(settingsPath(),
-	          "{\"settings_version\": 1, \"audio\": {\"mute\": \"yes\"}, \"tts\": {\"tts_volume\": 3}}");
-	Settings backup;
-	backup.tts_volume = 42;
-	backup.palvor_has_quit_normally = true;
-	writeDocument(backupPath(), backup);
+TEST_F(SettingsLoadTest, ValueThatCannotBeReadCostsOnlyItself) {
+	const Settings defaults;
+	const Settings::KeyPair identity = Identity::generate();
+	ASSERT_TRUE(Identity::validate(identity));
+	const QByteArray certificate = Identity::exportPkcs12(identity).toBase64();
+	struct Case {
+		const char *kind;
+		QByteArray member;
+		QByteArray warning;
+	};
+	const Case cases[] = {
+	    {"wrong type", R"("network": {"ping_interval": "5000", "jitter_buffer_size": 3})",
+	     "Settings: network/ping_interval cannot be read"},
+	    {"not representable", R"("network": {"ping_interval": 1E400, "jitter_buffer_size": 3})",
+	     "Settings: network/ping_interval holds the number 1E400"},
+	    {"out of range", R"("network": {"ping_interval": 1e12, "jitter_buffer_size": 3})",
+	     "Settings: network/ping_interval cannot be read"},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.kind);
+		writeText(settingsPath(), "{\"settings_version\": 1, " + c.member +
+		                              ", \"tts\": {\"tts_volume\": 3}, \"certificate\": \"" + certificate + "\"}");
+		Settings backup;
+		backup.tts_volume = 42;
+		writeDocument(backupPath(), backup);
 
+		GlobalState state;
+		g_globalState = &state;
+		EXPECT_NO_THROW(state.settings.load());
+		g_globalState = nullptr;
+
+		EXPECT_EQ(state.settings.ping_interval, defaults.ping_interval);
+		EXPECT_EQ(state.settings.jitter_buffer_size, 3);
+		EXPECT_EQ(state.settings.tts_volume, 3);
+		EXPECT_EQ(state.settings.certificate.certificates, identity.certificates);
+		EXPECT_TRUE(m_messages.contains(QString::fromLatin1(c.warning)));
+		EXPECT_TRUE(state.settings.rejectedSettingsFiles.isEmpty());
+		EXPECT_FALSE(m_messages.contains(QStringLiteral("Falling back to backup")));
+	}
+}
+
+/// The rejected copies beside the settings file, oldest name first.
+QStringList rejectedCopies(const QString &settingsFile) {
+	const QFileInfo info(settingsFile);
+	QStringList names = info.dir().entryList({info.fileName() + QStringLiteral(".rejected-*")}, QDir::Files);
+	std::sort(names.begin(), names.end(),
+	          [](const QString &a, const QString &b) { return a.size() != b.size() ? a.size() < b.size() : a < b; });
+	QStringList paths;
+	for (const QString &name : names) {
+		paths << info.dir().absoluteFilePath(name);
+	}
+	return paths;
+}
+
+TEST_F(SettingsLoadTest, UnreadableFileIsKeptBesideItAndTheUserToldWhere) {
+	QByteArray large("{\"settings_version\": 1, \"audio\": {\"mute\": true}}");
+	large.append(QByteArray(16 * 1024 * 1024 + 1, ' '));
+	const QByteArray texts[] = {
+	    R"({"settings_version": 1, "audio": {"mute": tr)",
+	    large,
+	    R"({"audio": {"mute": true}})",
+	};
+	const QString date = QDate::currentDate().toString(Qt::ISODate);
+	QStringList kept;
+	for (const QByteArray &text : texts) {
+		SCOPED_TRACE(kept.size());
+		writeText(settingsPath(), text);
+		QFile::remove(backupPath());
+		LogDispatch::takeDeferred();
+
+		GlobalState state;
+		g_globalState = &state;
+		state.settings.load();
+		g_globalState = nullptr;
+
+		// A new name each time: no copy is ever overwritten.
+		const QString copy = kept.isEmpty()
+		                         ? settingsPath() + QStringLiteral(".rejected-") + date
+		                         : settingsPath() + QStringLiteral(".rejected-%1-%2").arg(date).arg(kept.size() + 1);
+		kept << copy;
+		EXPECT_EQ(rejectedCopies(settingsPath()), kept);
+		EXPECT_EQ(readText(copy), text);
+		EXPECT_EQ(fileMode(copy), 0600);
+		EXPECT_EQ(state.settings.rejectedSettingsFiles, QStringList{copy});
+
+		// Told once, with both names.
+		const std::vector< LogDispatch::DeferredLogMessage > told = LogDispatch::takeDeferred();
+		ASSERT_EQ(told.size(), 1u);
+		EXPECT_EQ(told.front().type, LogDispatch::Warning);
+		EXPECT_TRUE(told.front().console.contains(settingsPath()));
+		EXPECT_TRUE(told.front().console.contains(copy));
+
+		// The saves of the run and of later runs leave the copies alone.
+		state.settings.mute = true;
+		state.settings.save();
+		state.settings.save();
+		for (int i = 0; i < kept.size(); ++i) {
+			EXPECT_EQ(readText(kept.at(i)), texts[i]);
+		}
+	}
+}
+
+TEST_F(SettingsLoadTest, IdentityInAnUnreadableFileIsKept) {
+	const Settings::KeyPair identity = Identity::generate();
+	const Settings::KeyPair older = Identity::generate();
+	ASSERT_TRUE(Identity::validate(identity) && Identity::validate(older));
+	const QByteArray certificate = Identity::exportPkcs12(identity).toBase64();
+	const QByteArray document = "{\n    \"audio\": {\"mute\": true},\n    \"certificate\": \"" + certificate +
+	                            "\",\n    \"plugins\": {\"a\": {\"path\": \"/p\"";
+	QByteArray large = document;
+	large.append(QByteArray(17 * 1024 * 1024, ' '));
+	for (const QByteArray &text : {document, large}) {
+		SCOPED_TRACE(text.size());
+		writeText(settingsPath(), text);
+		// The backup holds an older identity: the rejected file is the newer one.
+		Settings backup;
+		backup.certificate = older;
+		backup.tts_volume = 42;
+		writeDocument(backupPath(), backup);
+		LogDispatch::takeDeferred();
+
+		GlobalState state;
+		g_globalState = &state;
+		state.settings.load();
+		g_globalState = nullptr;
+
+		EXPECT_EQ(state.settings.tts_volume, 42);
+		EXPECT_EQ(state.settings.certificate.certificates, identity.certificates);
+		EXPECT_FALSE(state.settings.identityUnreadable);
+		const std::vector< LogDispatch::DeferredLogMessage > told = LogDispatch::takeDeferred();
+		ASSERT_EQ(told.size(), 1u);
+		EXPECT_TRUE(told.front().console.contains(QStringLiteral("Your certificate was taken over from it.")));
+
+		// Saved with the next save, and found there by the next start.
+		state.settings.save();
+		Settings next;
+		next.load(settingsPath());
+		EXPECT_EQ(next.certificate.certificates, identity.certificates);
+		QFile::remove(settingsPath());
+	}
+}
+
+TEST_F(SettingsLoadTest, UnreadableFileWithoutIdentityIsMarked) {
+	writeText(settingsPath(), R"({"settings_version": 1, "audio": {"mute": tr)");
 	GlobalState state;
 	g_globalState = &state;
-	EXPECT_NO_THROW(state.settings.load());
+	state.settings.load();
 	g_globalState = nullptr;
-
-	EXPECT_EQ(state.settings.tts_volume, 42);
-	EXPECT_TRUE(m_messages.contains(QStringLiteral("Failed to load settings from \"%1\" due to invalid format: "
-	                                               "[json.exception.type_error.302]")
-	                                    .arg(settingsPath())));
+	EXPECT_TRUE(state.settings.certificate.certificates.isEmpty());
+	EXPECT_TRUE(state.settings.identityUnreadable);
 }
 
 TEST_F(SettingsLoadTest, ReaderErrorReachesTheCallerOfAnOpenedFile) {

@@ -46,13 +46,16 @@ QList< int > indexes(const QList< Shortcut > &shortcuts) {
 }
 
 /// One write that replaces a whole set of rows, with the state it starts from, a replacement whose
-/// second row a trigger refuses, and a reading of the current rows.
+/// second row a trigger refuses, a reading of the current rows, the rows the file holds, and the
+/// reading of the replacement when the run keeps it in memory because the file could not take it.
 struct ReplacingWrite {
 	const char *name;
 	const char *trigger;
 	std::function< void(Database &) > writeOld;
 	std::function< void(Database &) > writeRefused;
 	std::function< QString(Database &) > read;
+	const char *fileRows;
+	const char *keptReplacement;
 };
 
 const ReplacingWrite replacingWrites[] = {
@@ -63,7 +66,8 @@ const ReplacingWrite replacingWrites[] = {
      [](Database &d) {
 	     d.setTokens(digest, {QStringLiteral("new-1"), QStringLiteral("refused"), QStringLiteral("new-3")});
      },
-     [](Database &d) { return d.tokens(digest).join(QLatin1Char(',')); }},
+     [](Database &d) { return d.tokens(digest).join(QLatin1Char(',')); }, "SELECT token FROM tokens ORDER BY id;",
+     "new-1,refused,new-3"},
     {"favourites", "BEFORE INSERT ON servers WHEN NEW.name = 'refused'",
      [](Database &d) {
 	     d.setServers({favourite("old-a", "pw-a"), favourite("old-b", "pw-b")});
@@ -71,7 +75,8 @@ const ReplacingWrite replacingWrites[] = {
      [](Database &d) {
 	     d.setServers({favourite("new", "pw-new"), favourite("refused", "x"), favourite("old-a", "changed")});
      },
-     [](Database &d) { return names(d.servers()).join(QLatin1Char(',')); }},
+     [](Database &d) { return names(d.servers()).join(QLatin1Char(',')); }, "SELECT name FROM servers ORDER BY id;",
+     nullptr},
     {"ping cache", "BEFORE INSERT ON pingcache WHEN NEW.hostname = 'refused'",
      [](Database &d) {
 	     d.setPingCache({{{QStringLiteral("old"), 1}, 10}});
@@ -86,7 +91,8 @@ const ReplacingWrite replacingWrites[] = {
 		     entries << QStringLiteral("%1:%2=%3").arg(it.key().first).arg(it.key().second).arg(it.value());
 	     }
 	     return entries.join(QLatin1Char(','));
-     }},
+     },
+     "SELECT hostname, ping FROM pingcache ORDER BY id;", nullptr},
     {"shortcuts", "BEFORE INSERT ON shortcut WHEN NEW.suppress = 1",
      [](Database &d) {
 	     d.setShortcuts(digest, {channelShortcut(1, false), channelShortcut(2, false)});
@@ -100,7 +106,8 @@ const ReplacingWrite replacingWrites[] = {
 		     result << QString::number(index);
 	     }
 	     return result.join(QLatin1Char(','));
-     }},
+     },
+     "SELECT type FROM shortcut ORDER BY id;", "3,4"},
 };
 
 void PrintTo(const ReplacingWrite &write, std::ostream *os) {
@@ -134,6 +141,7 @@ TEST_P(DatabaseTransactionTest, ReplacementIsSkippedWhenNoTransactionCanStart) {
 	auto db = open();
 	write.writeOld(*db);
 	const QString before = write.read(*db);
+	const QJsonArray rowsBefore = sqlite(databaseFile(), QLatin1String(write.fileRows));
 
 	// A transaction already open on the connection makes starting another one fail.
 	QSqlDatabase connection = QSqlDatabase::database(db->connectionName());
@@ -147,9 +155,11 @@ TEST_P(DatabaseTransactionTest, ReplacementIsSkippedWhenNoTransactionCanStart) {
 	EXPECT_TRUE(logged[0].startsWith(QStringLiteral("Database: Unable to start transaction for saving ")))
 	    << logged[0].toStdString();
 	EXPECT_TRUE(queryFailures().isEmpty());
-	EXPECT_EQ(write.read(*db), before);
+	EXPECT_EQ(sqlite(databaseFile(), QLatin1String(write.fileRows)), rowsBefore);
+	// What the file could not take stands for the rest of the run.
+	EXPECT_EQ(write.read(*db), write.keptReplacement ? QString::fromLatin1(write.keptReplacement) : before);
 	if (QLatin1String(write.name) == QLatin1String("shortcuts")) {
-		ASSERT_EQ(logged.size(), 2);
+		ASSERT_GE(logged.size(), 2);
 		EXPECT_TRUE(
 		    logged[0].startsWith(QStringLiteral("Database: Unable to start transaction for saving shortcuts ")));
 		EXPECT_EQ(logged[1], QStringLiteral("-> We'll rather not save them at all than risk potentially losing all "

@@ -75,7 +75,7 @@ TEST_F(MainWindowTest, FileUrlOfAnInvalidFileLeavesTheSettingsAlone) {
 	};
 	const Case cases[] = {
 	    {"truncated", R"({"settings_version": 1, "audio": {"mute": tr)"},
-	    {"wrong type", R"({"settings_version": 1, "audio": {"mute": "yes"}})"},
+	    {"no settings document", R"({"audio": {"mute": true}})"},
 	    {"nested 100000 levels deep", QByteArray("{\"settings_version\": 1, \"audio\": {\"mute\": true}, \"x\": ") +
 	                                      QByteArray(100000, '[') + QByteArray(100000, ']') + QByteArray("}")},
 	};
