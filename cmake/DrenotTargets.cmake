@@ -2,13 +2,22 @@
 
 add_library(drenot_options INTERFACE)
 target_include_directories(drenot_options INTERFACE "${CMAKE_SOURCE_DIR}/src" "${CMAKE_BINARY_DIR}/src")
-target_compile_options(drenot_options INTERFACE
-    $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wno-unused-parameter>)
+# Every warning of this set is an error in our own code (src/, tests/, bench/, fuzz/), in the normal
+# build and in the clang builds of the fuzz targets and the sanitizer set alike. Build-time tools
+# that take none of the other options link only this.
+add_library(drenot_warnings INTERFACE)
+target_compile_options(drenot_warnings INTERFACE
+    $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wno-unused-parameter -Werror>)
+target_link_libraries(drenot_options INTERFACE drenot_warnings)
 target_compile_definitions(drenot_options INTERFACE
     QT_DEPRECATED_WARNINGS
     DRENOT_VERSION="${PROJECT_VERSION}")
 if(DRENOT_DEVELOPMENT_BUILD)
     target_compile_definitions(drenot_options INTERFACE DRENOT_DEVELOPMENT_BUILD=1)
+endif()
+if(DRENOT_TSAN)
+    target_compile_options(drenot_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(drenot_options INTERFACE -fsanitize=thread)
 endif()
 if(DRENOT_FUZZ)
     target_compile_options(drenot_options INTERFACE -fsanitize=address,undefined,fuzzer-no-link -fno-omit-frame-pointer)
@@ -50,15 +59,62 @@ function(drenot_library name)
     endif()
 endfunction()
 
-# drenot_add_gtest(NAME SOURCES file... LIBS target...)
+# drenot_add_gtest(NAME SOURCES file... LIBS target... [SHARDS n] [TIMEOUT seconds])
 # LIBS names the libraries the tests exercise (with what they link, nothing more is linked).
+# The program runs once per CTest run (or once per shard, SHARDS processes side by side), and each
+# of its cases is reported as a test of its own (drenot_gtest_cases).
 function(drenot_add_gtest name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "SHARDS;TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE drenot_options ${ARG_LIBS} drenot_test_support GTest::gtest GTest::gmock)
-    gtest_discover_tests(${name}
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    drenot_gtest_cases(${name} SHARDS "${ARG_SHARDS}" TIMEOUT "${ARG_TIMEOUT}")
+endfunction()
+
+# drenot_gtest_cases(TARGET [SHARDS n] [TIMEOUT seconds])
+# The run test TARGET (TARGET.shard<k> when sharded) starts the program once and keeps every case's
+# result (scripts/gtest-cases). After each build the program lists its cases and one cheap test per
+# case, named like the case, reads that case's result: it requires the run test's fixture, so
+# `ctest -R Case` runs the program too. TARGET:exit fails when the program crashed outside a case.
+function(drenot_gtest_cases name)
+    cmake_parse_arguments(ARG "" "SHARDS;TIMEOUT" "" ${ARGN})
+    if(NOT ARG_SHARDS)
+        set(ARG_SHARDS 1)
+    endif()
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 900)
+    endif()
+    # The sanitizer build runs its programs from scripts/tsan; it registers no CTest cases.
+    if(DRENOT_TSAN)
+        return()
+    endif()
+    set(_results "${CMAKE_BINARY_DIR}/test-results/${name}")
+    set(_runner "${CMAKE_SOURCE_DIR}/scripts/gtest-cases")
+    math(EXPR _last "${ARG_SHARDS} - 1")
+    foreach(shard RANGE ${_last})
+        if(ARG_SHARDS EQUAL 1)
+            set(_run_test ${name})
+        else()
+            set(_run_test ${name}.shard${shard})
+        endif()
+        add_test(NAME ${_run_test}
+            COMMAND ${DRENOT_PYTHON} "${_runner}" run "${_results}/${shard}" -- $<TARGET_FILE:${name}>)
+        set_tests_properties(${_run_test} PROPERTIES
+            FIXTURES_SETUP ${name}
+            TIMEOUT ${ARG_TIMEOUT}
+            LABELS gtest-run
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
+    set(_cases "${CMAKE_CURRENT_BINARY_DIR}/${name}_cases.cmake")
+    add_custom_command(TARGET ${name} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+            ${DRENOT_PYTHON} "${_runner}" list $<TARGET_FILE:${name}> ${name} "${_results}"
+            "${CMAKE_SOURCE_DIR}/scripts/gtest-case" "${_cases}"
+        BYPRODUCTS "${_cases}"
+        VERBATIM)
+    set(_include "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
+    file(WRITE "${_include}"
+        "if(EXISTS \"${_cases}\")\n  include(\"${_cases}\")\nelse()\n  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_include}")
 endfunction()
 
 # drenot_add_pytest(NAME DIRECTORY dir [TIMEOUT seconds])

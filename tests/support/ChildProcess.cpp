@@ -26,6 +26,7 @@ ChildResult runChildTest(const QString &filter, const QString &role, const QProc
 	result.crashed = process.exitStatus() == QProcess::CrashExit;
 	result.exitCode = process.exitCode();
 	result.standardError = process.readAllStandardError();
+	result.standardOutput = process.readAllStandardOutput();
 	return result;
 }
 

@@ -14,6 +14,7 @@ struct ChildResult {
 	bool crashed = false;
 	int exitCode = -1;
 	QByteArray standardError;
+	QByteArray standardOutput;
 };
 
 /// Runs the test `filter` (a gtest filter) of this binary with DRENOT_TEST_CHILD=`role` and the
