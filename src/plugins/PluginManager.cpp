@@ -1,15 +1,38 @@
 #include "plugins/PluginManager.h"
 
+#include "core/LogDispatch.h"
 #include "core/ProcessEnvironment.h"
 #include "model/ClientUser.h"
+#include "plugins/LegacyPlugin.h"
+#include "plugins/Plugin.h"
 #include "settings/GlobalState.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QLibrary>
 
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+/// A plugin for the library at path, or an older positional-audio library; throws `PluginError`
+/// with the second attempt's message when it is neither. Any other exception is turned into a
+/// `PluginError` by the factories.
+std::shared_ptr< Plugin > wrapLibrary(const QString &path) {
+	try {
+		return Plugin::create(path);
+	} catch (const PluginError &) {
+		return LegacyPlugin::create(path);
+	}
+}
+
+} // namespace
+
 PluginManager::PluginManager(QObject *parent) : QObject(parent) {}
 
-PluginManager::~PluginManager() = default;
+PluginManager::~PluginManager() {
+	clearPlugins();
+}
 
 QStringList PluginManager::pluginFolders() const {
 	QStringList folders;
@@ -21,16 +44,81 @@ QStringList PluginManager::pluginFolders() const {
 }
 
 void PluginManager::rescanPlugins() {
-	m_pluginFiles.clear();
+	clearPlugins();
+
+	QHash< palvor_plugin_id_t, std::shared_ptr< Plugin > > found;
 	for (const QString &folder : pluginFolders()) {
 		const QDir dir(folder);
-		for (const QFileInfo &file : dir.entryInfoList(QDir::Files | QDir::Readable, QDir::Name)) {
-			if (QLibrary::isLibrary(file.fileName())) {
-				m_pluginFiles << file.absoluteFilePath();
+		for (const QFileInfo &file : dir.entryInfoList(QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase)) {
+			if (!QLibrary::isLibrary(file.fileName())) {
+				continue;
+			}
+			try {
+				std::shared_ptr< Plugin > plugin = wrapLibrary(file.absoluteFilePath());
+				found.insert(plugin->getID(), std::move(plugin));
+			} catch (const PluginError &error) {
+				LogDispatch::logOrDefer(
+				    LogDispatch::Warning,
+				    tr("Non-plugin found in plugin directory: \"%1\" (%2)")
+				        .arg(file.absoluteFilePath().toHtmlEscaped(), QString::fromUtf8(error.what()).toHtmlEscaped()));
 			}
 		}
 	}
-	qDebug("PluginManager: found %d plugin libraries", static_cast< int >(m_pluginFiles.size()));
+
+	std::unique_lock< std::shared_mutex > lock(m_pluginCollectionLock);
+	m_pluginHashMap = std::move(found);
+	qDebug("PluginManager: found %d plugins", static_cast< int >(m_pluginHashMap.size()));
+}
+
+void PluginManager::clearPlugins() {
+	for (const std::shared_ptr< Plugin > &plugin : getPlugins()) {
+		plugin->shutdown();
+	}
+	std::unique_lock< std::shared_mutex > lock(m_pluginCollectionLock);
+	m_pluginHashMap.clear();
+}
+
+std::shared_ptr< Plugin > PluginManager::getPlugin(palvor_plugin_id_t id) const {
+	std::shared_lock< std::shared_mutex > lock(m_pluginCollectionLock);
+	return m_pluginHashMap.value(id);
+}
+
+QVector< std::shared_ptr< Plugin > > PluginManager::getPlugins(bool sorted) const {
+	QVector< std::shared_ptr< Plugin > > plugins;
+	{
+		std::shared_lock< std::shared_mutex > lock(m_pluginCollectionLock);
+		plugins.reserve(m_pluginHashMap.size());
+		for (const std::shared_ptr< Plugin > &plugin : m_pluginHashMap) {
+			plugins << plugin;
+		}
+	}
+	if (sorted) {
+		std::sort(plugins.begin(), plugins.end(),
+		          [](const std::shared_ptr< Plugin > &a, const std::shared_ptr< Plugin > &b) {
+			          return QString::compare(a->getName(), b->getName(), Qt::CaseInsensitive) < 0;
+		          });
+	}
+	return plugins;
+}
+
+bool PluginManager::pluginExists(palvor_plugin_id_t id) const {
+	std::shared_lock< std::shared_mutex > lock(m_pluginCollectionLock);
+	return m_pluginHashMap.contains(id);
+}
+
+bool PluginManager::loadPlugin(palvor_plugin_id_t id) const {
+	// Started without the lock: the plugin may call the interface, which looks plugins up.
+	const std::shared_ptr< Plugin > plugin = getPlugin(id);
+	if (!plugin) {
+		return false;
+	}
+	return plugin->isLoaded() || plugin->init() == PAPI_OK;
+}
+
+void PluginManager::unloadPlugin(palvor_plugin_id_t id) const {
+	if (const std::shared_ptr< Plugin > plugin = getPlugin(id)) {
+		plugin->shutdown();
+	}
 }
 
 void PluginManager::on_receiveData(const ClientUser *sender, const std::uint8_t *data, std::size_t dataLength,

@@ -1,18 +1,26 @@
 #ifndef DRENOT_PLUGINS_PLUGINMANAGER_H_
 #define DRENOT_PLUGINS_PLUGINMANAGER_H_
 
+#include "plugins/api/PalvorPlugin.h"
+
 #include <QtCore/QByteArray>
+#include <QtCore/QHash>
 #include <QtCore/QObject>
 #include <QtCore/QStringList>
+#include <QtCore/QVector>
 
 #include <cstddef>
 #include <cstdint>
 
 #include <atomic>
+#include <memory>
+#include <shared_mutex>
 
 class ClientUser;
+class Plugin;
 
-/// Finds the plugin libraries in the plugin folders and keeps the list of them.
+/// Finds the plugin libraries in the plugin folders and owns a `Plugin` for each, keyed by its id.
+/// The look-ups may be called from any thread; the scan runs on the GUI thread.
 class PluginManager : public QObject {
 	Q_OBJECT
 	Q_DISABLE_COPY(PluginManager)
@@ -25,11 +33,22 @@ public:
 	/// resources folder.
 	QStringList pluginFolders() const;
 
-	/// The library files found by the last scan.
-	const QStringList &pluginFiles() const { return m_pluginFiles; }
-
-	/// Forgets every plugin and scans the plugin folders again.
+	/// GUI thread. Shuts every loaded plugin down, forgets them all and wraps every library of the
+	/// plugin folders as a plugin (or an older positional-audio library) with a new id. A library
+	/// that is neither is reported in the log. No plugin is started.
 	void rescanPlugins();
+
+	/// The plugin with that id, or null.
+	std::shared_ptr< Plugin > getPlugin(palvor_plugin_id_t id) const;
+	/// Every plugin; sorted by name (ignoring case) when asked for.
+	QVector< std::shared_ptr< Plugin > > getPlugins(bool sorted = false) const;
+	/// Whether the id names one of the plugins, loaded or not.
+	bool pluginExists(palvor_plugin_id_t id) const;
+	/// GUI thread. Starts the plugin: true when it runs (also when it ran already), false for an
+	/// unknown id or when its start failed.
+	bool loadPlugin(palvor_plugin_id_t id) const;
+	/// GUI thread. Stops the plugin when it runs.
+	void unloadPlugin(palvor_plugin_id_t id) const;
 
 	/// GUI thread. Plugin data that another user's plugin sent: data holds dataLength bytes and
 	/// dataID is the NUL-terminated identifier the sending plugin chose. Passed on as
@@ -51,8 +70,13 @@ public slots:
 	void on_serverDisconnected();
 
 private:
+	/// Shuts every loaded plugin down and empties the map.
+	void clearPlugins();
+
 	std::atomic< bool > m_serverConnectionActive{false};
-	QStringList m_pluginFiles;
+	/// Guards the map; written only on the GUI thread, never held while a plugin is called.
+	mutable std::shared_mutex m_pluginCollectionLock;
+	QHash< palvor_plugin_id_t, std::shared_ptr< Plugin > > m_pluginHashMap;
 };
 
 #endif
