@@ -1,15 +1,13 @@
 #include "platform/AsioDriver.h"
 
-#include <QtCore/QMutex>
-#include <QtCore/QMutexLocker>
-
 #include <cstring>
 #include <map>
+#include <mutex>
 
 namespace {
 
 struct ClassTable {
-	QMutex lock;
+	std::mutex lock;
 	std::map< GUID, AsioDriverClasses::Factory > factories;
 };
 
@@ -97,7 +95,7 @@ HRESULT CoCreateInstance(const CLSID &clsid, void *outer, unsigned long context,
 	AsioDriverClasses::Factory factory;
 	{
 		ClassTable &table = classTable();
-		QMutexLocker locker(&table.lock);
+		std::lock_guard< std::mutex > locker(table.lock);
 		const auto it = table.factories.find(clsid);
 		if (it == table.factories.end()) {
 			return REGDB_E_CLASSNOTREG;
@@ -116,13 +114,13 @@ namespace AsioDriverClasses {
 
 void registerClass(const CLSID &clsid, Factory factory) {
 	ClassTable &table = classTable();
-	QMutexLocker locker(&table.lock);
+	std::lock_guard< std::mutex > locker(table.lock);
 	table.factories[clsid] = std::move(factory);
 }
 
 void unregisterClass(const CLSID &clsid) {
 	ClassTable &table = classTable();
-	QMutexLocker locker(&table.lock);
+	std::lock_guard< std::mutex > locker(table.lock);
 	table.factories.erase(clsid);
 }
 

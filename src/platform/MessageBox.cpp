@@ -7,8 +7,6 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
-#include <QtCore/QMutex>
-#include <QtCore/QMutexLocker>
 #include <QtCore/QThread>
 #include <QtGui/QCursor>
 #include <QtGui/QScreen>
@@ -23,6 +21,7 @@
 #include <QtWidgets/QStyle>
 
 #include <cstdio>
+#include <mutex>
 #include <optional>
 
 namespace {
@@ -97,8 +96,8 @@ QString withoutMnemonic(QString label) {
 
 #ifdef DRENOT_DEVELOPMENT_BUILD
 // Serialises the log file across threads.
-QMutex &hookMutex() {
-	static QMutex mutex;
+std::mutex &hookMutex() {
+	static std::mutex mutex;
 	return mutex;
 }
 
@@ -371,7 +370,7 @@ QMessageBox::StandardButton effectiveEscapeButton(const MessageBoxSpec &spec) {
 QMessageBox::StandardButton show(const MessageBoxSpec &spec) {
 #ifdef DRENOT_DEVELOPMENT_BUILD
 	{
-		QMutexLocker lock(&hookMutex());
+		std::lock_guard< std::mutex > lock(hookMutex());
 		if (const std::optional< QString > answer = nextScriptedAnswer()) {
 			const QMessageBox::StandardButton chosen = resolveAnswer(spec, *answer);
 			recordBox(spec, chosen);
@@ -379,7 +378,7 @@ QMessageBox::StandardButton show(const MessageBoxSpec &spec) {
 		}
 	}
 	const QMessageBox::StandardButton chosen = showNow(spec);
-	QMutexLocker lock(&hookMutex());
+	std::lock_guard< std::mutex > lock(hookMutex());
 	recordBox(spec, chosen);
 	return chosen;
 #else

@@ -179,17 +179,27 @@ public:
 
 	pa_context *context() { return m_context; }
 
-	/// Lock held.
-	std::vector< EndpointInfo > endpointsLocked() { return m_endpoints; }
-	QString defaultNameLocked(EDataFlow flow) { return flow == eRender ? m_defaultSink : m_defaultSource; }
+	/// Every sink and source with the server's defaults, as one query read them.
+	struct Endpoints {
+		std::vector< EndpointInfo > list;
+		QString defaultSink;
+		QString defaultSource;
 
-	/// Lock held: reads every sink, source and the defaults again.
-	void refreshEndpointsLocked() {
-		m_collected.clear();
-		waitFor(pa_context_get_sink_info_list(m_context, &PulseConnection::onSinkInfo, this));
-		waitFor(pa_context_get_source_info_list(m_context, &PulseConnection::onSourceInfo, this));
-		m_endpoints = m_collected;
-		waitFor(pa_context_get_server_info(m_context, &PulseConnection::onServerInfo, this));
+		QString defaultName(EDataFlow flow) const { return flow == eRender ? defaultSink : defaultSource; }
+	};
+
+	/// Lock held: reads every sink, source and the defaults again and returns them. Waiting for the
+	/// answers releases the lock, so another thread may refresh meanwhile: each refresh collects into
+	/// its own list, never into one the other is filling.
+	Endpoints refreshEndpointsLocked() {
+		Collection collection{this, {}};
+		waitFor(pa_context_get_sink_info_list(m_context, &PulseConnection::onSinkInfo, &collection));
+		waitFor(pa_context_get_source_info_list(m_context, &PulseConnection::onSourceInfo, &collection));
+		waitFor(pa_context_get_server_info(m_context, &PulseConnection::onServerInfo, &collection));
+		m_endpoints = collection.endpoints.list;
+		m_defaultSink = collection.endpoints.defaultSink;
+		m_defaultSource = collection.endpoints.defaultSource;
+		return std::move(collection.endpoints);
 	}
 
 	void addListener(IMMNotificationClient *client) {
@@ -234,27 +244,34 @@ private:
 
 	static void onState(pa_context *, void *self) { static_cast< PulseConnection * >(self)->signal(); }
 	static void onSuccess(pa_context *, int, void *self) { static_cast< PulseConnection * >(self)->signal(); }
-	static void onSinkInfo(pa_context *, const pa_sink_info *info, int eol, void *self) {
-		auto *c = static_cast< PulseConnection * >(self);
+	/// What one refresh collects; the query callbacks get it as their user data.
+	struct Collection {
+		PulseConnection *connection;
+		Endpoints endpoints;
+	};
+	static void onSinkInfo(pa_context *, const pa_sink_info *info, int eol, void *data) {
+		auto *collection = static_cast< Collection * >(data);
 		if (eol == 0 && info) {
-			c->m_collected.push_back(fromSink(info));
+			collection->endpoints.list.push_back(fromSink(info));
 		}
-		c->signal();
+		collection->connection->signal();
 	}
-	static void onSourceInfo(pa_context *, const pa_source_info *info, int eol, void *self) {
-		auto *c = static_cast< PulseConnection * >(self);
+	static void onSourceInfo(pa_context *, const pa_source_info *info, int eol, void *data) {
+		auto *collection = static_cast< Collection * >(data);
 		if (eol == 0 && info) {
-			c->m_collected.push_back(fromSource(info));
+			collection->endpoints.list.push_back(fromSource(info));
 		}
-		c->signal();
+		collection->connection->signal();
 	}
-	static void onServerInfo(pa_context *, const pa_server_info *info, void *self) {
-		auto *c = static_cast< PulseConnection * >(self);
+	static void onServerInfo(pa_context *, const pa_server_info *info, void *data) {
+		auto *collection = static_cast< Collection * >(data);
 		if (info) {
-			c->m_defaultSink = QString::fromUtf8(info->default_sink_name ? info->default_sink_name : "");
-			c->m_defaultSource = QString::fromUtf8(info->default_source_name ? info->default_source_name : "");
+			collection->endpoints.defaultSink =
+			    QString::fromUtf8(info->default_sink_name ? info->default_sink_name : "");
+			collection->endpoints.defaultSource =
+			    QString::fromUtf8(info->default_source_name ? info->default_source_name : "");
 		}
-		c->signal();
+		collection->connection->signal();
 	}
 
 	// Events arrive on the main loop's thread with its lock held; follow-up queries are made
@@ -344,8 +361,8 @@ private:
 
 	pa_threaded_mainloop *m_loop = nullptr;
 	pa_context *m_context = nullptr;
+	/// The last list read, kept up to date by the server's events. Lock held.
 	std::vector< EndpointInfo > m_endpoints;
-	std::vector< EndpointInfo > m_collected;
 	QString m_defaultSink;
 	QString m_defaultSource;
 	std::mutex m_listenerMutex;
@@ -861,8 +878,7 @@ public:
 			return S_OK;
 		}
 		PulseConnection::Lock lock(*m_connection);
-		m_connection->refreshEndpointsLocked();
-		for (const EndpointInfo &e : m_connection->endpointsLocked()) {
+		for (const EndpointInfo &e : m_connection->refreshEndpointsLocked().list) {
 			if (!e.monitor && (flow == eAll || e.flow == flow)) {
 				devices->push_back(make(e));
 			}
@@ -875,9 +891,9 @@ public:
 			return E_INVALIDARG;
 		}
 		PulseConnection::Lock lock(*m_connection);
-		m_connection->refreshEndpointsLocked();
-		const QString name = m_connection->defaultNameLocked(flow);
-		for (const EndpointInfo &e : m_connection->endpointsLocked()) {
+		const PulseConnection::Endpoints endpoints = m_connection->refreshEndpointsLocked();
+		const QString name = endpoints.defaultName(flow);
+		for (const EndpointInfo &e : endpoints.list) {
 			if (e.flow == flow && e.name == name) {
 				*device = make(e);
 				return S_OK;
@@ -888,8 +904,7 @@ public:
 	HRESULT GetDevice(const QString &id, std::shared_ptr< IMMDevice > *device) override {
 		device->reset();
 		PulseConnection::Lock lock(*m_connection);
-		m_connection->refreshEndpointsLocked();
-		for (const EndpointInfo &e : m_connection->endpointsLocked()) {
+		for (const EndpointInfo &e : m_connection->refreshEndpointsLocked().list) {
 			// Monitor sources open by name too: a server may name one as its default source.
 			if (e.name == id) {
 				*device = make(e);

@@ -1,13 +1,13 @@
 #include "platform/Qos.h"
 
 #include <QtCore/QHash>
-#include <QtCore/QMutex>
-#include <QtCore/QMutexLocker>
 
 #include <cerrno>
 #include <netinet/in.h>
 #include <netinet/ip.h>
 #include <sys/socket.h>
+
+#include <mutex>
 
 namespace {
 
@@ -20,7 +20,7 @@ struct SocketMarks {
 };
 
 struct QosHandle {
-	QMutex mutex;
+	std::mutex mutex;
 	QOS_FLOWID nextFlow = 1;
 	QHash< QOS_FLOWID, SocketMarks > flows;
 };
@@ -148,7 +148,7 @@ bool QOSAddSocketToFlow(QOS_HANDLE handle, int socket, const sockaddr *, QOS_TRA
 	}
 
 	auto *qos = static_cast< QosHandle * >(handle);
-	QMutexLocker lock(&qos->mutex);
+	std::lock_guard< std::mutex > lock(qos->mutex);
 	const QOS_FLOWID id = qos->nextFlow++;
 	qos->flows.insert(id, previous);
 	*flowId = id;
@@ -163,7 +163,7 @@ bool QOSRemoveSocketFromFlow(QOS_HANDLE handle, int socket, QOS_FLOWID flowId, s
 	auto *qos = static_cast< QosHandle * >(handle);
 	SocketMarks previous;
 	{
-		QMutexLocker lock(&qos->mutex);
+		std::lock_guard< std::mutex > lock(qos->mutex);
 		auto it = qos->flows.find(flowId);
 		if (it == qos->flows.end() || it->socket != socket) {
 			errno = ENOENT;

@@ -4,43 +4,60 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QtGlobal>
 
-// Raw keyboard, mouse and HID input arrives on Windows as native window messages, which the
-// application object hands to the shortcut engine. The window systems here send no such messages,
-// so the path stays in place but is never taken by a real event.
+// Raw input as the shortcut engine receives it: keyboard records with the scan code and the
+// break and E0 flags, mouse records with the button flags, and button reports of other devices
+// (game pads, joysticks, pedals) with their device handle. On this system they come from the X
+// server's raw events and from the input devices under /dev/input (InputReader).
 
-/// A native window message.
-struct MSG {
-	void *hwnd;
-	unsigned int message;
-	quintptr wParam;
-	qintptr lParam;
+constexpr quint16 RI_KEY_MAKE = 0;
+constexpr quint16 RI_KEY_BREAK = 1;
+constexpr quint16 RI_KEY_E0 = 2;
+
+constexpr quint16 RI_MOUSE_BUTTON_1_DOWN = 0x0001;
+constexpr quint16 RI_MOUSE_BUTTON_1_UP = 0x0002;
+constexpr quint16 RI_MOUSE_BUTTON_2_DOWN = 0x0004;
+constexpr quint16 RI_MOUSE_BUTTON_2_UP = 0x0008;
+constexpr quint16 RI_MOUSE_BUTTON_3_DOWN = 0x0010;
+constexpr quint16 RI_MOUSE_BUTTON_3_UP = 0x0020;
+constexpr quint16 RI_MOUSE_BUTTON_4_DOWN = 0x0040;
+constexpr quint16 RI_MOUSE_BUTTON_4_UP = 0x0080;
+constexpr quint16 RI_MOUSE_BUTTON_5_DOWN = 0x0100;
+constexpr quint16 RI_MOUSE_BUTTON_5_UP = 0x0200;
+
+/// A raw keyboard record: the key's scan code (its make code) and RI_KEY_* flags.
+struct RawKeyboard {
+	quint16 flags = RI_KEY_MAKE;
+	quint16 makeCode = 0;
 };
 
-constexpr unsigned int WM_INPUT_DEVICE_CHANGE = 0x00FE;
-constexpr unsigned int WM_INPUT = 0x00FF;
-constexpr quintptr GIDC_ARRIVAL = 1;
-constexpr quintptr GIDC_REMOVAL = 2;
+/// Identifies one input device for as long as it is plugged in; never reused within a run.
+using InputDeviceHandle = quint64;
 
-/// The event type under which a native Windows message is delivered to native event filters.
-constexpr const char *kWindowsMessageEventType = "windows_generic_MSG";
+/// What the engine learns about a button device when it first reports.
+struct InputDeviceInfo {
+	quint16 vendor = 0;
+	quint16 product = 0;
+	/// The device's own name (UTF-8), which names its maker as well.
+	QByteArray productName;
+	/// The number of buttons in its reports: bit i of a report is button i.
+	quint32 buttonCount = 0;
+	/// A game pad served by the pad states (XboxInput) as pad `pad` (0-3).
+	bool isGamePad = false;
+	int pad = -1;
+};
 
-/// The message behind a native event, or null when the event is not a Windows message (as every
-/// event of the X11 and Wayland platforms).
-const MSG *windowsMessage(const QByteArray &eventType, void *message);
-
-/// Where raw input goes: the shortcut engine while it exists.
+/// Where raw input goes: the shortcut engine. Called on the input reader's thread.
 class RawInputSink {
 public:
 	virtual ~RawInputSink() = default;
 
-	/// A WM_INPUT message with its raw-input handle.
-	virtual void handleRawInput(qintptr rawInput) = 0;
-	/// A device-removal notification with the device handle.
-	virtual void deviceRemoved(qintptr device) = 0;
-
-	/// The current sink, null while no engine exists. Set and read on the GUI thread.
-	static RawInputSink *current();
-	static void setCurrent(RawInputSink *sink);
+	virtual void handleKeyboard(const RawKeyboard &keyboard) = 0;
+	/// One raw mouse record with its RI_MOUSE_BUTTON_* flags.
+	virtual void handleMouse(quint16 buttonFlags) = 0;
+	/// The state of every button of a device: bit i (of byte i / 8, lowest bit first) is button i.
+	virtual void handleHid(InputDeviceHandle device, const QByteArray &report) = 0;
+	/// The device is gone; no report of it follows.
+	virtual void deviceRemoved(InputDeviceHandle device) = 0;
 };
 
 #endif

@@ -1,6 +1,5 @@
 #include "platform/ScriptedAnswers.h"
 
-#include <QtCore/QMutexLocker>
 #include <QtCore/QStringList>
 
 bool ScriptedAnswers::active() const {
@@ -8,7 +7,7 @@ bool ScriptedAnswers::active() const {
 }
 
 std::optional< QString > ScriptedAnswers::next() {
-	QMutexLocker lock(&m_mutex);
+	std::lock_guard< std::mutex > lock(m_mutex);
 	const QByteArray value = qgetenv(m_variable);
 	if (value != m_value) {
 		m_value = value;
@@ -22,7 +21,7 @@ std::optional< QString > ScriptedAnswers::next() {
 }
 
 void ScriptedAnswers::reset() {
-	QMutexLocker lock(&m_mutex);
+	std::lock_guard< std::mutex > lock(m_mutex);
 	m_value.clear();
 	m_used = 0;
 }

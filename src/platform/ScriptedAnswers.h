@@ -2,9 +2,9 @@
 #define DRENOT_PLATFORM_SCRIPTEDANSWERS_H_
 
 #include <QtCore/QByteArray>
-#include <QtCore/QMutex>
 #include <QtCore/QString>
 
+#include <mutex>
 #include <optional>
 
 /// Answers for modal dialogs scripted by tests in an environment variable, separated by ";" and
@@ -23,7 +23,7 @@ public:
 
 private:
 	const char *const m_variable;
-	QMutex m_mutex;
+	std::mutex m_mutex;
 	QByteArray m_value;
 	int m_used = 0;
 };

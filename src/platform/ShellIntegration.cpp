@@ -1,12 +1,11 @@
 #include "platform/ShellIntegration.h"
 
-#include <QtCore/QMutex>
-#include <QtCore/QMutexLocker>
+#include <mutex>
 
 namespace {
 
 struct Record {
-	QMutex mutex;
+	std::mutex mutex;
 	QList< ShellRecorder::RecentEntry > recent;
 	QString appUserModelId;
 };
@@ -34,13 +33,13 @@ bool ShellLink::commitProperties() {
 
 void SHAddToRecentDocs(const ShellLink &link) {
 	Record &r = record();
-	QMutexLocker lock(&r.mutex);
+	std::lock_guard< std::mutex > lock(r.mutex);
 	r.recent.append({link.path(), link.arguments(), link.title()});
 }
 
 bool SetCurrentProcessExplicitAppUserModelID(const QString &id) {
 	Record &r = record();
-	QMutexLocker lock(&r.mutex);
+	std::lock_guard< std::mutex > lock(r.mutex);
 	r.appUserModelId = id;
 	return true;
 }
@@ -49,19 +48,19 @@ namespace ShellRecorder {
 
 QList< RecentEntry > recentDocuments() {
 	Record &r = record();
-	QMutexLocker lock(&r.mutex);
+	std::lock_guard< std::mutex > lock(r.mutex);
 	return r.recent;
 }
 
 QString appUserModelId() {
 	Record &r = record();
-	QMutexLocker lock(&r.mutex);
+	std::lock_guard< std::mutex > lock(r.mutex);
 	return r.appUserModelId;
 }
 
 void clear() {
 	Record &r = record();
-	QMutexLocker lock(&r.mutex);
+	std::lock_guard< std::mutex > lock(r.mutex);
 	r.recent.clear();
 	r.appUserModelId.clear();
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -276,6 +277,31 @@ TEST_F(PulseAudioServer, ListsPlaysIntoTheNullSinkAndHearsNewSinks) {
 
 	render->Stop();
 	loopback->Stop();
+}
+
+// Look-ups from several threads at once (the capture and playback threads and the GUI thread refresh
+// the device list when they open a device) each see the whole list.
+TEST_F(PulseAudioServer, LookUpsFromThreeThreadsAtOnceAllFindTheSink) {
+	std::shared_ptr< IMMDeviceEnumerator > enumerator;
+	ASSERT_EQ(createDeviceEnumerator(&enumerator), S_OK);
+	ASSERT_TRUE(enumerator);
+	constexpr int kLookUps = 60;
+	std::atomic< int > misses{0};
+	std::vector< std::thread > threads;
+	for (int t = 0; t < 3; ++t) {
+		threads.emplace_back([&enumerator, &misses] {
+			for (int i = 0; i < kLookUps; ++i) {
+				std::shared_ptr< IMMDevice > device;
+				if (enumerator->GetDevice(QStringLiteral("drenot_null"), &device) != S_OK || !device) {
+					++misses;
+				}
+			}
+		});
+	}
+	for (std::thread &thread : threads) {
+		thread.join();
+	}
+	EXPECT_EQ(misses.load(), 0) << "of " << 3 * kLookUps << " look-ups";
 }
 
 TEST(PulseAudioNoServer, NoEnumeratorWithoutAServer) {

@@ -1,5 +1,6 @@
 // The virtual devices' alignment to the monotonic clock, which lets two processes be compared.
 
+#include "WavFile.h"
 #include "platform/VirtualAudioDevices.h"
 
 #include <QFile>
@@ -38,23 +39,7 @@ void writeRamp(const QString &path) {
 		const float value = static_cast< float >(i) / kRate;
 		body.append(reinterpret_cast< const char * >(&value), sizeof(value));
 	}
-	unsigned char header[44] = {};
-	std::memcpy(header, "RIFF", 4);
-	qToLittleEndian< std::uint32_t >(36 + body.size(), header + 4);
-	std::memcpy(header + 8, "WAVEfmt ", 8);
-	qToLittleEndian< std::uint32_t >(16, header + 16);
-	qToLittleEndian< std::uint16_t >(WAVE_FORMAT_IEEE_FLOAT, header + 20);
-	qToLittleEndian< std::uint16_t >(1, header + 22);
-	qToLittleEndian< std::uint32_t >(kRate, header + 24);
-	qToLittleEndian< std::uint32_t >(kRate * 4, header + 28);
-	qToLittleEndian< std::uint16_t >(4, header + 32);
-	qToLittleEndian< std::uint16_t >(32, header + 34);
-	std::memcpy(header + 36, "data", 4);
-	qToLittleEndian< std::uint32_t >(body.size(), header + 40);
-	QFile file(path);
-	ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-	file.write(reinterpret_cast< const char * >(header), sizeof(header));
-	file.write(body);
+	ASSERT_TRUE(writeWavFile(path, WAVE_FORMAT_IEEE_FLOAT, 1, kRate, 32, body));
 }
 
 std::shared_ptr< IAudioClient > openClient(EDataFlow flow, int channels) {
