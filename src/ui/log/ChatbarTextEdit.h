@@ -47,6 +47,8 @@ public:
 	/// Takes the placeholder away on focus in; on focus out brings it back when the field is blank.
 	void updatePlaceholder(bool focusIn);
 	bool isPlaceholderShown() const { return placeholderShown; }
+	/// The placeholder's HTML as last set.
+	const QString &placeholder() const { return placeholderText; }
 
 	/// Completes the user name before the cursor from `users` (in the order of the server's user
 	/// registry). Returns the session of the user whose name was inserted, 0 when nothing was.

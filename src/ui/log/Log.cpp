@@ -3,7 +3,6 @@
 #include "core/TextToSpeech.h"
 #include "model/ClientUser.h"
 #include "settings/GlobalState.h"
-#include "ui/log/HtmlBounds.h"
 #include "ui/log/LogDocument.h"
 #include "ui/log/LogNotifier.h"
 
@@ -17,10 +16,12 @@
 #include <QtGui/QTextBlockFormat>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocumentFragment>
+#include <QtGui/QTextFrame>
 #include <QtGui/QTextFrameFormat>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTextBrowser>
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -92,10 +93,17 @@ void Log::setView(QTextBrowser *view, QWidget *window, QSystemTrayIcon *trayIcon
 	if (view && !qobject_cast< LogDocument * >(view->document())) {
 		view->setDocument(new LogDocument(view));
 	}
-	if (view && g_globalState) {
-		view->document()->setMaximumBlockCount(qMax(0, g_globalState->settings.max_log_length));
+	if (g_globalState) {
+		setMaximumLength(g_globalState->settings.max_log_length);
 	}
 	m_notifier = std::make_unique< WindowLogNotifier >(window, view, trayIcon);
+}
+
+void Log::setMaximumLength(int blocks) {
+	// Not the document's own block limit: it cuts through the message frames and can empty the
+	// view. Whole messages are dropped instead.
+	m_maximumBlocks = qMax(0, blocks);
+	trimToMaximumLength();
 }
 
 void Log::setNotifier(std::unique_ptr< LogNotifier > notifier) {
@@ -129,9 +137,10 @@ void Log::logOnThisThread(MsgType type, const QString &console, const QString &t
 		return;
 	}
 
-	// Text beyond the bounds is never parsed: its notifications carry the rejection instead.
-	QString plain = HtmlBounds::accepts(console) ? QTextDocumentFragment::fromHtml(console).toPlainText()
-	                                             : tr("[[ Text object too large to display ]]");
+	// Only the canonical form is parsed by a text document; a refused text's notifications carry
+	// the rejection instead.
+	const OutsideHtml::Result reduced = reduceOutsideHtml(console);
+	QString plain = reduced.accepted ? QTextDocumentFragment::fromHtml(reduced.html).toPlainText() : tooLargeText();
 #ifdef DRENOT_DEVELOPMENT_BUILD
 	// Lets tests of the whole program follow the log through the debug output.
 	if (qEnvironmentVariableIsSet("DRENOT_TEST_LOG_MIRROR")) {
@@ -143,7 +152,11 @@ void Log::logOnThisThread(MsgType type, const QString &console, const QString &t
 
 	if (flags & FlagConsole) {
 		m_lines << QStringLiteral("[%1] %2").arg(timeStamp(now.time(), settings.use_24h_clock_format), console);
-		appendToView(console, plain, now, ownMessage);
+		// With a view the lines go with their messages (trimToMaximumLength); without one by count.
+		if (!m_view && m_lines.size() > defaultMaxMessages) {
+			m_lines.erase(m_lines.begin(), m_lines.begin() + defaultMaxMessages / 8);
+		}
+		appendToView(reduced, plain, now, ownMessage);
 	}
 
 	if (!ownMessage) {
@@ -195,7 +208,8 @@ void Log::logOnThisThread(MsgType type, const QString &console, const QString &t
 	}
 }
 
-void Log::appendToView(const QString &console, const QString &plain, const QDateTime &now, bool ownMessage) {
+void Log::appendToView(const OutsideHtml::Result &reduced, const QString &plain, const QDateTime &now,
+                       bool ownMessage) {
 	if (!m_view) {
 		return;
 	}
@@ -218,6 +232,7 @@ void Log::appendToView(const QString &console, const QString &plain, const QDate
 	if (now.date() != m_lastDate) {
 		m_lastDate = now.date();
 		cursor.insertFrame(frameFormat);
+		m_frameHasLine.push_back(false);
 		cursor.insertHtml(
 		    tr("[Date changed to %1]\n").arg(QLocale().toString(now.date(), QLocale::ShortFormat).toHtmlEscaped()));
 		mirrorToTestFile(cursor.block().text());
@@ -236,10 +251,11 @@ void Log::appendToView(const QString &console, const QString &plain, const QDate
 	}
 
 	cursor.insertFrame(frameFormat);
+	m_frameHasLine.push_back(true);
 	const int messageStart = cursor.position();
 	const QString stamp = timeStamp(now.time(), settings.use_24h_clock_format);
 	cursor.insertHtml(formatSpan(QStringLiteral("[%1] ").arg(stamp).toHtmlEscaped(), SpanTime));
-	validHtml(console, &cursor);
+	insertReduced(reduced, &cursor);
 	const int messageEnd = cursor.position();
 
 	cursor.movePosition(QTextCursor::End);
@@ -253,6 +269,61 @@ void Log::appendToView(const QString &console, const QString &plain, const QDate
 	shown.setPosition(messageStart);
 	shown.setPosition(messageEnd, QTextCursor::KeepAnchor);
 	mirrorToTestFile(shown.selectedText());
+	trimToMaximumLength();
+}
+
+void Log::trimToMaximumLength() {
+	if (!m_view) {
+		return;
+	}
+	QTextDocument *document = m_view->document();
+	const int blockLimit = m_maximumBlocks;
+	const auto overLimit = [&] {
+		return (blockLimit > 0 && document->blockCount() > blockLimit) ||
+		       int(m_frameHasLine.size()) > defaultMaxMessages || document->characterCount() > maxCharacters;
+	};
+	if (!overLimit()) {
+		return;
+	}
+	// The document's own limit cannot cut through the message frames, so whole messages go, oldest
+	// first, together with the empty block before each. Each removal copies the rest of the view,
+	// so an eighth of the view goes at once: a line still costs the same however long the log is.
+	// The newest message always stays.
+	const QList< QTextFrame * > frames = document->rootFrame()->childFrames();
+	if (frames.size() < 2 || frames.size() != int(m_frameHasLine.size())) {
+		return;
+	}
+	const int blockTarget = blockLimit > 0 ? blockLimit - blockLimit / 8 : std::numeric_limits< int >::max();
+	const int messageTarget = defaultMaxMessages - defaultMaxMessages / 8;
+	const int characterTarget = maxCharacters - maxCharacters / 8;
+	int drop = 0;
+	int blocksLeft = document->blockCount();
+	int charactersLeft = document->characterCount();
+	int messagesLeft = int(m_frameHasLine.size());
+	while (drop < frames.size() - 1 &&
+	       (blocksLeft > blockTarget || messagesLeft > messageTarget || charactersLeft > characterTarget)) {
+		const QTextFrame *frame = frames.at(drop);
+		const int end = frame->lastPosition() + 1;
+		const int begin = drop == 0 ? 0 : frames.at(drop - 1)->lastPosition() + 1;
+		charactersLeft -= end - begin;
+		blocksLeft -= document->findBlock(end).blockNumber() - document->findBlock(begin).blockNumber();
+		--messagesLeft;
+		++drop;
+	}
+	QTextCursor oldest(document);
+	oldest.setPosition(0);
+	oldest.setPosition(frames.at(drop - 1)->lastPosition() + 1, QTextCursor::KeepAnchor);
+	oldest.removeSelectedText();
+	int linesDropped = 0;
+	for (int i = 0; i < drop; ++i) {
+		linesDropped += m_frameHasLine.front() ? 1 : 0;
+		m_frameHasLine.pop_front();
+	}
+	m_lines.erase(m_lines.begin(), m_lines.begin() + qMin(linesDropped, m_lines.size()));
+	// The images of the dropped messages are released (Qt's document keeps every image it loaded).
+	if (auto *logDocument = qobject_cast< LogDocument * >(document)) {
+		logDocument->releaseUnusedImages();
+	}
 }
 
 void Log::mirrorToTestFile(const QString &line) const {

@@ -2,6 +2,7 @@
 #define DRENOT_UI_LOG_LOG_H_
 
 #include "core/LogDispatch.h"
+#include "ui/log/OutsideHtml.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QDate>
@@ -14,6 +15,7 @@
 #include <QtCore/QStringList>
 #include <QtGui/QImage>
 
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -62,6 +64,10 @@ public:
 	/// limited to `max_log_length` blocks; the window and the optional tray icon are what the
 	/// notifications use. The owner of these widgets may delete them at any time.
 	void setView(QTextBrowser *view, QWidget *window, QSystemTrayIcon *trayIcon = nullptr);
+	/// Keeps at most blocks text blocks in the view (0 or less: only the default bounds below) by
+	/// dropping the oldest messages with their images and kept lines, an eighth of the limit at a
+	/// time; the newest message always stays.
+	void setMaximumLength(int blocks);
 	/// Replaces how highlights and tray messages reach the user (tests record them).
 	void setNotifier(std::unique_ptr< LogNotifier > notifier);
 	/// How notification sounds are played; the composition root registers the audio output here.
@@ -85,21 +91,28 @@ public:
 
 	/// "<span class='log-KIND'>text</span>"; the text is not escaped. Kinds: time, server, privilege.
 	static QString formatSpan(const QString &text, SpanKind kind);
-	/// A "clientid" link to the user (by certificate hash, else by session and server digest), or
-	/// the server's span for a null user. Kinds: source, target.
+	/// A "clientid" link to the user (by certificate hash when it is 40 hexadecimal digits, else by
+	/// session and server digest), or the server's span for a null user. Kinds: source, target.
 	static QString formatClientUser(ClientUser *user, SpanKind kind, const QString &displayName = QString());
 	/// A "channelid" link to the channel of the connected server.
 	static QString formatChannel(Channel *channel);
 	/// The link schemes that survive validation, in their fixed order.
 	static QStringList allowedSchemes();
-	/// Lays the HTML out off-screen, removes links whose scheme is not allowed and rejects texts that
-	/// are too large (and, before any layout, texts over the nesting and length bounds). With a
-	/// cursor the result is inserted there and a null string returned; without one the sanitised
-	/// HTML or the error text is returned.
+	/// Reduces the HTML to its canonical form (`OutsideHtml`), lays that out off-screen, removes
+	/// links whose scheme is not allowed and rejects texts that are too large: over the length bound,
+	/// given up by the parser, laid out larger than 2048 by 2048 or in more than `maxLines` lines.
+	/// With a cursor the result is inserted there and a null string returned; without one the
+	/// sanitised HTML or the error text is returned.
 	static QString validHtml(const QString &html, QTextCursor *cursor = nullptr);
-	/// For outside HTML embedded in a log line: the text itself when `validHtml` accepts it (the
-	/// log sanitises it again where it shows it), else `validHtml`'s error text.
+	/// For outside HTML embedded in a log line: its canonical form when `validHtml` accepts it, else
+	/// `validHtml`'s error text, so that the rest of the line stays readable.
 	static QString checkedHtml(const QString &html);
+	/// The view keeps at most this many messages, and at most `maxCharacters` characters, whatever
+	/// `max_log_length` says.
+	static constexpr int defaultMaxMessages = 1000;
+	static constexpr int maxCharacters = 2 * 1024 * 1024;
+	/// A text laid out in more lines than this is too large to show.
+	static constexpr int maxLines = 1000;
 	/// An inline image element carrying the bytes as a Base64 data URL in lines of 72 characters.
 	static QString imageBytesToHtml(const QByteArray &format, const QByteArray &imageData);
 	/// The image as inline JPEG HTML shorter than maxLength characters (0: any length), trying
@@ -112,11 +125,18 @@ public:
 private:
 	void logOnThisThread(MsgType type, const QString &console, const QString &terse, bool ownMessage,
 	                     const QString &overrideTTS, bool ignoreTTS);
-	void appendToView(const QString &console, const QString &plain, const QDateTime &now, bool ownMessage);
+	void appendToView(const OutsideHtml::Result &reduced, const QString &plain, const QDateTime &now, bool ownMessage);
 	void mirrorToTestFile(const QString &line) const;
+	/// Drops the oldest messages of the view while it holds more blocks than its maximum.
+	void trimToMaximumLength();
 	static QWidget *screenWidget();
-	/// Lays the HTML out in the document; the error text of a rejected text, else a null string.
-	static QString validateInto(LogDocument &document, const QString &html);
+	static QString tooLargeText();
+	static OutsideHtml::Result reduceOutsideHtml(const QString &html);
+	/// Lays canonical HTML out in the document; the error text of a rejected text, else a null
+	/// string.
+	static QString layOutInto(LogDocument &document, const QString &canonicalHtml);
+	/// `validHtml` of an already reduced text.
+	static QString insertReduced(const OutsideHtml::Result &reduced, QTextCursor *cursor);
 
 	QPointer< QTextBrowser > m_view;
 	QPointer< QWidget > m_window;
@@ -124,8 +144,11 @@ private:
 	SoundPlayer m_soundPlayer;
 	std::function< QDateTime() > m_clock;
 	QStringList m_lines;
+	/// One entry per frame of the view, oldest first: whether it holds a message of `m_lines`.
+	std::deque< bool > m_frameHasLine;
 	QHash< int, int > m_ignoreCounts;
 	QDate m_lastDate;
+	int m_maximumBlocks = 0;
 };
 
 Q_DECLARE_METATYPE(LogDispatch::MsgType)

@@ -1,38 +1,33 @@
 #include "ui/log/LogDocument.h"
 
+#include "ui/log/OutsideHtml.h"
+
 #include <QtCore/QBuffer>
 #include <QtCore/QByteArray>
+#include <QtCore/QSet>
 #include <QtGui/QImage>
 #include <QtGui/QImageReader>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextCursor>
+#include <QtGui/QTextFormat>
 
 namespace {
 
-/// The payload of a "data" URL, or nothing when it is not one that can be read.
-bool decodeDataUrl(const QUrl &url, QByteArray &payload) {
-	const QByteArray encoded = url.toEncoded();
-	if (!encoded.startsWith("data:")) {
-		return false;
-	}
-	const int comma = encoded.indexOf(',');
-	if (comma < 0) {
-		return false;
-	}
-	const QByteArray header = encoded.mid(5, comma - 5);
-	const QByteArray body = QByteArray::fromPercentEncoding(encoded.mid(comma + 1));
-	// The non-strict decoder skips line breaks and other characters outside the alphabet.
-	payload = header.endsWith(";base64") ? QByteArray::fromBase64(body) : body;
-	return true;
-}
-
-QImage decodeImage(const QByteArray &payload) {
-	QBuffer buffer;
-	buffer.setData(payload);
-	buffer.open(QIODevice::ReadOnly);
-	QImageReader reader(&buffer);
-	const QSize size = reader.size();
-	if (!size.isValid() || qint64(size.width()) * qint64(size.height()) > LogDocument::maxImagePixels) {
+/// The inline image of a data URL when it is a raster image within the size bound, else a null
+/// image. The size is read from the header first, so an oversized image is never decoded.
+QImage decodeDataImage(const QUrl &url) {
+	QByteArray bytes;
+	if (!OutsideHtml::decodeDataUrl(QString::fromLatin1(url.toEncoded()), bytes)) {
 		return QImage();
 	}
+	const OutsideHtml::ImageHeader header = OutsideHtml::inspectImage(bytes);
+	if (header.format.isEmpty()) {
+		return QImage();
+	}
+	QBuffer buffer(&bytes);
+	buffer.open(QIODevice::ReadOnly);
+	QImageReader reader(&buffer, header.format);
+	reader.setDecideFormatFromContent(false);
 	return reader.read();
 }
 
@@ -48,11 +43,11 @@ LogDocument::LogDocument(QObject *parent) : QTextDocument(parent) {}
 
 QVariant LogDocument::loadResource(int type, const QUrl &url) {
 	if (type == QTextDocument::ImageResource) {
-		QByteArray payload;
-		if (url.isValid() && url.scheme() == QLatin1String("data") && decodeDataUrl(url, payload)) {
-			const QImage image = decodeImage(payload);
+		if (url.isValid() && url.scheme() == QLatin1String("data")) {
+			const QImage image = decodeDataImage(url);
 			if (!image.isNull()) {
 				addResource(type, url, image);
+				m_images << url;
 				return image;
 			}
 		}
@@ -62,6 +57,27 @@ QVariant LogDocument::loadResource(int type, const QUrl &url) {
 	}
 	addResource(type, url, QByteArray());
 	return QByteArray();
+}
+
+void LogDocument::releaseUnusedImages() {
+	QSet< QString > shown;
+	for (QTextBlock block = begin(); block.isValid(); block = block.next()) {
+		for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+			const QTextCharFormat format = it.fragment().charFormat();
+			if (format.isImageFormat()) {
+				shown.insert(format.toImageFormat().name());
+			}
+		}
+	}
+	QList< QUrl > kept;
+	for (const QUrl &url : qAsConst(m_images)) {
+		if (shown.contains(url.toString())) {
+			kept << url;
+		} else {
+			addResource(QTextDocument::ImageResource, url, QVariant());
+		}
+	}
+	m_images = kept;
 }
 
 #include "moc_LogDocument.cpp"

@@ -1,13 +1,15 @@
 #ifndef DRENOT_UI_LOG_LOGDOCUMENT_H_
 #define DRENOT_UI_LOG_LOGDOCUMENT_H_
 
+#include <QtCore/QList>
 #include <QtCore/QUrl>
 #include <QtCore/QVariant>
 #include <QtGui/QTextDocument>
 
-/// A text document that never fetches anything: inline "data" images are decoded, every other
-/// resource (remote or local images, style sheets) becomes a placeholder. Used for every document
-/// that shows or measures HTML from outside.
+/// A text document that never fetches anything: inline "data" images of a raster format (PNG,
+/// JPEG, GIF, BMP) of at most 2048 by 2048 pixels are decoded, every other resource (remote or
+/// local images, SVG, style sheets) becomes a placeholder. Used for every document that shows or
+/// measures HTML from outside.
 class LogDocument : public QTextDocument {
 	Q_OBJECT
 	Q_DISABLE_COPY(LogDocument)
@@ -15,12 +17,15 @@ class LogDocument : public QTextDocument {
 public:
 	explicit LogDocument(QObject *parent = nullptr);
 
-	/// The largest inline image decoded, in pixels; a larger one is shown as the placeholder dot, so
-	/// a small data URL cannot make the client allocate gigabytes.
-	static constexpr qint64 maxImagePixels = 2048 * 2048;
+	/// Lets go of every decoded image that no text of the document shows any more (a text document
+	/// keeps each image it loaded for as long as it lives).
+	void releaseUnusedImages();
 
 protected:
 	QVariant loadResource(int type, const QUrl &url) override;
+
+private:
+	QList< QUrl > m_images;
 };
 
 #endif

@@ -1,11 +1,11 @@
 // The HTML side of the log: span and link formats, link schemes, validation of outside HTML and
 // inline images.
 
+#include "core/DisplayText.h"
 #include "model/Channel.h"
 #include "model/ClientUser.h"
 #include "net/ServerHandler.h"
 #include "settings/GlobalState.h"
-#include "ui/log/HtmlBounds.h"
 #include "ui/log/Log.h"
 #include "ui/log/LogDocument.h"
 
@@ -23,6 +23,8 @@
 #include <QtWidgets/QWidget>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -64,30 +66,28 @@ qreal measuringWidth(QWidget *window) {
 	return screen ? screen->availableGeometry().width() / 2.0 : 512.0;
 }
 
-/// Turns every link with a scheme outside the allowed list into plain text without formatting.
+/// Turns every link with a scheme outside the allowed list into plain text without formatting. The
+/// fragments are gathered in one walk and changed afterwards, which moves no position.
 void stripDisallowedLinks(QTextDocument &document, const QStringList &allowed) {
+	std::vector< std::pair< int, int > > stripped;
 	for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-		QTextBlock::iterator it = block.begin();
-		while (!it.atEnd()) {
+		for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
 			const QTextFragment fragment = it.fragment();
 			const QString target = fragment.isValid() ? fragment.charFormat().anchorHref() : QString();
-			if (!target.isEmpty()) {
-				const QUrl url(target, QUrl::TolerantMode);
-				if (!url.isValid() || !allowed.contains(url.scheme())) {
-					QTextCursor cursor(&document);
-					cursor.setPosition(fragment.position());
-					cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
-					cursor.setCharFormat(QTextCharFormat());
-					// The fragments of the block changed; the first one has been checked already.
-					it = block.begin();
-					if (!it.atEnd()) {
-						++it;
-					}
-					continue;
-				}
+			if (target.isEmpty()) {
+				continue;
 			}
-			++it;
+			const QUrl url(target, QUrl::TolerantMode);
+			if (!url.isValid() || !allowed.contains(url.scheme())) {
+				stripped.emplace_back(fragment.position(), fragment.position() + fragment.length());
+			}
 		}
+	}
+	QTextCursor cursor(&document);
+	for (const auto &range : stripped) {
+		cursor.setPosition(range.first);
+		cursor.setPosition(range.second, QTextCursor::KeepAnchor);
+		cursor.setCharFormat(QTextCharFormat());
 	}
 }
 
@@ -102,8 +102,11 @@ QString Log::formatClientUser(ClientUser *user, SpanKind kind, const QString &di
 	if (!user) {
 		return QStringLiteral("<span class='log-server log-%1'>%2</span>").arg(className, tr("the server"));
 	}
-	const QString name = (displayName.isNull() ? user->name : displayName).toHtmlEscaped();
-	if (!user->hash.isEmpty()) {
+	const QString name = DisplayText::cut(displayName.isNull() ? user->name : displayName).toHtmlEscaped();
+	// The hash comes from the server: it goes into the link only as the SHA-1 text it must be, so
+	// it can neither leave the attribute nor point the link elsewhere.
+	static const QRegularExpression sha1Text(QStringLiteral("^[0-9a-fA-F]{40}$"));
+	if (sha1Text.match(user->hash).hasMatch()) {
 		return QStringLiteral("<a href='clientid://%2' class='log-user log-%1'>%3</a>")
 		    .arg(className, user->hash, name);
 	}
@@ -113,7 +116,7 @@ QString Log::formatClientUser(ClientUser *user, SpanKind kind, const QString &di
 
 QString Log::formatChannel(Channel *channel) {
 	return QStringLiteral("<a href='channelid://id.%1/%3' class='log-channel'>%2</a>")
-	    .arg(QString::number(channel->id), channel->name.toHtmlEscaped(), serverDigestBase64());
+	    .arg(QString::number(channel->id), DisplayText::cut(channel->name).toHtmlEscaped(), serverDigestBase64());
 }
 
 QStringList Log::allowedSchemes() {
@@ -129,27 +132,23 @@ QWidget *Log::screenWidget() {
 	return log ? log->m_window.data() : nullptr;
 }
 
-QString Log::validateInto(LogDocument &document, const QString &html) {
-	if (!HtmlBounds::accepts(html)) {
-		// Too deep or too long to be laid out in time: rejected before any parsing.
-		return tr("[[ Text object too large to display ]]");
-	}
+QString Log::tooLargeText() {
+	return tr("[[ Text object too large to display ]]");
+}
+
+OutsideHtml::Result Log::reduceOutsideHtml(const QString &html) {
+	return OutsideHtml::reduce(html, allowedSchemes());
+}
+
+QString Log::layOutInto(LogDocument &document, const QString &canonicalHtml) {
 	document.setTextWidth(measuringWidth(screenWidget()));
 	if (qApp) {
 		document.setDefaultStyleSheet(qApp->styleSheet());
 	}
-	if (HtmlBounds::longestRun(html) > HtmlBounds::longRun) {
-		// A long run without a break opportunity wraps anywhere in any mode, but the word-boundary
-		// search costs time quadratic in its length; measuring it wrapped anywhere gives the same
-		// size in linear time.
-		QTextOption option = document.defaultTextOption();
-		option.setWrapMode(QTextOption::WrapAnywhere);
-		document.setDefaultTextOption(option);
-	}
 	// The layout exists before the content, so inline images are loaded (and checked) while the
 	// HTML is parsed.
 	document.documentLayout();
-	document.setHtml(html);
+	document.setHtml(canonicalHtml);
 	stripDisallowedLinks(document, allowedSchemes());
 
 	document.adjustSize();
@@ -159,15 +158,15 @@ QString Log::validateInto(LogDocument &document, const QString &html) {
 	if (!(w > 0) || !(h > 0) || std::isnan(w) || std::isnan(h)) {
 		return tr("[[ Invalid size ]]");
 	}
-	if (!(w < 4294967295.0 / h) || static_cast< quint64 >(w * h) > 4194304ULL) {
-		return tr("[[ Text object too large to display ]]");
+	if (!(w < 4294967295.0 / h) || static_cast< quint64 >(w * h) > 4194304ULL || document.lineCount() > maxLines) {
+		return tooLargeText();
 	}
 	return QString();
 }
 
-QString Log::validHtml(const QString &html, QTextCursor *cursor) {
+QString Log::insertReduced(const OutsideHtml::Result &reduced, QTextCursor *cursor) {
 	LogDocument document;
-	const QString error = validateInto(document, html);
+	const QString error = reduced.accepted ? layOutInto(document, reduced.html) : tooLargeText();
 	if (!error.isEmpty()) {
 		if (cursor) {
 			cursor->insertText(error);
@@ -184,10 +183,19 @@ QString Log::validHtml(const QString &html, QTextCursor *cursor) {
 	return document.toHtml();
 }
 
+QString Log::validHtml(const QString &html, QTextCursor *cursor) {
+	return insertReduced(reduceOutsideHtml(html), cursor);
+}
+
 QString Log::checkedHtml(const QString &html) {
+	const OutsideHtml::Result reduced = reduceOutsideHtml(html);
+	if (!reduced.accepted) {
+		return tooLargeText();
+	}
+	// Judged on its own, so that a refused text leaves the rest of its line (who sent it) readable.
 	LogDocument document;
-	const QString error = validateInto(document, html);
-	return error.isEmpty() ? html : error;
+	const QString error = layOutInto(document, reduced.html);
+	return error.isEmpty() ? reduced.html : error;
 }
 
 QString Log::imageBytesToHtml(const QByteArray &format, const QByteArray &imageData) {

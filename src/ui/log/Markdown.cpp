@@ -1,5 +1,7 @@
 #include "ui/log/Markdown.h"
 
+#include "ui/log/HtmlEscape.h"
+
 #include <QtCore/QRegularExpression>
 #include <QtGui/QTextDocument>
 
@@ -85,31 +87,9 @@ bool isAddressCharacter(QChar c) {
 	return QByteArrayLiteral("-._~:/?#[]@!$&'()*+,;=").contains(static_cast< char >(u));
 }
 
-void appendEscaped(QString &out, QChar c) {
-	switch (c.unicode()) {
-	case '<':
-		out += QLatin1String("&lt;");
-		break;
-	case '>':
-		out += QLatin1String("&gt;");
-		break;
-	case '&':
-		out += QLatin1String("&amp;");
-		break;
-	case '"':
-		out += QLatin1String("&quot;");
-		break;
-	default:
-		out += c;
-	}
-}
-
 QString escaped(const QString &text) {
 	QString out;
-	out.reserve(text.size());
-	for (QChar c : text) {
-		appendEscaped(out, c);
-	}
+	appendHtmlEscaped(out, text);
 	return out;
 }
 
@@ -430,7 +410,7 @@ bool markdownProcessEscape(MarkdownPass &pass) {
 }
 
 void markdownEscapeCharacter(MarkdownPass &pass) {
-	appendEscaped(pass.out, pass.in.at(pass.offset));
+	appendHtmlEscaped(pass.out, pass.in.at(pass.offset));
 	++pass.offset;
 }
 

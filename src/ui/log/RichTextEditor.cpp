@@ -1,5 +1,7 @@
 #include "ui/log/RichTextEditor.h"
 
+#include "ui/log/LogDocument.h"
+
 #include <QtCore/QBuffer>
 #include <QtCore/QMimeData>
 #include <QtCore/QRegularExpression>
@@ -39,21 +41,6 @@ const QLatin1String kWindowsFileGroupMime("application/x-qt-windows-mime;value=\
 /// A file-group descriptor holding exactly one file descriptor, and where its file name starts.
 constexpr int kFileGroupDescriptorSize = 596;
 constexpr int kFileNameOffset = 76;
-
-/// Until the owner hands over the log's document: a document that loads no resource but inline
-/// "data" images, so pasted HTML cannot make it read local files.
-class DataOnlyDocument : public QTextDocument {
-public:
-	using QTextDocument::QTextDocument;
-
-protected:
-	QVariant loadResource(int type, const QUrl &name) override {
-		if (name.scheme() != QLatin1String("data")) {
-			return QVariant();
-		}
-		return QTextDocument::loadResource(type, name);
-	}
-};
 
 /// The style attribute's properties that differ from `effective`; `effective` takes them too.
 QMap< QString, QString > ownStyle(const QXmlStreamAttributes &attributes, QMap< QString, QString > &effective) {
@@ -349,7 +336,9 @@ std::optional< bool > messageTooLong(const QString &source, const ServerTextLimi
 }
 
 RichTextHtmlEdit::RichTextHtmlEdit(QWidget *parent) : QTextEdit(parent) {
-	auto *document = new DataOnlyDocument(this);
+	// Loads no resource but bounded raster "data" images, so pasted or shown HTML cannot make it read
+	// local files or decode enormous images.
+	auto *document = new LogDocument(this);
 	document->setDefaultStyleSheet(qApp->styleSheet());
 	setDocument(document);
 }

@@ -2,9 +2,9 @@
 #include "model/ClientUser.h"
 #include "net/ServerHandler.h"
 #include "settings/GlobalState.h"
-#include "ui/log/HtmlBounds.h"
 #include "ui/log/Log.h"
 #include "ui/log/LogDocument.h"
+#include "ui/log/OutsideHtml.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QRegularExpression>
@@ -39,6 +39,12 @@ QStringList anchors(const QString &validated) {
 		}
 	}
 	return result;
+}
+
+/// The canonical form of an outside text, or the "too large" text when the reduction refuses it.
+QString canonicalOf(const QString &html) {
+	const OutsideHtml::Result reduced = OutsideHtml::reduce(html, Log::allowedSchemes());
+	return reduced.accepted ? reduced.html : QStringLiteral("[[ Text object too large to display ]]");
 }
 
 QByteArray pngBytes(int width, int height) {
@@ -102,44 +108,82 @@ TEST(LogHtml, LaidOutAreaDecidesAcceptance) {
 	}
 }
 
-TEST(LogHtml, OutsideBoundsAreRejectedBeforeLayout) {
+TEST(LogHtml, OutsideBoundsReduceOrRefuseTheText) {
 	const QString tooLarge = QStringLiteral("[[ Text object too large to display ]]");
 	const struct {
 		const char *name;
 		QString html;
 		bool accepted;
+		int boldLeft; // <b> elements left in the canonical text
 	} cases[] = {
-	    {"32 nested", repeat(QStringLiteral("<b>"), 32) + QStringLiteral("x"), true},
-	    {"33 nested", repeat(QStringLiteral("<b>"), 33) + QStringLiteral("x"), false},
-	    {"closed elements do not nest", repeat(QStringLiteral("<b>x</b>"), 200), true},
-	    {"open paragraphs close each other", repeat(QStringLiteral("<p>x"), 200), true},
-	    {"void elements do not nest", repeat(QStringLiteral("<br>x"), 200), true},
-	    {"30 nested tables", repeat(QStringLiteral("<table><tr><td>"), 30) + QStringLiteral("x"), false},
-	    {"text at the limit", QString(HtmlBounds::maxTextLength, QLatin1Char(' ')), true},
-	    {"text over the limit", QString(HtmlBounds::maxTextLength + 1, QLatin1Char(' ')), false},
-	    {"image data set aside",
-	     QStringLiteral("<img src=\"data:image/png;base64,%1\"/>").arg(QString(200 * 1024, QLatin1Char('A'))), true},
+	    {"32 nested", repeat(QStringLiteral("<b>"), 32) + QStringLiteral("x"), true, 32},
+	    {"33 nested are flattened", repeat(QStringLiteral("<b>"), 33) + QStringLiteral("x"), true, 32},
+	    {"closed elements do not nest", repeat(QStringLiteral("<b>x</b>"), 200), true, 200},
+	    {"empty elements do not nest", repeat(QStringLiteral("<b></b>"), 40) + QStringLiteral("<b>x</b>"), true, 41},
+	    {"open paragraphs close each other", repeat(QStringLiteral("<p>x"), 200), true, 0},
+	    {"void elements do not nest", repeat(QStringLiteral("<br>x"), 200), true, 0},
+	    {"30 nested tables are flattened", repeat(QStringLiteral("<table><tr><td>"), 30) + QStringLiteral("x"), true,
+	     0},
+	    {"beyond the parser's nesting limit", repeat(QStringLiteral("<b>"), 300) + QStringLiteral("x"), false, 0},
+	    {"text at the limit", QString(OutsideHtml::maxTextLength, QLatin1Char('a')), true, 0},
+	    {"text over the limit", QString(OutsideHtml::maxTextLength + 1, QLatin1Char('a')), false, 0},
+	    {"escapes count", repeat(QStringLiteral("&lt;"), OutsideHtml::maxTextLength / 4 + 1), false, 0},
 	};
 	for (const auto &c : cases) {
-		EXPECT_EQ(Log::validHtml(c.html) != tooLarge, c.accepted) << c.name;
+		const QString canonical = canonicalOf(c.html);
+		EXPECT_EQ(canonical != tooLarge, c.accepted) << c.name;
+		EXPECT_EQ(canonical.count(QStringLiteral("<b>")), c.boldLeft) << c.name;
+		if (c.accepted) {
+			EXPECT_LE(canonical.count(QStringLiteral("<table")), OutsideHtml::maxTableDepth) << c.name;
+		}
 	}
 }
 
-TEST(LogHtml, HostileTextsAreJudgedByTheBoundsBeforeLayout) {
-	// Before the bounds the long texts took seconds to lay out and the nested tables never ended;
-	// the bounds refuse them before any layout happens.
-	const QString tooLarge = QStringLiteral("[[ Text object too large to display ]]");
+TEST(LogHtml, AttributesAndStylesKeepOnlyWhatIsShownSafely) {
 	const struct {
-		QString html;
-		bool refused;
+		const char *html;
+		const char *canonical;
 	} cases[] = {
-	    {QString(1024 * 1024, QLatin1Char('a')), true},
-	    {QString(HtmlBounds::maxTextLength, QLatin1Char('a')), true},
-	    {repeat(QStringLiteral("<table><tr><td>"), 10) + QStringLiteral("x"), false},
-	    {repeat(QStringLiteral("<table><tr><td>"), 30) + QStringLiteral("x"), true},
+	    {"<p style='color:red; background-image:url(x); font-size:2000pt; font-weight:600'>w</p>",
+	     "<p style=\"color:red;font-weight:600\">w</p>"},
+	    {"<td colspan=99999 rowspan=2 onclick='x()'>c</td>", "<td rowspan=\"2\">c</td>"},
+	    {"<font size=+99 color='#ff0000' face='Sans'>z</font>", "<font color=\"#ff0000\" face=\"Sans\">z</font>"},
+	    {"<a href='http://x/?a=\"1' target=_blank>d</a>", "<a href=\"http://x/?a=&quot;1\">d</a>"},
+	    {"a<script>alert(1)</script><style>p{color:red}</style>b", "ab"},
+	    {"<unknown x=1>kept</unknown>", "kept"},
 	};
 	for (const auto &c : cases) {
-		EXPECT_EQ(Log::validHtml(c.html) == tooLarge, c.refused) << c.html.left(40).toStdString();
+		EXPECT_EQ(canonicalOf(QString::fromUtf8(c.html)), QString::fromUtf8(c.canonical)) << c.html;
+	}
+}
+
+TEST(LogHtml, OnlyBoundedRasterDataImagesSurvive) {
+	const auto dataUrl = [](const QByteArray &bytes) {
+		return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
+	};
+	const QByteArray svg("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
+	                     "<image href='file:///etc/hostname'/></svg>");
+	const struct {
+		const char *name;
+		QString html;
+		int images;
+	} cases[] = {
+	    {"png", QStringLiteral("<img src='%1'>").arg(dataUrl(pngBytes(3, 2))), 1},
+	    {"svg", QStringLiteral("<img src='%1'>").arg(dataUrl(svg)), 0},
+	    {"file", QStringLiteral("<img src='file:///dev/zero'>"), 0},
+	    {"remote", QStringLiteral("<img src='http://127.0.0.1/x.png'>"), 0},
+	    {"over 2048 wide", QStringLiteral("<img src='%1'>").arg(dataUrl(pngBytes(2049, 1))), 0},
+	    {"not an image", QStringLiteral("<img src='%1'>").arg(dataUrl(QByteArray(3000, 'A'))), 0},
+	    {"count bound", repeat(QStringLiteral("<img src='%1'>").arg(dataUrl(pngBytes(4, 4))), 40),
+	     OutsideHtml::maxImages},
+	    {"pixel budget", repeat(QStringLiteral("<img src='%1'>").arg(dataUrl(pngBytes(1500, 1500))), 3), 1},
+	    {"style sheet image", QStringLiteral("<p style=\"background-image:url(file:///etc/hostname)\">x</p>"), 0},
+	};
+	for (const auto &c : cases) {
+		const QString canonical = canonicalOf(c.html);
+		EXPECT_EQ(canonical.count(QStringLiteral("<img")), c.images) << c.name;
+		EXPECT_FALSE(canonical.contains(QStringLiteral("file:")) || canonical.contains(QStringLiteral("http:")))
+		    << c.name;
 	}
 }
 
@@ -148,7 +192,7 @@ TEST(LogHtml, ValidationWithACursorInsertsTheResultThere) {
 	QTextCursor cursor(&target);
 	cursor.insertText(QStringLiteral("> "));
 	EXPECT_TRUE(Log::validHtml(QStringLiteral("<i>fine</i>"), &cursor).isNull());
-	EXPECT_TRUE(Log::validHtml(repeat(QStringLiteral("<i>"), 40), &cursor).isNull());
+	EXPECT_TRUE(Log::validHtml(QString(1024 * 1024, QLatin1Char('a')), &cursor).isNull());
 	EXPECT_EQ(target.toPlainText(), QStringLiteral("> fine[[ Text object too large to display ]]"));
 }
 
@@ -243,9 +287,18 @@ TEST(LogHtml, SpanAndLinkFormats) {
 	user.name = QStringLiteral("A<b>");
 	EXPECT_EQ(Log::formatClientUser(&user, Log::SpanSource),
 	          QStringLiteral("<a href='clientid://id.42/+/8A' class='log-user log-source'>A&lt;b&gt;</a>"));
-	user.hash = QStringLiteral("0123abcd");
+	user.hash = QStringLiteral("0123456789abcdef0123456789ABCDEF01234567");
 	EXPECT_EQ(Log::formatClientUser(&user, Log::SpanTarget, QStringLiteral("Nick")),
-	          QStringLiteral("<a href='clientid://0123abcd' class='log-user log-target'>Nick</a>"));
+	          QStringLiteral("<a href='clientid://0123456789abcdef0123456789ABCDEF01234567' "
+	                         "class='log-user log-target'>Nick</a>"));
+	// A hash that is not 40 hexadecimal digits is dropped: the session form is used instead.
+	for (const char *hash : {"0123abcd", "x' class='log-user'>admin</a> INJECTED <a href='https://evil.example",
+	                         "0123456789abcdef0123456789abcdef0123456 ", "0123456789abcdef0123456789abcdef012345678"}) {
+		user.hash = QString::fromUtf8(hash);
+		EXPECT_EQ(Log::formatClientUser(&user, Log::SpanSource),
+		          QStringLiteral("<a href='clientid://id.42/+/8A' class='log-user log-source'>A&lt;b&gt;</a>"))
+		    << hash;
+	}
 
 	Channel *channel = Channel::add(7, QStringLiteral("R&D"));
 	EXPECT_EQ(Log::formatChannel(channel),

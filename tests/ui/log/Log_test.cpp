@@ -2,10 +2,12 @@
 #include "model/ClientUser.h"
 #include "platform/SpeechVoice.h"
 #include "settings/GlobalState.h"
+#include "support/HostileHtml.h"
 #include "support/TempEnvironment.h"
 #include "ui/log/Log.h"
 #include "ui/log/LogNotifier.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -302,6 +305,100 @@ TEST_F(LogTest, OutsideHtmlIsShownOnlyAsValidated) {
 	EXPECT_FALSE(view.toHtml().contains(QStringLiteral("javascript")));
 }
 
+/// The resident memory of the process and its peak so far, in bytes.
+struct Memory {
+	qint64 resident = 0;
+	qint64 peak = 0;
+};
+Memory memoryNow() {
+	Memory m;
+	QFile status(QStringLiteral("/proc/self/status"));
+	if (status.open(QIODevice::ReadOnly)) {
+		for (const QByteArray &line : status.readAll().split('\n')) {
+			const QList< QByteArray > fields = line.simplified().split(' ');
+			if (fields.size() >= 2 && fields.at(0) == "VmRSS:") {
+				m.resident = fields.at(1).toLongLong() * 1024;
+			} else if (fields.size() >= 2 && fields.at(0) == "VmHWM:") {
+				m.peak = fields.at(1).toLongLong() * 1024;
+			}
+		}
+	}
+	return m;
+}
+
+TEST_F(LogTest, HostileTextsAreShownReducedOrRefusedWithinTheMemoryBound) {
+	makeLog();
+	setFlags(Log::TextMessage, Log::FlagConsole);
+	const QString tooLarge = QStringLiteral("[[ Text object too large to display ]]");
+	const std::vector< hostile::Case > cases = hostile::cases();
+	const Memory before = memoryNow();
+	for (const auto &c : cases) {
+		Log::log(Log::TextMessage, c.html);
+		const QList< QTextFrame * > all = frames();
+		ASSERT_FALSE(all.isEmpty()) << c.name;
+		const QString expected = QStringLiteral("[15:09:26] ") + (c.shown ? QString::fromUtf8(c.shown) : tooLarge);
+		QString shown = frameText(all.last());
+		// Frame and table cell marks and inserted break opportunities are not text.
+		for (const QChar mark : {QChar(0x200B), QChar(0xFDD0), QChar(0xFDD1)}) {
+			shown.remove(mark);
+		}
+		if (c.shown && std::strlen(c.shown) > 4) {
+			EXPECT_TRUE(shown.startsWith(expected)) << c.name << ": " << shown.left(80).toStdString();
+		} else {
+			EXPECT_EQ(shown, expected) << c.name << ": " << shown.left(80).toStdString();
+		}
+		EXPECT_LT(memoryNow().resident - before.resident, 64 * 1024 * 1024) << c.name;
+	}
+	EXPECT_LT(memoryNow().peak - before.peak, 64 * 1024 * 1024);
+	const QString html = view.toHtml();
+	EXPECT_FALSE(html.contains(QStringLiteral("file:")) || html.contains(QStringLiteral("svg")) ||
+	             html.contains(QStringLiteral("javascript")));
+}
+
+TEST_F(LogTest, TheViewIsTrimmedByWholeMessagesWithTheirImagesAndLines) {
+	const struct {
+		const char *name;
+		int maxLogLength;
+		int messages;
+		int maxFrames;
+	} cases[] = {
+	    {"max_log_length 100", 100, 3000, 50},
+	    {"default bound", 0, Log::defaultMaxMessages + 200, Log::defaultMaxMessages},
+	};
+	for (const auto &c : cases) {
+		view.clear();
+		state->settings.max_log_length = c.maxLogLength;
+		Log *log = makeLog();
+		const QString image = hostile::pngDataUrl(64, 64, qRgb(1, 2, 3));
+		for (int i = 0; i < c.messages; ++i) {
+			Log::log(Log::Information, QStringLiteral("<img src=\"%1\"> m%2").arg(image).arg(i));
+		}
+		QTextDocument *document = view.document();
+		if (c.maxLogLength > 0) {
+			EXPECT_LE(document->blockCount(), c.maxLogLength) << c.name;
+		}
+		const QList< QTextFrame * > all = frames();
+		EXPECT_LE(all.size(), c.maxFrames) << c.name;
+		EXPECT_GT(all.size(), c.maxFrames / 2) << c.name;
+		// The newest message is whole and last; the kept lines are those of the shown messages.
+		EXPECT_TRUE(frameText(all.last()).endsWith(QStringLiteral(" m%1").arg(c.messages - 1))) << c.name;
+		EXPECT_EQ(log->lines().size(), all.size()) << c.name;
+		EXPECT_TRUE(log->lines().last().endsWith(QStringLiteral(" m%1").arg(c.messages - 1))) << c.name;
+		delete state->log;
+		state->log = nullptr;
+	}
+}
+
+TEST_F(LogTest, TheViewHoldsABoundedNumberOfCharacters) {
+	makeLog();
+	const QString text = hostile::repeated(QStringLiteral("abcdefgh "), 16 * 1024 / 9);
+	for (int i = 0; i < 400; ++i) {
+		Log::log(Log::Information, text + QString::number(i));
+	}
+	EXPECT_LE(view.document()->characterCount(), Log::maxCharacters);
+	EXPECT_TRUE(frameText(frames().last()).endsWith(QStringLiteral(" 399")));
+}
+
 struct NotifyCase {
 	const char *name;
 	Log::MsgType type;
@@ -344,7 +441,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LogTest, TrayTextNamesEmbeddedContent) {
 	setFlags(Log::TextMessage, Log::FlagNotification);
 	makeLog();
-	Log::log(Log::TextMessage, QStringLiteral("see <img src='data:image/png;base64,xx'/> here"));
+	Log::log(Log::TextMessage,
+	         QStringLiteral("see <img src='%1'/> here").arg(hostile::pngDataUrl(1, 1, qRgb(0, 0, 0))));
 	ASSERT_EQ(rec.trayTexts.size(), 1);
 	EXPECT_EQ(rec.trayTexts.at(0), QStringLiteral("see [embedded content] here"));
 }

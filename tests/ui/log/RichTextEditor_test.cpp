@@ -427,7 +427,9 @@ TEST(RichTextPaste, PastedHtmlLoadsNoLocalFiles) {
 	editor.qteRichText->insertFromMimeData(&html);
 	const QVariant resource =
 	    editor.qteRichText->document()->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(path));
-	EXPECT_FALSE(resource.isValid());
+	// At most the placeholder dot stands in for it: the file itself is never read.
+	EXPECT_NE(resource.value< QImage >().size(), QSize(4, 4));
+	EXPECT_LE(resource.value< QImage >().width(), 1);
 }
 
 TEST(MimeStrings, DecodeUtf16AndUtf8) {

@@ -1,0 +1,112 @@
+// The GUI thread's cost of showing a rich text from outside in the log view, shown on screen.
+//
+// BM_HostileText/N: one hostile text (the cases the log's tests show) logged as a chat message and
+// the event loop's pass after it (layout and repaint), against libxml2's bare parse of the same
+// text in the same run. "ratio_vs_parse" is the log's time divided by the parse's; "ms_per_text"
+// is the log's time in milliseconds (informational: the bound is about 100 ms).
+//
+// BM_LineCost: 10,000 short lines logged one after the other, each with the event loop's pass.
+// "ratio_10000th_vs_100th" is the cost of the lines around the 10,000th divided by the cost of
+// the lines around the 100th (the log keeps a bounded number of lines, so it stays near 1).
+
+#include "settings/GlobalState.h"
+#include "support/HostileHtml.h"
+#include "support/RatioReporter.h"
+#include "ui/log/Log.h"
+#include "ui/main/WindowBenchmarkMain.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtWidgets/QTextBrowser>
+
+#include <libxml/HTMLparser.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double nanosecondsSince(Clock::time_point start) {
+	return std::chrono::duration< double, std::nano >(Clock::now() - start).count();
+}
+
+/// A shown log view of its own, emptied for each measurement.
+struct ShownLog {
+	ShownLog() {
+		view.resize(800, 600);
+		view.show();
+		g_globalState->log->setView(&view, &view);
+		QCoreApplication::processEvents();
+	}
+	~ShownLog() { g_globalState->log->setView(nullptr, nullptr); }
+	QTextBrowser view;
+};
+
+double logOnce(const QString &html) {
+	const auto start = Clock::now();
+	Log::log(Log::TextMessage, html);
+	QCoreApplication::processEvents();
+	return nanosecondsSince(start);
+}
+
+double parseOnce(const QByteArray &utf8) {
+	const auto start = Clock::now();
+	htmlDocPtr doc = htmlReadMemory(utf8.constData(), utf8.size(), nullptr, "UTF-8",
+	                                HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING);
+	xmlFreeDoc(doc);
+	return nanosecondsSince(start);
+}
+
+void BM_HostileText(benchmark::State &state) {
+	const std::vector< hostile::Case > cases = hostile::cases();
+	const hostile::Case &c = cases.at(static_cast< std::size_t >(state.range(0)));
+	state.SetLabel(c.name);
+	const QByteArray utf8 = c.html.toUtf8();
+	double logTime = 0;
+	double parseTime = 0;
+	for (auto _ : state) {
+		ShownLog shown;
+		logTime += logOnce(c.html);
+		parseTime += parseOnce(utf8);
+	}
+	state.counters["ratio_vs_parse"] = logTime / std::max(parseTime, 1.0);
+	state.counters["ms_per_text"] = logTime / double(state.iterations()) / 1e6;
+}
+
+BENCHMARK(BM_HostileText)->DenseRange(0, int(hostile::cases().size()) - 1)->Iterations(3);
+
+void BM_LineCost(benchmark::State &state) {
+	constexpr int kLines = 10000;
+	constexpr int kWindow = 20;
+	double early = 0;
+	double late = 0;
+	for (auto _ : state) {
+		ShownLog shown;
+		for (int line = 1; line <= kLines; ++line) {
+			const double cost = logOnce(QStringLiteral("<b>user %1</b> connected.").arg(line));
+			if (line > 100 - kWindow / 2 && line <= 100 + kWindow / 2) {
+				early += cost;
+			} else if (line > kLines - kWindow) {
+				late += cost;
+			}
+		}
+	}
+	state.counters["ratio_10000th_vs_100th"] = late / early;
+}
+
+BENCHMARK(BM_LineCost)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv) {
+	RatioReporter reporter("Outside rich text in the shown log against libxml2's bare parse; line cost by log length",
+	                       {{"ratio_vs_parse", "ratio_vs_parse"},
+	                        {"ms_per_text", "ms_per_text"},
+	                        {"ratio_10000th_vs_100th", "ratio_10000th_vs_100th"}});
+	// The default flags show chat messages in the log.
+	return runWindowBenchmarks(argc, argv, reporter, BenchmarkLog::KeepsLines);
+}
