@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -78,13 +79,23 @@ Palvor::Protocol::AudioPacketData packetOf(const QByteArray &bytes, std::uint64_
 	return packet;
 }
 
-/// Nanoseconds per block of 50 raw stereo decodes of the same packets plus a plain sum.
-double referenceNanoseconds(const std::vector< QByteArray > &packets, std::int64_t blocks) {
+/// Nanoseconds per block of 50 raw stereo decodes of the same packets plus a plain sum; nothing
+/// when a decoder cannot be made or a packet does not decode to a whole block (the figure would
+/// time a failure).
+std::optional< double > referenceNanoseconds(const std::vector< QByteArray > &packets, std::int64_t blocks) {
 	std::vector< OpusDecoder * > decoders;
 	for (int i = 0; i < kSpeakers; ++i) {
 		int error = 0;
-		decoders.push_back(opus_decoder_create(48000, 2, &error));
+		OpusDecoder *decoder = opus_decoder_create(48000, 2, &error);
+		if (!decoder) {
+			for (OpusDecoder *made : decoders) {
+				opus_decoder_destroy(made);
+			}
+			return std::nullopt;
+		}
+		decoders.push_back(decoder);
 	}
+	bool decodedAll = true;
 	std::vector< float > decoded(kFrame * 2);
 	std::vector< float > sum(kFrame * 2);
 	const auto start = Clock::now();
@@ -92,8 +103,10 @@ double referenceNanoseconds(const std::vector< QByteArray > &packets, std::int64
 		const QByteArray &packet = packets[static_cast< std::size_t >(b % kPackets)];
 		std::fill(sum.begin(), sum.end(), 0.0f);
 		for (OpusDecoder *decoder : decoders) {
-			opus_decode_float(decoder, reinterpret_cast< const unsigned char * >(packet.constData()), packet.size(),
-			                  decoded.data(), kFrame, 0);
+			const int samples =
+			    opus_decode_float(decoder, reinterpret_cast< const unsigned char * >(packet.constData()), packet.size(),
+			                      decoded.data(), kFrame, 0);
+			decodedAll = decodedAll && samples == kFrame;
 			for (std::size_t i = 0; i < sum.size(); ++i) {
 				sum[i] += decoded[i];
 			}
@@ -103,6 +116,9 @@ double referenceNanoseconds(const std::vector< QByteArray > &packets, std::int64
 	const auto elapsed = std::chrono::duration< double, std::nano >(Clock::now() - start).count();
 	for (OpusDecoder *decoder : decoders) {
 		opus_decoder_destroy(decoder);
+	}
+	if (!decodedAll) {
+		return std::nullopt;
 	}
 	return elapsed / static_cast< double >(blocks);
 }
@@ -143,7 +159,12 @@ void BM_MixFiftySpeakers(benchmark::State &state) {
 	}
 	const auto elapsed = std::chrono::duration< double, std::nano >(Clock::now() - start).count();
 	const double mixing = elapsed / static_cast< double >(state.iterations());
-	state.counters["ratio_vs_raw_decode_and_sum"] = mixing / referenceNanoseconds(packets, state.iterations());
+	const std::optional< double > reference = referenceNanoseconds(packets, state.iterations());
+	if (!reference) {
+		state.SkipWithError("the reference decoders failed on the packets");
+		return;
+	}
+	state.counters["ratio_vs_raw_decode_and_sum"] = mixing / *reference;
 	mixer.reset();
 }
 

@@ -1,17 +1,19 @@
-// The capture pipeline per 10 ms frame against the same library work done bare, in one run.
+// The capture pipeline per 10 ms frame against the bare library work it is built on, in one run.
 //
-// The pipeline: a 44.1 kHz mono float microphone, down-mixed, resampled to 48 kHz, converted,
-// cleaned by the noise suppressor library and the Speex preprocessor (automatic gain,
-// dereverberation, voice probability), judged as speech (continuous mode) and encoded with Opus,
-// one frame per packet, then packed into a voice datagram (no connection, so nothing is sent).
-// The reference: the same calls without the engine around them: one Speex resampler call from
-// 441 to 480 samples, the float-to-16-bit conversion, the suppressor, the preprocessor with the
-// same requests, and one Opus encode of 10 ms at the same bitrate.
-// The output is the ratio of the two times per frame.
+// The pipeline: a 44.1 kHz mono float microphone handed to the engine as a device would, queued,
+// down-mixed, resampled to 48 kHz, converted, cleaned by the noise suppressor library and the
+// Speex preprocessor (automatic gain, dereverberation, voice probability), judged as speech
+// (continuous mode) and encoded with Opus, one frame per packet, then packed into a voice datagram
+// (no connection, so nothing is sent).
+// The reference: only the libraries' own calls on the same input, with none of our code between
+// them: one Speex resampler call from 441 to 480 samples, the suppressor library called through
+// the symbols it exports (not our loader and wrapper), the preprocessor with the same requests and
+// one Opus encode of 10 ms at the same bitrate; the scaling between them is a multiplication in
+// place. So the ratio is the cost of our own queues, conversions, decisions and packing on top of
+// the libraries, and grows when they do.
 
 #include "audio/AudioInput.h"
 #include "audio/HushvaneLibrary.h"
-#include "audio/InputDownMix.h"
 #include "settings/GlobalState.h"
 #include "support/RatioReporter.h"
 
@@ -23,10 +25,13 @@
 #include <speex/speex_preprocess.h>
 #include <speex/speex_resampler.h>
 
+#include <dlfcn.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -60,8 +65,40 @@ public:
 	void feed(const float *samples) { addMic(samples, kDeviceFrame); }
 };
 
-/// Nanoseconds per frame of the bare library calls over the same input.
-double bareNanoseconds(const std::vector< float > &input, std::size_t frames, std::int64_t rounds, int bitrate) {
+/// The suppressor library's three functions, looked up in the library itself.
+struct BareSuppressor {
+	void *handle = nullptr;
+	HushvaneLibrary::CreateFunction create = nullptr;
+	HushvaneLibrary::ProcessFunction process = nullptr;
+	HushvaneLibrary::DestroyFunction destroy = nullptr;
+
+	BareSuppressor() {
+		handle = dlopen(HUSHVANE_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+		if (handle) {
+			create = reinterpret_cast< decltype(create) >(dlsym(handle, "hushvane_create"));
+			process = reinterpret_cast< decltype(process) >(dlsym(handle, "hushvane_process_frame_clamped"));
+			destroy = reinterpret_cast< decltype(destroy) >(dlsym(handle, "hushvane_destroy"));
+		}
+	}
+	~BareSuppressor() {
+		if (handle) {
+			dlclose(handle);
+		}
+	}
+	BareSuppressor(const BareSuppressor &) = delete;
+	BareSuppressor &operator=(const BareSuppressor &) = delete;
+	bool usable() const { return create && process && destroy; }
+};
+
+/// Nanoseconds per frame of the bare library calls over the same input; nothing when the
+/// suppressor library cannot be called.
+std::optional< double > bareNanoseconds(const std::vector< float > &input, std::size_t frames, std::int64_t rounds,
+                                        int bitrate) {
+	const BareSuppressor suppressor;
+	HushvaneState *suppressorState = suppressor.usable() ? suppressor.create(nullptr) : nullptr;
+	if (!suppressorState) {
+		return std::nullopt;
+	}
 	int error = 0;
 	SpeexResamplerState *resampler = speex_resampler_init(1, kDeviceRate, 48000, 3, &error);
 	SpeexPreprocessState *preprocessor = speex_preprocess_state_init(480, 48000);
@@ -76,12 +113,9 @@ double bareNanoseconds(const std::vector< float > &input, std::size_t frames, st
 	OpusEncoder *encoder = opus_encoder_create(48000, 1, OPUS_APPLICATION_VOIP, &error);
 	opus_encoder_ctl(encoder, OPUS_SET_VBR(0));
 	opus_encoder_ctl(encoder, OPUS_SET_BITRATE(bitrate));
-	const HushvaneLibrary &library = HushvaneLibrary::instance();
-	Denoiser denoiser(library);
 
 	float resampled[600];
 	short frame[480];
-	float floats[480];
 	unsigned char packet[960];
 	const auto start = Clock::now();
 	for (std::int64_t r = 0; r < rounds; ++r) {
@@ -89,11 +123,11 @@ double bareNanoseconds(const std::vector< float > &input, std::size_t frames, st
 		spx_uint32_t inLength = kDeviceFrame;
 		spx_uint32_t outLength = 480;
 		speex_resampler_process_float(resampler, 0, in, &inLength, resampled, &outLength);
-		convertToShorts(resampled, frame, 480);
-		for (int i = 0; i < 480; ++i) {
-			floats[i] = frame[i];
+		// The suppressor takes floats in the 16-bit range and clamps its own output to shorts.
+		for (float &sample : resampled) {
+			sample *= 32768.0f;
 		}
-		denoiser.processFrameClamped(frame, floats);
+		suppressor.process(suppressorState, frame, resampled);
 		speex_preprocess_run(preprocessor, frame);
 		benchmark::DoNotOptimize(opus_encode(encoder, frame, 480, packet, sizeof(packet)));
 	}
@@ -101,6 +135,7 @@ double bareNanoseconds(const std::vector< float > &input, std::size_t frames, st
 	opus_encoder_destroy(encoder);
 	speex_preprocess_state_destroy(preprocessor);
 	speex_resampler_destroy(resampler);
+	suppressor.destroy(suppressorState);
 	return elapsed / static_cast< double >(rounds);
 }
 
@@ -134,16 +169,19 @@ void BM_CapturePipelinePerFrame(benchmark::State &state) {
 			state.SkipWithError("the pipeline did not use the noise suppressor");
 		}
 	}
-	const double bare = bareNanoseconds(input, frames, state.iterations(), global.settings.audio_quality);
-	state.counters["ratio_vs_bare_library_calls"] = pipeline / bare;
+	const std::optional< double > bare =
+	    bareNanoseconds(input, frames, state.iterations(), global.settings.audio_quality);
+	if (!bare) {
+		state.SkipWithError("the suppressor library's own functions could not be called");
+	} else {
+		state.counters["ratio_vs_bare_library_calls"] = pipeline / *bare;
+	}
 	g_globalState = nullptr;
 }
 
 } // namespace
 
 BENCHMARK(BM_CapturePipelinePerFrame)->Unit(benchmark::kMicrosecond);
-
-namespace {} // namespace
 
 void quietDebug(QtMsgType type, const QMessageLogContext &, const QString &message) {
 	if (type != QtDebugMsg) {
@@ -157,8 +195,9 @@ int main(int argc, char **argv) {
 	// The suppressor library lies in the build folder, not beside this program.
 	setenv("DRENOT_TEST_HUSHVANE_LIBRARY", HUSHVANE_LIBRARY_PATH, 0);
 	benchmark::Initialize(&argc, argv);
-	RatioReporter reporter("Capture pipeline per 10 ms frame, as a ratio of the time the same library calls take\n"
-	                       "made bare (resampler, noise suppressor, preprocessor, Opus encode):\n",
+	RatioReporter reporter("Capture pipeline per 10 ms frame, as a ratio of the time the libraries' own calls take\n"
+	                       "without our code between them (resampler, noise suppressor, preprocessor, Opus\n"
+	                       "encode); above 1 by what our queues, conversions and packing cost:\n",
 	                       {{"ratio_vs_bare_library_calls", "vs bare library calls"}});
 	benchmark::RunSpecifiedBenchmarks(&reporter);
 	benchmark::Shutdown();

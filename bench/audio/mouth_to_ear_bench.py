@@ -4,16 +4,39 @@
 A talker client plays a click train (one click every two seconds) from its virtual microphone; a
 listener client, on the same scripted server, writes what it plays to its virtual playback file.
 Both virtual devices keep to the machine's monotonic clock (DRENOT_AUDIO_CLOCK_ALIGNED), so the
-delay of a click is its onset's position in the playback file modulo the click period. The
-reference is the sum of the configured parts a click has to wait through at least: the capture
-device period, the frames per packet, the listener's jitter buffer and its output buffer. The
-output is the measured latency in ms, the parts, and the ratio measured/expected; the time itself
-passes or fails nothing, but a click that never arrives is a fault and fails the run.
+delay of a click is its onset's position in the playback file modulo the click period.
+
+The reference is the floor: the sum of every stage the click passes, each named with its value.
+Stages fixed by the settings are computed from them; the codec and the network are measured in
+this run (the codec with the Opus library itself, the network with pings through the same server
+and the server's own time per relayed packet):
+
+  capture period     the onset's 10 ms device block is handed over when it is complete; the
+                     onset's place in the block comes back at the same place in the played block,
+                     so the block costs one whole period
+  frames per packet  the packet leaves with its last frame: (frames per packet - 1) periods
+  encode             the encoder's look-ahead plus the time one packet takes to encode
+  network            two loopback hops and the server's event loop (a ping's round trip) plus
+                     the server's own work on one voice packet (decrypt, re-encrypt, send)
+  jitter buffer      the listener's jitter buffer margin
+  decode             the time one packet takes to decode
+  mix block          the wait for the listener's next 10 ms mix, half a period on average
+  output buffer      the mixed block joins a device buffer of (output delay + 1) periods that
+                     still holds (output delay) of them
+
+The output is each stage, the floor, the latencies of the clicks and the ratio measured/floor;
+the time itself passes or fails nothing, but a click that never arrives is a fault and fails the
+run.
 """
 
 import array
+import ctypes
+import ctypes.util
+import math
 import os
+import socket
 import statistics
+import struct
 import sys
 import tempfile
 import time
@@ -34,10 +57,17 @@ THRESHOLD = 0.1
 CLICKS = 3  # clicks measured, after the first one heard (which may start mid-stream)
 WAIT = 20.0  # seconds the listener may take to play them
 
-DEVICE_PERIOD_MS = 10  # the virtual capture device delivers 10 ms packets
+PERIOD_MS = 10  # the virtual devices' period, the engine's frame and the mixer's block
 FRAMES_PER_PACKET = 2  # 10 ms frames per voice packet
 JITTER_FRAMES = 2  # 10 ms frames the listener's jitter buffer holds
 OUTPUT_DELAY = 2  # the listener's output buffer is (OUTPUT_DELAY + 1) device periods
+BITRATE = 20000  # the default quality: Opus in its speech (VoIP) mode
+
+# libopus requests (opus_defines.h) and the application the capture engine picks below 32 kbit/s.
+OPUS_APPLICATION_VOIP = 2048
+OPUS_SET_BITRATE_REQUEST = 4002
+OPUS_SET_VBR_REQUEST = 4006
+OPUS_GET_LOOKAHEAD_REQUEST = 4027
 
 
 def click_train(path):
@@ -79,6 +109,84 @@ def start(root, url, settings, **env):
     return Instance(home, [url], extra).wait_until_serving()
 
 
+def opus_costs():
+    """(look-ahead ms, encode ms, decode ms) of one packet at the benchmark's settings, measured with
+    the Opus library the client uses."""
+    name = ctypes.util.find_library("opus") or "libopus.so.0"
+    opus = ctypes.CDLL(name)
+    opus.opus_encoder_create.restype = ctypes.c_void_p
+    opus.opus_decoder_create.restype = ctypes.c_void_p
+    opus.opus_encoder_destroy.argtypes = [ctypes.c_void_p]
+    opus.opus_decoder_destroy.argtypes = [ctypes.c_void_p]
+    opus.opus_encode.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_short), ctypes.c_int,
+                                 ctypes.POINTER(ctypes.c_ubyte), ctypes.c_int]
+    opus.opus_decode_float.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_ubyte), ctypes.c_int,
+                                       ctypes.POINTER(ctypes.c_float), ctypes.c_int, ctypes.c_int]
+    error = ctypes.c_int()
+    encoder = ctypes.c_void_p(opus.opus_encoder_create(RATE, 1, OPUS_APPLICATION_VOIP, ctypes.byref(error)))
+    decoder = ctypes.c_void_p(opus.opus_decoder_create(RATE, 1, ctypes.byref(error)))
+    if not encoder or not decoder:
+        sys.exit("mouth_to_ear: the Opus library could not make an encoder and a decoder")
+    try:
+        opus.opus_encoder_ctl(encoder, OPUS_SET_VBR_REQUEST, ctypes.c_int(0))
+        opus.opus_encoder_ctl(encoder, OPUS_SET_BITRATE_REQUEST, ctypes.c_int(BITRATE))
+        lookahead = ctypes.c_int()
+        opus.opus_encoder_ctl(encoder, OPUS_GET_LOOKAHEAD_REQUEST, ctypes.byref(lookahead))
+        samples = FRAMES_PER_PACKET * RATE // 100
+        pcm = (ctypes.c_short * samples)(*[int(8000 * math.sin(2 * math.pi * 220 * i / RATE)) for i in range(samples)])
+        packet = (ctypes.c_ubyte * 1500)()
+        decoded = (ctypes.c_float * samples)()
+        rounds = 200
+        started = time.perf_counter()
+        for _ in range(rounds):
+            length = opus.opus_encode(encoder, pcm, samples, packet, len(packet))
+        encode = (time.perf_counter() - started) / rounds
+        if length <= 0:
+            sys.exit(f"mouth_to_ear: the Opus library failed to encode a packet ({length})")
+        started = time.perf_counter()
+        for _ in range(rounds):
+            opus.opus_decode_float(decoder, packet, length, decoded, samples, 0)
+        decode = (time.perf_counter() - started) / rounds
+    finally:
+        opus.opus_encoder_destroy(encoder)
+        opus.opus_decoder_destroy(decoder)
+    return lookahead.value * 1000.0 / RATE, encode * 1000.0, decode * 1000.0
+
+
+def ping_round_trip(host, port, count=20):
+    """Median round trip in ms of connectionless pings answered by the server's event loop."""
+    times = []
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as sock:
+        sock.settimeout(1.0)
+        for number in range(count):
+            request = bytes(4) + struct.pack(">Q", number)
+            started = time.perf_counter()
+            sock.sendto(request, (host, port))
+            try:
+                sock.recvfrom(64)
+            except socket.timeout:
+                continue
+            times.append((time.perf_counter() - started) * 1000.0)
+    return statistics.median(times) if times else None
+
+
+class RelayTimer:
+    """Times the server's handling of each datagram (decrypt, relay, re-encrypt, send)."""
+
+    def __init__(self, server):
+        self.times = []
+        handle = server.on_datagram
+
+        def timed(data, address):
+            started = time.perf_counter()
+            try:
+                return handle(data, address)
+            finally:
+                self.times.append((time.perf_counter() - started) * 1000.0)
+
+        server.on_datagram = timed
+
+
 def measure(work):
     clicks = work / "clicks.wav"
     played = work / "played.wav"
@@ -88,6 +196,7 @@ def measure(work):
                 "network": {"frames_per_packet": FRAMES_PER_PACKET, "jitter_buffer_size": JITTER_FRAMES}}
     server = TestServer(ServerConfig.from_dict({"echo_voice": False, "relay_voice": True}))
     server.start()
+    relay = RelayTimer(server.server)
     instances = []
     try:
         base = f"palvor://{{}}@{server.host}:{server.port}/"
@@ -102,6 +211,7 @@ def measure(work):
         while time.monotonic() < deadline and len(heard) < CLICKS + 1:
             time.sleep(0.5)
             heard = onsets(played)
+        round_trip = ping_round_trip(server.host, server.port)
     finally:
         for instance in instances:
             instance.kill()
@@ -109,19 +219,35 @@ def measure(work):
     if len(heard) < CLICKS + 1:
         sys.exit(f"mouth_to_ear: the listener played {len(heard)} of the {CLICKS + 1} clicks wanted within "
                  f"{WAIT:.0f} s: the talker's voice does not reach the listener's speakers")
-    return [(onset % PERIOD) * 1000.0 / RATE for onset in heard[1:CLICKS + 1]]
+    if round_trip is None:
+        sys.exit("mouth_to_ear: the server answered none of the pings")
+    # Voice goes through the server's UDP port once both clients have it; each datagram is relayed.
+    relay_ms = statistics.median(relay.times) if relay.times else 0.0
+    latencies = [(onset % PERIOD) * 1000.0 / RATE for onset in heard[1:CLICKS + 1]]
+    return latencies, round_trip, relay_ms
 
 
 def main():
     with tempfile.TemporaryDirectory(prefix="drenot-mouth-to-ear-") as work:
-        latencies = measure(Path(work))
-    parts = {"device period": DEVICE_PERIOD_MS, "frames per packet": FRAMES_PER_PACKET * 10,
-             "jitter buffer": JITTER_FRAMES * 10, "output buffer": (OUTPUT_DELAY + 1) * 10}
-    expected = sum(parts.values())
+        latencies, round_trip, relay_ms = measure(Path(work))
+    lookahead, encode, decode = opus_costs()
+    stages = [
+        ("capture period", PERIOD_MS),
+        ("frames per packet", (FRAMES_PER_PACKET - 1) * PERIOD_MS),
+        ("encode", lookahead + encode),
+        ("network", round_trip + relay_ms),
+        ("jitter buffer", JITTER_FRAMES * PERIOD_MS),
+        ("decode", decode),
+        ("mix block", PERIOD_MS / 2),
+        ("output buffer", OUTPUT_DELAY * PERIOD_MS),
+    ]
+    floor = sum(ms for _, ms in stages)
     measured = statistics.median(latencies)
-    print("mouth_to_ear: " + ", ".join(f"{name} {ms} ms" for name, ms in parts.items()) + f": floor {expected} ms")
+    print(f"mouth_to_ear: encode = look-ahead {lookahead:.2f} ms + {encode:.3f} ms; network = ping round trip "
+          f"{round_trip:.3f} ms + server relay {relay_ms:.3f} ms")
+    print("mouth_to_ear: floor " + " + ".join(f"{name} {ms:.2f}" for name, ms in stages) + f" = {floor:.1f} ms")
     print("mouth_to_ear: clicks at " + ", ".join(f"{ms:.1f}" for ms in latencies) + " ms")
-    print(f"mouth_to_ear: latency {measured:.1f} ms, ratio measured/expected {measured / expected:.2f}")
+    print(f"mouth_to_ear: latency {measured:.1f} ms, ratio measured/floor {measured / floor:.2f} (aim: under 1.15)")
 
 
 if __name__ == "__main__":

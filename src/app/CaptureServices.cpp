@@ -6,6 +6,8 @@
 #include "audio/AudioOutput.h"
 #include "audio/LoopUser.h"
 #include "audio/VoiceRecorder.h"
+#include "audio/VoiceRoute.h"
+#include "plugins/PluginAPI.h"
 #include "settings/GlobalState.h"
 #include "ui/main/MainWindow.h"
 
@@ -15,6 +17,8 @@ namespace {
 
 class MainWindowCaptureServices : public AudioInputServices {
 public:
+	explicit MainWindowCaptureServices(std::shared_ptr< const VoiceRoute > route) : m_route(std::move(route)) {}
+
 	void connectInput(AudioInput &input) override {
 		MainWindow *window = g_globalState ? g_globalState->mainWindow : nullptr;
 		if (!window) {
@@ -38,12 +42,12 @@ public:
 	}
 
 	AudioOutputSample *playSample(const QString &file, float volume) override {
-		const AudioOutputPtr output = g_globalState ? g_globalState->audioOutput : AudioOutputPtr();
+		const AudioOutputPtr output = m_route->output();
 		return output ? output->playSample(file, volume) : nullptr;
 	}
 
 	void stopSample(AudioOutputSample *sample) override {
-		const AudioOutputPtr output = g_globalState ? g_globalState->audioOutput : AudioOutputPtr();
+		const AudioOutputPtr output = m_route->output();
 		if (output && sample) {
 			output->stopSample(sample);
 		}
@@ -52,19 +56,25 @@ public:
 	void recordOwnVoice(const std::shared_ptr< VoiceRecorder > &recorder,
 	                    const Palvor::Protocol::AudioPacketData &packet) override {
 		// The own voice reaches the mixer under the recorder's user, which records it unplayed.
-		const AudioOutputPtr output = g_globalState ? g_globalState->audioOutput : AudioOutputPtr();
+		const AudioOutputPtr output = m_route->output();
 		if (output && recorder) {
 			output->addSpeechPacket(recorder->getRecordUser(), packet);
 		}
 	}
 
 	void sendToLocalLoop(const Palvor::Protocol::AudioPacketData &packet) override {
-		LoopUser::instance().addFrame(packet);
+		const AudioOutputPtr output = m_route->output();
+		LoopUser::instance().addFrame(packet, output.get());
 	}
+
+	bool microphoneActivationOverwrite() const override { return API::microphoneOverrideFlag().load(); }
+
+private:
+	const std::shared_ptr< const VoiceRoute > m_route;
 };
 
 } // namespace
 
-void registerCaptureServices() {
-	Audio::setInputServices(std::make_shared< MainWindowCaptureServices >());
+void registerCaptureServices(std::shared_ptr< const VoiceRoute > route) {
+	Audio::setInputServices(std::make_shared< MainWindowCaptureServices >(std::move(route)));
 }

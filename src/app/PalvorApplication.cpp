@@ -2,7 +2,6 @@
 
 #include "core/ProcessEnvironment.h"
 
-#include "platform/RawInput.h"
 #include "settings/GlobalState.h"
 #include "ui/main/MainWindow.h"
 
@@ -21,31 +20,14 @@ bool PalvorApplication::event(QEvent *event) {
 	return QApplication::event(event);
 }
 
-bool PalvorApplication::nativeEventFilter(const QByteArray &eventType, void *message, long *) {
-	return forwardRawInput(eventType, message);
+bool PalvorApplication::nativeEventFilter(const QByteArray &, void *, long *) {
+	return false;
 }
 
 void PalvorApplication::openFile(const QUrl &url) {
 	if (g_globalState && g_globalState->mainWindow) {
 		g_globalState->mainWindow->openUrl(url);
 	}
-}
-
-bool PalvorApplication::forwardRawInput(const QByteArray &eventType, void *message) {
-	RawInputSink *engine = RawInputSink::current();
-	if (!engine) {
-		return false;
-	}
-	const MSG *msg = windowsMessage(eventType, message);
-	if (!msg) {
-		return false;
-	}
-	if (msg->message == WM_INPUT) {
-		engine->handleRawInput(msg->lParam);
-	} else if (msg->message == WM_INPUT_DEVICE_CHANGE && msg->wParam == GIDC_REMOVAL) {
-		engine->deviceRemoved(msg->lParam);
-	}
-	return false;
 }
 
 void PalvorApplication::commitSessionData() {

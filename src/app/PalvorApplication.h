@@ -9,8 +9,7 @@
 
 class QSessionManager;
 
-/// The client's application object. Besides being the QApplication it hands raw keyboard, mouse and
-/// HID input from the native messages to the global-shortcut engine, saves the settings and disarms
+/// The client's application object. Besides being the QApplication it saves the settings and disarms
 /// the quit question when the desktop session ends, opens files the desktop hands to it, and answers
 /// where the versioned resources (plugins, themes) live.
 class PalvorApplication : public QApplication, public QAbstractNativeEventFilter {
@@ -22,7 +21,8 @@ public:
 	~PalvorApplication() override;
 
 	bool event(QEvent *event) override;
-	/// Always false: every message also continues to Qt.
+	/// Always false: every message continues to Qt (global input is read by the shortcut engine's
+	/// own reader, not from the window system's messages).
 	bool nativeEventFilter(const QByteArray &eventType, void *message, long *result) override;
 
 	/// PALVOR_VERSION_ROOT when it is set and not empty (unchecked), else the executable's folder.
@@ -30,9 +30,6 @@ public:
 
 	/// What event() does with a file the desktop asks to open: the main window opens it, when there is one.
 	static void openFile(const QUrl &url);
-	/// What nativeEventFilter() does with one native message: raw input and device removals go to the
-	/// shortcut engine while it exists. Always false.
-	static bool forwardRawInput(const QByteArray &eventType, void *message);
 	/// What onCommitDataRequest() does: with a main window, records a normal quit, saves the settings
 	/// and lets the window quit without asking.
 	static void commitSessionData();

@@ -16,12 +16,16 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QtDebug>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <future>
+#include <memory>
 
 #include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 std::uint32_t cpuFeatureWords[4] = {0, 0, 0, 0};
@@ -37,15 +41,36 @@ constexpr std::uint32_t kEcxSse3 = 1u << 0;
 // Prepared before any crash: the filter may use nothing else.
 constexpr std::size_t kDumpBufferSize = 1024;
 char g_dumpPath[kDumpBufferSize] = {};
-char g_dumpComment[kDumpBufferSize] = {};
-std::size_t g_dumpCommentSize = 0;
 
-QString executableDigest(const QString &executablePath) {
-	QFile file(executablePath);
-	if (!file.open(QIODevice::ReadOnly)) {
-		qWarning("VersionCheck: Failed to open binary");
-		return QString();
+/// A comment for the dump, written whole before it is published.
+struct DumpComment {
+	char text[kDumpBufferSize] = {};
+	std::size_t size = 0;
+
+	void fill(const QString &digest) {
+		const QByteArray bytes = QStringLiteral("%1\n%2").arg(QLatin1String(kReleaseVersion), digest).toUtf8();
+		size = std::min< std::size_t >(static_cast< std::size_t >(bytes.size()), kDumpBufferSize - 1);
+		std::memcpy(text, bytes.constData(), size);
+		text[size] = '\0';
 	}
+};
+
+// The comment the filter writes: the version alone until the executable's digest is known, then
+// both. The digest reads the whole executable, which the start need not wait for, so a worker
+// computes it; the filter takes whichever comment is published (a lock-free atomic load).
+DumpComment g_versionComment;
+DumpComment g_digestComment;
+std::atomic< const DumpComment * > g_dumpComment{nullptr};
+/// The worker has not published its comment yet. A crash soon after the start waits for it a
+/// while (the worker goes on while the crashing thread handles its signal), so that the dump
+/// still carries the digest.
+std::atomic< bool > g_digestPending{false};
+constexpr int kDigestWaitMilliseconds = 3000;
+// Never destroyed: the process may end while the worker still reads the file.
+auto *const g_digestDone = new std::future< void >();
+
+/// The lower-case hexadecimal SHA-1 digest of the open file; empty for an empty or unreadable one.
+QString digestOf(QFile &file) {
 	QCryptographicHash hash(QCryptographicHash::Sha1);
 	if (!hash.addData(&file) || file.size() == 0) {
 		return QString();
@@ -67,12 +92,24 @@ void enableCrashOnCrashes() {
 }
 
 bool prepareCrashDump(const QString &dataFolder, const QString &executablePath) {
-	const QByteArray comment =
-	    QStringLiteral("%1\n%2").arg(QLatin1String(kReleaseVersion), executableDigest(executablePath)).toUtf8();
-	const std::size_t commentSize = std::min< std::size_t >(comment.size(), kDumpBufferSize - 1);
-	std::memcpy(g_dumpComment, comment.constData(), commentSize);
-	g_dumpComment[commentSize] = '\0';
-	g_dumpCommentSize = commentSize;
+	// A digest still being computed for an earlier call finishes before its comment is rewritten.
+	if (g_digestDone->valid()) {
+		g_digestDone->wait();
+	}
+	g_dumpComment.store(nullptr, std::memory_order_release);
+	g_versionComment.fill(QString());
+	g_dumpComment.store(&g_versionComment, std::memory_order_release);
+	auto file = std::make_unique< QFile >(executablePath);
+	if (!file->open(QIODevice::ReadOnly)) {
+		qWarning("VersionCheck: Failed to open binary");
+	} else {
+		g_digestPending.store(true, std::memory_order_release);
+		*g_digestDone = std::async(std::launch::async, [file = std::move(file)] {
+			g_digestComment.fill(digestOf(*file));
+			g_dumpComment.store(&g_digestComment, std::memory_order_release);
+			g_digestPending.store(false, std::memory_order_release);
+		});
+	}
 
 	const QString path = QDir(dataFolder).filePath(QStringLiteral("palvor.dmp"));
 	QDir::root().mkpath(QFileInfo(path).absolutePath());
@@ -92,7 +129,11 @@ QString crashDumpPath() {
 }
 
 QString crashDumpComment() {
-	return QString::fromUtf8(g_dumpComment, static_cast< int >(g_dumpCommentSize));
+	if (g_digestDone->valid()) {
+		g_digestDone->wait();
+	}
+	const DumpComment *comment = g_dumpComment.load(std::memory_order_acquire);
+	return comment ? QString::fromUtf8(comment->text, static_cast< int >(comment->size)) : QString();
 }
 
 long writeMiniDump(const ExceptionPointers *exception) {
@@ -102,7 +143,14 @@ long writeMiniDump(const ExceptionPointers *exception) {
 	}
 	// A dump left by an earlier crash keeps its mode when it is truncated.
 	::fchmod(fd, S_IRUSR | S_IWUSR);
-	const MinidumpCommentStream comment{g_dumpComment, g_dumpCommentSize};
+	// Only async-signal-safe calls here: atomic loads and nanosleep.
+	for (int waited = 0; g_digestPending.load(std::memory_order_acquire) && waited < kDigestWaitMilliseconds;
+	     waited += 10) {
+		const timespec tenMilliseconds{0, 10 * 1000 * 1000};
+		nanosleep(&tenMilliseconds, nullptr);
+	}
+	const DumpComment *published = g_dumpComment.load(std::memory_order_acquire);
+	const MinidumpCommentStream comment{published ? published->text : "", published ? published->size : 0};
 	if (MiniDumpWriteDump(fd, MiniDumpWithIndirectlyReferencedMemory | MiniDumpWithThreadInfo, exception, &comment)) {
 		::fsync(fd);
 	}

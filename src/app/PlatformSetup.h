@@ -24,10 +24,12 @@ void enableCrashOnCrashes();
 
 /// Prepares "palvor.dmp" in dataFolder with the comment "1.5.3\n<SHA-1 of the executable>" and installs
 /// writeMiniDump() as the crash filter. False, leaving the filter uninstalled, when the path is too long
-/// for the prepared buffer (1024 bytes with its terminator).
+/// for the prepared buffer (1024 bytes with its terminator). The digest is computed on a worker thread,
+/// so that the start does not wait for a read of the whole executable; a crash before it is known waits
+/// up to 3 s for it, and without it the dump carries "1.5.3\n".
 bool prepareCrashDump(const QString &dataFolder, const QString &executablePath);
 
-/// The prepared dump path and comment.
+/// The prepared dump path and comment (once the digest is known).
 QString crashDumpPath();
 QString crashDumpComment();
 

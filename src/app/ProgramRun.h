@@ -4,6 +4,7 @@
 #include "app/SingleInstance.h"
 #include "app/StartupOptions.h"
 #include "product/Translations.h"
+#include "ui/config/ConfigRegistrar.h"
 
 #include <QtCore/QLocale>
 #include <QtCore/QStringList>
@@ -16,6 +17,7 @@ class QCoreApplication;
 class SocketRPC;
 class SslLocks;
 class TerminationSignals;
+class VoiceRouting;
 
 /// One run of the client from the process start to its exit code: the fixed start-up order, the
 /// event loop, the fixed shutdown order and, when asked for, the restart.
@@ -46,6 +48,8 @@ private:
 	std::optional< int > installPluginsFromCommandLine();
 	void createServices();
 	void createWindows();
+	/// The settings pages every run has; the dialog of the Configure menu shows them.
+	void registerConfigPages();
 	/// Whether the run is to end: a termination request, or the main window closed for good.
 	bool endRequested() const;
 	void startClient();
@@ -74,6 +78,9 @@ private:
 	SingleInstanceLock m_lock;
 	std::unique_ptr< TerminationSignals > m_terminationSignals;
 	std::unique_ptr< SocketRPC > m_socketRpc;
+	ConfigPageRegistrations m_configPages;
+	/// Where the audio threads send and feed voice; made with the windows.
+	std::unique_ptr< VoiceRouting > m_voiceRouting;
 };
 
 #endif

@@ -6,6 +6,7 @@
 #include "app/PalvorApplication.h"
 #include "app/Restart.h"
 #include "app/SocketRPC.h"
+#include "app/VoiceRouting.h"
 #include "audio/Audio.h"
 #include "core/DeferInit.h"
 #include "core/LogEmitter.h"
@@ -60,7 +61,7 @@ int ProgramRun::shutDown(int eventLoopCode) {
 	}
 
 	QCoreApplication::processEvents();
-	Audio::stop();
+	m_voiceRouting->stopAudio();
 	qDebug("Shutdown: audio stopped");
 
 	// The termination signals stay handled to the end of the run: a second request, or one left
@@ -71,6 +72,7 @@ int ProgramRun::shutDown(int eventLoopCode) {
 	qDebug("Shutdown: windows deleted");
 
 	g_globalState->serverHandler.reset();
+	m_voiceRouting->useConnection(nullptr);
 	releaseWhenUnshared(connection);
 
 	deleteAndClear(g_globalState->networkAccessManager);

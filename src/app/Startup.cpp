@@ -7,14 +7,17 @@
 #include "app/ModelConnections.h"
 #include "app/PalvorApplication.h"
 #include "app/PlatformSetup.h"
+#include "app/ShortcutEngineSetup.h"
 #include "app/SocketRPC.h"
 #include "app/TalkingUIPlacement.h"
 #include "app/TerminationSignals.h"
+#include "app/VoiceRouting.h"
 #include "audio/ASIOInput.h"
 #include "audio/Audio.h"
 #include "audio/AudioOutput.h"
 #include "audio/WASAPISystem.h"
 #include "core/DeferInit.h"
+#include "core/LCDDeviceManager.h"
 #include "core/LogEmitter.h"
 #include "core/PostedEvents.h"
 #include "core/SslLocks.h"
@@ -22,6 +25,8 @@
 #include "core/Version.h"
 #include "identity/Identity.h"
 #include "model/ChannelListenerManager.h"
+#include "model/UserModel.h"
+#include "net/ServerHandler.h"
 #include "platform/DisplayAccess.h"
 #include "platform/MessageBox.h"
 #include "plugins/PluginInstaller.h"
@@ -34,11 +39,14 @@
 #include "storage/Database.h"
 #include "ui/audio/AudioWizard.h"
 #include "ui/config/ASIOConfig.h"
+#include "ui/config/ConfigPages.h"
 #include "ui/config/LCD.h"
+#include "ui/config/LCDConfig.h"
 #include "ui/config/NetworkConfig.h"
 #include "ui/connect/CertWizard.h"
 #include "ui/log/Log.h"
 #include "ui/main/DeveloperConsole.h"
+#include "ui/main/DockTitleBar.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/TalkingUI.h"
 #include "ui/widgets/ModalDialog.h"
@@ -241,6 +249,7 @@ void ProgramRun::loadSettings() {
 	qDebug("Startup: settings loaded");
 	registerWasapiBackend();
 	registerAsioBackend(&ASIOConfig::registerPage);
+	registerLcdDevices(&LCDConfig::registerPage);
 	// The desktops here do not report a high-contrast mode; the setting keeps its stored value.
 	DeferInit::runInitializers();
 
@@ -293,12 +302,17 @@ void ProgramRun::createServices() {
 }
 
 void ProgramRun::createWindows() {
+	registerShortcutEngine();
+	m_voiceRouting = std::make_unique< VoiceRouting >(*g_globalState);
 	MainWindow *window = new MainWindow(nullptr);
 	g_globalState->mainWindow = window;
+	VoiceRouting *routing = m_voiceRouting.get();
+	QObject::connect(window, &MainWindow::connectionChanged, window,
+	                 [routing](const ServerHandlerPtr &connection) { routing->useConnection(connection); });
 	window->show();
 	qDebug("Startup: main window shown");
 
-	TalkingUI *talkingUI = new TalkingUI();
+	TalkingUI *talkingUI = new TalkingUI(*g_globalState);
 	g_globalState->talkingUI = talkingUI;
 	talkingUI->move(placeTalkingUI(*talkingUI, *window, g_globalState->settings.talkingui_position));
 	talkingUI->setVisible(g_globalState->settings.display_talkingui);
@@ -308,6 +322,11 @@ void ProgramRun::createWindows() {
 	                 &ChannelListenerManager::localVolumeAdjustmentsChanged, talkingUI,
 	                 &TalkingUI::on_channelListenerLocalVolumeAdjustmentChanged);
 	QObject::connect(window, &MainWindow::serverSynchronized, talkingUI, &TalkingUI::on_serverSynchronized);
+
+	registerConfigPages();
+	if (window->userModel) {
+		QObject::connect(window->userModel, &UserModel::userViewChanged, g_globalState->lcd, &LCD::updateUserView);
+	}
 
 	g_globalState->log = new Log();
 	// Tray messages go through the window's tray icon. Notification sounds play through the audio
@@ -326,6 +345,30 @@ void ProgramRun::createWindows() {
 	m_socketRpc = std::make_unique< SocketRPC >(kInstanceName);
 	qDebug("Startup: remote control %s", m_socketRpc->isListening() ? "listening" : "unavailable");
 	Log::log(Log::Information, QCoreApplication::translate("MainWindow", "Welcome to Palvor."));
+}
+
+void ProgramRun::registerConfigPages() {
+	LookConfigServices services;
+	services.themes = &Themes::getThemes;
+	services.userThemesDirectory = &Themes::getUserThemesDirectory;
+	services.setDockTitleBarsEnabled = [](bool enabled) {
+		if (MainWindow *window = g_globalState ? g_globalState->mainWindow : nullptr) {
+			window->logDockTitleBar->setEnabled(enabled);
+			window->chatDockTitleBar->setEnabled(enabled);
+		}
+	};
+	m_configPages = registerGeneralConfigPages(std::move(services));
+
+	ShortcutServices shortcutServices;
+	shortcutServices.database = [] { return g_globalState ? g_globalState->database : nullptr; };
+	shortcutServices.sessionId = [] { return g_globalState ? g_globalState->sessionId : 0U; };
+	shortcutServices.synchronizedServerDigest = [] {
+		const ServerHandlerPtr handler = g_globalState ? g_globalState->serverHandler : ServerHandlerPtr();
+		return handler && handler->synchronized ? handler->qbaServerDigest : QByteArray();
+	};
+	for (auto &registration : registerShortcutConfigPage(std::move(shortcutServices))) {
+		m_configPages.push_back(std::move(registration));
+	}
 }
 
 bool ProgramRun::endRequested() const {
@@ -366,9 +409,13 @@ void ProgramRun::startClient() {
 void ProgramRun::startAudio() {
 	AudioEngineHooks hooks;
 	hooks.context = g_globalState->mainWindow;
-	hooks.resetAudio = [] {
-		Audio::stop();
-		Audio::start(QString(), QString());
+	VoiceRouting *routing = m_voiceRouting.get();
+	// The devices in use changed or went away: capture and playback start again on the defaults.
+	hooks.resetAudio = [routing] {
+		qWarning("MainWindow: Start audio reset");
+		routing->stopAudio();
+		routing->startAudio();
+		qWarning("MainWindow: Audio reset complete");
 	};
 	hooks.showMessage = [](const QString &text) {
 		if (g_globalState && g_globalState->mainWindow) {
@@ -376,8 +423,8 @@ void ProgramRun::startAudio() {
 		}
 	};
 	WASAPISystem::setEngineHooks(std::move(hooks));
-	registerCaptureServices();
-	Audio::start(QString(), QString());
+	registerCaptureServices(routing->route());
+	routing->startAudio();
 	qDebug("Startup: audio started");
 	QGuiApplication::setQuitOnLastWindowClosed(false);
 }
@@ -413,6 +460,8 @@ bool ProgramRun::ensureIdentity() {
 		return false;
 	}
 	if (Identity::validate(settings.certificate)) {
+		// No backup holds the identity the wizard left (the automatic choice writes none itself).
+		Drenot::writeIdentityBackup(identityBackupPath(folder), Identity::exportPkcs12(settings.certificate));
 		return true;
 	}
 

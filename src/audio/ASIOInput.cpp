@@ -6,7 +6,6 @@
 #include "settings/Settings.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QMutexLocker>
 
 #include <algorithm>
 #include <atomic>
@@ -246,9 +245,9 @@ ASIOInput::~ASIOInput() {
 
 void ASIOInput::shutDown() {
 	{
-		QMutexLocker locker(&m_doneLock);
+		std::lock_guard< std::mutex > locker(m_doneLock);
 		m_finished = true;
-		m_done.wakeAll();
+		m_done.notify_all();
 	}
 	wait();
 	if (m_driver) {
@@ -276,9 +275,9 @@ void ASIOInput::run() {
 	}
 	g_callbackTarget.store(this);
 	m_driver->start();
-	QMutexLocker locker(&m_doneLock);
+	std::unique_lock< std::mutex > locker(m_doneLock);
 	while (!m_finished) {
-		m_done.wait(&m_doneLock);
+		m_done.wait(locker);
 	}
 }
 

@@ -7,12 +7,12 @@
 #include "platform/AsioDriver.h"
 
 #include <QtCore/QList>
-#include <QtCore/QMutex>
 #include <QtCore/QString>
-#include <QtCore/QWaitCondition>
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class MachineSettings;
@@ -96,8 +96,8 @@ private:
 	std::vector< float > m_work;
 	bool m_buffersCreated = false;
 
-	QMutex m_doneLock;
-	QWaitCondition m_done;
+	std::mutex m_doneLock;
+	std::condition_variable m_done;
 	bool m_finished = false;
 };
 

@@ -4,6 +4,7 @@
 #include "audio/AudioInputServices.h"
 #include "audio/AudioOutput.h"
 #include "audio/AudioRegistrar.h"
+#include "audio/VoiceRoute.h"
 #include "model/ClientUser.h"
 #include "model/ModelNotifier.h"
 #include "settings/GlobalState.h"
@@ -19,7 +20,16 @@ std::shared_ptr< AudioInputServices > &registeredServices() {
 	return services;
 }
 
+std::shared_ptr< VoiceRoute > &registeredRoute() {
+	static std::shared_ptr< VoiceRoute > route;
+	return route;
+}
+
 } // namespace
+
+void setVoiceRoute(std::shared_ptr< VoiceRoute > route) {
+	registeredRoute() = std::move(route);
+}
 
 void setInputServices(std::shared_ptr< AudioInputServices > services) {
 	registeredServices() = services ? std::move(services) : std::make_shared< AudioInputServices >();
@@ -36,6 +46,7 @@ void startInput(const QString &input) {
 	g_globalState->audioInput = AudioInputRegistrar::createFromChoice(input, g_globalState->settings);
 	if (g_globalState->audioInput) {
 		g_globalState->audioInput->setServices(registeredServices());
+		g_globalState->audioInput->setRoute(registeredRoute());
 		g_globalState->audioInput->start(QThread::HighestPriority);
 	}
 }
@@ -54,10 +65,14 @@ void start(const QString &input, const QString &output) {
 	startInput(input);
 	g_globalState->audioOutput = AudioOutputRegistrar::createFromChoice(output, g_globalState->settings);
 	if (g_globalState->audioOutput) {
+		g_globalState->audioOutput->setRoute(registeredRoute());
 		// A user who leaves the server takes his speech stream with him.
 		QObject::connect(&ModelNotifier::instance(), &ModelNotifier::userRemoved, g_globalState->audioOutput.get(),
 		                 &AudioOutput::removeUserBuffer, Qt::DirectConnection);
 		g_globalState->audioOutput->start(QThread::HighPriority);
+	}
+	if (const std::shared_ptr< VoiceRoute > &route = registeredRoute()) {
+		route->setOutput(g_globalState->audioOutput);
 	}
 	if (!g_globalState->audioInput && !g_globalState->audioOutput) {
 		qDebug("Audio: no input and output backend available");
@@ -67,6 +82,10 @@ void start(const QString &input, const QString &output) {
 void stop() {
 	if (!g_globalState) {
 		return;
+	}
+	// The route's reference to the output goes first: the wait below is for the threads' own.
+	if (const std::shared_ptr< VoiceRoute > &route = registeredRoute()) {
+		route->setOutput(nullptr);
 	}
 	AudioInputPtr input = std::move(g_globalState->audioInput);
 	AudioOutputPtr output = std::move(g_globalState->audioOutput);

@@ -8,6 +8,7 @@
 /// Starting and stopping the audio engine (GUI thread). An empty name stands for the system stored
 /// in the settings; a side that no backend can create stays empty and the program runs without it.
 class AudioInputServices;
+class VoiceRoute;
 
 namespace Audio {
 
@@ -16,6 +17,12 @@ namespace Audio {
 void setInputServices(std::shared_ptr< AudioInputServices > services);
 /// The registered services (never null).
 std::shared_ptr< AudioInputServices > inputServices();
+
+/// GUI thread, at start-up: the route every capture and playback object created from now on
+/// sends to and feeds (see VoiceRoute). start and stop set and clear its output slot, whoever
+/// calls them; the caller sets and clears the connection slot. Null gives each new object an
+/// empty route.
+void setVoiceRoute(std::shared_ptr< VoiceRoute > route);
 
 /// Creates the capture side through the input registry and starts its thread at the highest
 /// priority.

@@ -4,6 +4,7 @@
 #include "audio/FrameResampler.h"
 #include "audio/HushvaneLibrary.h"
 #include "audio/Resynchronizer.h"
+#include "audio/VoiceRoute.h"
 #include "core/Timer.h"
 #include "settings/GlobalState.h"
 
@@ -61,6 +62,7 @@ AudioInput::AudioInput() {
 		m_settings = m_ownSettings.get();
 	}
 	m_services = std::make_shared< AudioInputServices >();
+	m_route = std::make_shared< VoiceRoute >();
 	m_resynchronizer = std::make_unique< Resynchronizer >();
 
 	idleTimerStart = nowMicroseconds();
@@ -97,6 +99,10 @@ AudioInput::~AudioInput() {
 void AudioInput::setServices(std::shared_ptr< AudioInputServices > services) {
 	m_services = services ? std::move(services) : std::make_shared< AudioInputServices >();
 	m_services->connectInput(*this);
+}
+
+void AudioInput::setRoute(std::shared_ptr< const VoiceRoute > route) {
+	m_route = route ? std::move(route) : std::make_shared< VoiceRoute >();
 }
 
 void AudioInput::noteActivity() {
@@ -346,7 +352,7 @@ void AudioInput::encodeAudioFrame(AudioChunk chunk) {
 		speakerLevel = 0.0f;
 	}
 
-	QMutexLocker locker(&processorLock);
+	std::lock_guard< std::mutex > locker(processorLock);
 	resetAudioProcessor();
 
 	// Without an echo canceller the frame is cleaned in place: the raw dump is written first.

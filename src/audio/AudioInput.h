@@ -10,12 +10,12 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QFile>
 #include <QtCore/QList>
-#include <QtCore/QMutex>
 #include <QtCore/QThread>
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class AudioInputServices;
@@ -23,6 +23,7 @@ class AudioOutputSample;
 class Denoiser;
 class FrameResampler;
 class Resynchronizer;
+class VoiceRoute;
 struct OpusEncoder;
 struct SpeexEchoState_;
 struct SpeexPreprocessState_;
@@ -54,6 +55,9 @@ public:
 	void requestStop() { bRunning.store(false); }
 	bool isRunning() const { return bRunning.load(); }
 	bool isActive() const { return QThread::isRunning(); }
+	/// Any thread: the noise suppressor, the preprocessor and the echo canceller are built anew,
+	/// from the settings of that moment, before the next frame.
+	void requestProcessorReset() { m_resetProcessorRequested.store(true); }
 
 	/// Sample frames handed over since the start (capture thread; any thread may read).
 	std::uint64_t micFramesReceived() const { return m_micFrames.load(); }
@@ -62,6 +66,9 @@ public:
 	/// GUI thread, before the thread starts: where cues, the recorder, the loopback user and the
 	/// plugins are reached. Also connects the main window's actions.
 	void setServices(std::shared_ptr< AudioInputServices > services);
+	/// GUI thread, before the thread starts: the connection packets are sent to and the output
+	/// whose cues play and whose recorder takes the own voice (null: an empty route of its own).
+	void setRoute(std::shared_ptr< const VoiceRoute > route);
 
 	/// Any thread (the shortcut engine, on every button press): ends the idle period.
 	void noteActivity();
@@ -170,11 +177,12 @@ private:
 
 	/// Guards the preprocessor, the echo canceller and the denoiser; held for the whole handling
 	/// of a frame, encoding and sending included.
-	QMutex processorLock;
+	std::mutex processorLock;
 
 	const Settings *m_settings;
 	std::unique_ptr< Settings > m_ownSettings;
 	std::shared_ptr< AudioInputServices > m_services;
+	std::shared_ptr< const VoiceRoute > m_route;
 
 	InputMixer m_micMixer = nullptr;
 	InputMixer m_echoMixer = nullptr;

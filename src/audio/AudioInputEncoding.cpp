@@ -3,6 +3,7 @@
 #include "audio/Audio.h"
 #include "audio/AudioInput.h"
 #include "audio/AudioInputServices.h"
+#include "audio/VoiceRoute.h"
 #include "net/ServerHandler.h"
 #include "settings/GlobalState.h"
 
@@ -198,10 +199,10 @@ void AudioInput::sendAudioFrame(const unsigned char *data, int length, bool term
 }
 
 void AudioInput::dispatchPacket(Palvor::Protocol::AudioPacketData &packet) {
-	const ServerHandlerPtr handler = g_globalState ? g_globalState->serverHandler : ServerHandlerPtr();
+	const std::shared_ptr< ServerHandler > handler = m_route->connection();
 	if (handler) {
 		const std::shared_ptr< VoiceRecorder > recorder = std::atomic_load(&handler->recorder);
-		if (recorder && g_globalState->audioOutput) {
+		if (recorder && m_route->output()) {
 			m_services->recordOwnVoice(recorder, packet);
 		}
 		m_packetEncoder.setPeerVersion(handler->serverVersion.load());

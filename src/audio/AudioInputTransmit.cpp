@@ -2,6 +2,7 @@
 // muting; the own talk state, the cue sounds and the idle actions.
 #include "audio/AudioInput.h"
 #include "audio/AudioInputServices.h"
+#include "audio/VoiceRoute.h"
 #include "model/ClientUser.h"
 #include "settings/GlobalState.h"
 
@@ -74,7 +75,7 @@ void AudioInput::decideAndSend(short *frame, int voiceTarget) {
 		self->setTalking(!speech ? Talk::Passive : voiceTarget == 0 ? Talk::Talking : Talk::Shouting);
 	}
 
-	if (session != 0 && g_globalState->audioOutput) {
+	if (session != 0 && m_route->output()) {
 		playCues(speech, pushToTalk);
 		if (s.play_mute_cue && !pushToMute && !s.deaf && talkingWhileMuted) {
 			const std::uint64_t now = nowMicroseconds();

@@ -8,6 +8,7 @@
 #include "audio/PositionalDataSource.h"
 #include "audio/SoundFile.h"
 #include "audio/VoiceRecorder.h"
+#include "audio/VoiceRoute.h"
 #include "core/LogDispatch.h"
 #include "core/Timer.h"
 #include "model/Channel.h"
@@ -75,7 +76,7 @@ struct AudioOutput::Listener {
 	std::array< float, 3 > cameraPosition{{0.0f, 0.0f, 0.0f}};
 };
 
-AudioOutput::AudioOutput() {
+AudioOutput::AudioOutput() : m_route(std::make_shared< VoiceRoute >()) {
 	connect(this, &AudioOutput::bufferInvalidated, this, &AudioOutput::handleInvalidatedBuffer);
 	connect(this, &AudioOutput::bufferPositionChanged, this, &AudioOutput::handlePositionedBuffer);
 }
@@ -99,6 +100,10 @@ std::vector< unsigned int > AudioOutput::channelMasks() const {
 
 void AudioOutput::setPositionalDataSource(std::shared_ptr< PositionalDataSource > source) {
 	std::atomic_store(&m_positionalSource, std::move(source));
+}
+
+void AudioOutput::setRoute(std::shared_ptr< const VoiceRoute > route) {
+	m_route = route ? std::move(route) : std::make_shared< VoiceRoute >();
 }
 
 int AudioOutput::bufferCount() const {
@@ -341,13 +346,13 @@ bool AudioOutput::mix(void *out, unsigned int frameCount) {
 		return false;
 	}
 	// Held for the whole block, so the connection does not go away under the mix.
-	const ServerHandlerPtr handler = g_globalState ? g_globalState->serverHandler : ServerHandlerPtr();
+	const std::shared_ptr< ServerHandler > handler = m_route->connection();
 	const std::uint64_t serverVersion = handler ? handler->serverVersion.load() : 0;
 
 	// The loopback user's due packets reach its stream before the stream is read. Called without
 	// the table lock: the loopback user holds its own lock while it hands packets to the table.
 	if (settings.loopMode == Settings::LoopMode::Local) {
-		LoopUser::instance().fetchFrames();
+		LoopUser::instance().fetchFrames(*this);
 	} else {
 		// Held back when local loop mode ended: played at the next local session they would be stale.
 		LoopUser::instance().discardStored();

@@ -19,6 +19,7 @@ class AudioOutputSample;
 class AudioOutputSpeech;
 class ClientUser;
 class PositionalDataSource;
+class VoiceRoute;
 struct Settings;
 
 namespace Palvor {
@@ -72,6 +73,9 @@ public:
 
 	/// Registers where positional data comes from (empty: positional audio never applies).
 	void setPositionalDataSource(std::shared_ptr< PositionalDataSource > source);
+	/// GUI thread, before the thread starts: the connection whose recorder and server version the
+	/// mix reads (null: an empty route of its own).
+	void setRoute(std::shared_ptr< const VoiceRoute > route);
 
 	/// Buffers in the table now (any thread).
 	int bufferCount() const;
@@ -144,6 +148,7 @@ private:
 	mutable std::shared_mutex m_bufferLock;
 	BufferTable m_buffers;
 	std::shared_ptr< PositionalDataSource > m_positionalSource;
+	std::shared_ptr< const VoiceRoute > m_route;
 
 	// Kept between blocks so that mixing allocates nothing.
 	std::vector< float > m_mixBuffer;

@@ -2,8 +2,6 @@
 
 #include "core/RateLimitedWarning.h"
 
-#include <QtCore/QMutexLocker>
-
 #include <opus/opus.h>
 #include <speex/speex_jitter.h>
 #include <speex/speex_resampler.h>
@@ -11,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
 #include <mutex>
 
 namespace {

@@ -5,11 +5,8 @@
 #include "model/ClientUser.h"
 #include "net/ProtocolTypes.h"
 
-#include <QtCore/QMutex>
-
-#include <mutex>
-
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 struct JitterBuffer_;

@@ -1,8 +1,9 @@
 #include "audio/AudioVoiceSink.h"
 
 #include "audio/AudioOutput.h"
+#include "audio/VoiceRoute.h"
 #include "model/ClientUser.h"
-#include "settings/GlobalState.h"
+#include "settings/Settings.h"
 
 AudioVoiceSink::AudioVoiceSink(const Settings &settings, OutputSource output)
     : m_settings(settings), m_output(std::move(output)) {}
@@ -25,10 +26,10 @@ void AudioVoiceSink::invalidateBuffers() {
 	}
 }
 
-std::shared_ptr< VoicePacketSink > AudioVoiceSink::createForGlobalState() {
-	if (!g_globalState) {
+std::shared_ptr< VoicePacketSink > AudioVoiceSink::createFor(const Settings &settings,
+                                                             std::shared_ptr< const VoiceRoute > route) {
+	if (!route) {
 		return nullptr;
 	}
-	GlobalState *state = g_globalState;
-	return std::make_shared< AudioVoiceSink >(state->settings, [state]() { return state->audioOutput; });
+	return std::make_shared< AudioVoiceSink >(settings, [route]() { return route->output(); });
 }

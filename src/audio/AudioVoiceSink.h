@@ -7,6 +7,7 @@
 #include <memory>
 
 class AudioOutput;
+class VoiceRoute;
 struct Settings;
 
 /// Where a connection's received voice goes: the speaker's stream in the output mixer. Applies the
@@ -24,8 +25,9 @@ public:
 	void addSpeechPacket(const Palvor::Protocol::AudioPacketData &packet) override;
 	void invalidateBuffers() override;
 
-	/// The sink a connection of this process uses: the global settings and the running output.
-	static std::shared_ptr< VoicePacketSink > createForGlobalState();
+	/// The sink a connection of this process uses: the live settings and the output the route holds.
+	static std::shared_ptr< VoicePacketSink > createFor(const Settings &settings,
+	                                                    std::shared_ptr< const VoiceRoute > route);
 
 private:
 	const Settings &m_settings;

@@ -3,8 +3,6 @@
 #include "audio/AudioOutput.h"
 #include "settings/GlobalState.h"
 
-#include <QtCore/QMutexLocker>
-
 void LoopbackStore::store(const Palvor::Protocol::AudioPacketData &packet, double dueMs) {
 	auto it = m_entries.find(dueMs);
 	if (it == m_entries.end()) {
@@ -52,7 +50,7 @@ double LoopUser::nextUniform() {
 	return static_cast< double >(m_random() >> 11) * (1.0 / 9007199254740992.0);
 }
 
-void LoopUser::addFrame(const Palvor::Protocol::AudioPacketData &packet) {
+void LoopUser::addFrame(const Palvor::Protocol::AudioPacketData &packet, AudioOutput *output) {
 	float packetLoss = 0.0f;
 	float maxPacketDelay = 0.0f;
 	if (g_globalState) {
@@ -60,7 +58,7 @@ void LoopUser::addFrame(const Palvor::Protocol::AudioPacketData &packet) {
 		maxPacketDelay = g_globalState->settings.loopMaxDelay;
 	}
 
-	QMutexLocker locker(&m_packetLock);
+	std::lock_guard< std::mutex > locker(m_packetLock);
 	if (nextUniform() < static_cast< double >(packetLoss)) {
 		qDebug("Drop");
 		return;
@@ -74,7 +72,6 @@ void LoopUser::addFrame(const Palvor::Protocol::AudioPacketData &packet) {
 	m_packets.store(packet, now + delay);
 
 	if (m_lastFetch.elapsed() > 100) {
-		AudioOutputPtr output = g_globalState ? g_globalState->audioOutput : AudioOutputPtr();
 		if (output) {
 			Palvor::Protocol::AudioPacketData priming;
 			priming.codec = packet.codec;
@@ -83,28 +80,27 @@ void LoopUser::addFrame(const Palvor::Protocol::AudioPacketData &packet) {
 	}
 }
 
-void LoopUser::fetchFrames() {
-	QMutexLocker locker(&m_packetLock);
-	AudioOutputPtr output = g_globalState ? g_globalState->audioOutput : AudioOutputPtr();
-	if (!output || m_packets.isEmpty()) {
+void LoopUser::fetchFrames(AudioOutput &output) {
+	std::lock_guard< std::mutex > locker(m_packetLock);
+	if (m_packets.isEmpty()) {
 		return;
 	}
 	QList< QByteArray > payloads;
 	const QList< Palvor::Protocol::AudioPacketData > due =
 	    m_packets.takeDue(static_cast< double >(m_startClock.nsecsElapsed()) / 1e6, payloads);
 	for (const Palvor::Protocol::AudioPacketData &packet : due) {
-		output->addSpeechPacket(this, packet);
+		output.addSpeechPacket(this, packet);
 	}
 	m_lastFetch.restart();
 }
 
 void LoopUser::discardStored() {
-	QMutexLocker locker(&m_packetLock);
+	std::lock_guard< std::mutex > locker(m_packetLock);
 	m_packets.clear();
 }
 
 int LoopUser::storedPackets() const {
-	QMutexLocker locker(&m_packetLock);
+	std::lock_guard< std::mutex > locker(m_packetLock);
 	return m_packets.size();
 }
 

@@ -8,10 +8,12 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QList>
 #include <QtCore/QMap>
-#include <QtCore/QMutex>
 
 #include <cstdint>
+#include <mutex>
 #include <random>
+
+class AudioOutput;
 
 /// Packets waiting for their due time, earliest first. A packet stored under the due time of
 /// another replaces it. The store holds at most `kCapacity` packets (two seconds of the shortest
@@ -56,11 +58,12 @@ public:
 	static LoopUser &instance();
 
 	/// Capture thread: drops the packet with the probability of the loss setting, otherwise stores a
-	/// copy, delayed at random while the stream fetches. While nothing fetched for 100 ms the audio
-	/// output gets an empty packet of the codec, which makes it create this user's stream.
-	void addFrame(const Palvor::Protocol::AudioPacketData &packet);
-	/// Output thread: hands every due packet to the audio output.
-	void fetchFrames();
+	/// copy, delayed at random while the stream fetches. While nothing fetched for 100 ms the output
+	/// (when there is one) gets an empty packet of the codec, which makes it create this user's
+	/// stream.
+	void addFrame(const Palvor::Protocol::AudioPacketData &packet, AudioOutput *output);
+	/// Output thread, inside the mix of output: hands every due packet to it.
+	void fetchFrames(AudioOutput &output);
 
 	/// Output thread, while local loop mode is off: forgets the packets still held.
 	void discardStored();
@@ -72,7 +75,7 @@ private:
 	/// Uniform in [0, 1).
 	double nextUniform();
 
-	mutable QMutex m_packetLock;
+	mutable std::mutex m_packetLock;
 	LoopbackStore m_packets;
 	QElapsedTimer m_startClock;
 	QElapsedTimer m_lastFetch;

@@ -1,7 +1,5 @@
 #include "audio/Resynchronizer.h"
 
-#include <QtCore/QMutexLocker>
-
 #include <cstdio>
 #include <string>
 
@@ -14,7 +12,7 @@ Resynchronizer::~Resynchronizer() {
 void Resynchronizer::addMic(short *mic) {
 	bool dropped = false;
 	{
-		QMutexLocker locker(&m_lock);
+		std::lock_guard< std::mutex > locker(m_lock);
 		m_micQueue.push_back(mic);
 		switch (m_state) {
 		case 0:
@@ -53,7 +51,7 @@ AudioChunk Resynchronizer::addSpeaker(short *speaker) {
 	AudioChunk result;
 	bool dropped = false;
 	{
-		QMutexLocker locker(&m_lock);
+		std::lock_guard< std::mutex > locker(m_lock);
 		static constexpr int kAfterPair[8] = {0, 1, 0, 2, 3, 4, 4, 6};
 		if (m_state <= 1) {
 			delete[] speaker;
@@ -78,7 +76,7 @@ void Resynchronizer::reset() {
 	if (debugPrintQueue) {
 		qDebug("Resetting echo queue");
 	}
-	QMutexLocker locker(&m_lock);
+	std::lock_guard< std::mutex > locker(m_lock);
 	m_state = 0;
 	for (short *chunk : m_micQueue) {
 		delete[] chunk;
@@ -104,11 +102,11 @@ void Resynchronizer::printQueue(char c) {
 }
 
 int Resynchronizer::state() const {
-	QMutexLocker locker(&m_lock);
+	std::lock_guard< std::mutex > locker(m_lock);
 	return m_state;
 }
 
 int Resynchronizer::queued() const {
-	QMutexLocker locker(&m_lock);
+	std::lock_guard< std::mutex > locker(m_lock);
 	return static_cast< int >(m_micQueue.size());
 }

@@ -3,9 +3,8 @@
 
 #include "audio/AudioChunk.h"
 
-#include <QtCore/QMutex>
-
 #include <deque>
+#include <mutex>
 #include <string>
 
 /// Pairs each speaker chunk with the microphone chunk that must be cleaned of its echo. The
@@ -40,7 +39,7 @@ public:
 	bool debugPrintQueue = false;
 
 private:
-	mutable QMutex m_lock;
+	mutable std::mutex m_lock;
 	std::deque< short * > m_micQueue;
 	int m_state = 0;
 };

@@ -10,7 +10,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QMutexLocker>
 #include <QtCore/QStringList>
 
 #include <sndfile.h>
@@ -100,11 +99,11 @@ VoiceRecorder::VoiceRecorder(const Config &config)
 
 VoiceRecorder::~VoiceRecorder() {
 	{
-		QMutexLocker locker(&m_sleepLock);
+		std::lock_guard< std::mutex > locker(m_sleepLock);
 		m_stopRequested = true;
 		m_recording.store(false);
 		m_abortRequested.store(false);
-		m_wakeCondition.wakeAll();
+		m_wakeCondition.notify_all();
 	}
 	wait();
 	// The own-voice stream ends with the recorder; it keeps its reference to the user until the
@@ -132,22 +131,22 @@ void VoiceRecorder::addBuffer(const ClientUser *user, std::shared_ptr< float[] >
 	}
 	const int index = m_config.mixDownMode ? 0 : static_cast< int >(user ? user->session : 0);
 	{
-		QMutexLocker locker(&m_queueLock);
+		std::lock_guard< std::mutex > locker(m_queueLock);
 		if (!m_recordInfos.contains(index)) {
 			const QString name = m_config.mixDownMode ? QStringLiteral("Mixdown") : (user ? user->name : QString());
 			m_recordInfos.insert(index, std::make_shared< RecordInfo >(name));
 		}
 		m_pendingBuffers.push_back(RecordBuffer{index, std::move(samples), sampleCount, m_blockStartSample});
 	}
-	m_wakeCondition.wakeAll();
+	m_wakeCondition.notify_all();
 }
 
 void VoiceRecorder::stop(bool force) {
-	QMutexLocker locker(&m_sleepLock);
+	std::lock_guard< std::mutex > locker(m_sleepLock);
 	m_stopRequested = true;
 	m_recording.store(false);
 	m_abortRequested.store(force);
-	m_wakeCondition.wakeAll();
+	m_wakeCondition.notify_all();
 }
 
 bool VoiceRecorder::serverTooOld() const {
@@ -168,7 +167,7 @@ void VoiceRecorder::run() {
 
 	{
 		// A stop that came before the thread got here ends the recording before it starts.
-		QMutexLocker locker(&m_sleepLock);
+		std::unique_lock< std::mutex > locker(m_sleepLock);
 		if (m_stopRequested) {
 			locker.unlock();
 			finish();
@@ -180,14 +179,14 @@ void VoiceRecorder::run() {
 
 	for (;;) {
 		{
-			QMutexLocker locker(&m_sleepLock);
+			std::unique_lock< std::mutex > locker(m_sleepLock);
 			bool empty;
 			{
-				QMutexLocker queueLocker(&m_queueLock);
+				std::lock_guard< std::mutex > queueLocker(m_queueLock);
 				empty = m_pendingBuffers.empty();
 			}
 			if (m_recording.load() && !m_abortRequested.load() && empty) {
-				m_wakeCondition.wait(&m_sleepLock);
+				m_wakeCondition.wait(locker);
 			}
 		}
 		if (m_abortRequested.load() || serverTooOld()) {
@@ -211,7 +210,7 @@ bool VoiceRecorder::writePending() {
 		RecordBuffer buffer;
 		RecordInfoPtr info;
 		{
-			QMutexLocker locker(&m_queueLock);
+			std::lock_guard< std::mutex > locker(m_queueLock);
 			if (m_pendingBuffers.empty()) {
 				return true;
 			}
@@ -243,7 +242,7 @@ bool VoiceRecorder::writePending() {
 			info->lastWrittenAbsoluteSample += static_cast< std::uint64_t >(silence);
 			if (missing > rate) {
 				// The next pass writes the next second; a forced stop is seen in between.
-				QMutexLocker locker(&m_queueLock);
+				std::lock_guard< std::mutex > locker(m_queueLock);
 				m_pendingBuffers.push_front(std::move(buffer));
 				putBack = true;
 			}
@@ -281,7 +280,7 @@ void VoiceRecorder::finish() {
 	m_recording.store(false);
 	QHash< int, RecordInfoPtr > infos;
 	{
-		QMutexLocker locker(&m_queueLock);
+		std::lock_guard< std::mutex > locker(m_queueLock);
 		infos.swap(m_recordInfos);
 		m_pendingBuffers.clear();
 	}

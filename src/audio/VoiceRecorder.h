@@ -6,15 +6,15 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QHash>
 #include <QtCore/QList>
-#include <QtCore/QMutex>
 #include <QtCore/QString>
 #include <QtCore/QThread>
-#include <QtCore/QWaitCondition>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 
 struct sf_private_tag;
 
@@ -151,9 +151,9 @@ private:
 	std::deque< RecordBuffer > m_pendingBuffers;
 	const std::shared_ptr< RecordUser > m_recordUser;
 	const std::uint64_t m_clockStart;
-	QMutex m_queueLock;
-	QMutex m_sleepLock;
-	QWaitCondition m_wakeCondition;
+	std::mutex m_queueLock;
+	std::mutex m_sleepLock;
+	std::condition_variable m_wakeCondition;
 	const Config m_config;
 	std::atomic< bool > m_recording{false};
 	std::atomic< bool > m_abortRequested{false};

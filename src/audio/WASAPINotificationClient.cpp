@@ -3,7 +3,6 @@
 #include "audio/WASAPISystem.h"
 
 #include <QtCore/QDebug>
-#include <QtCore/QMutexLocker>
 
 const GUID WASAPINotificationClient::IID_IUnknown = {
     0x00000000, 0x0000, 0x0000, {0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
@@ -36,14 +35,14 @@ WASAPINotificationClient::~WASAPINotificationClient() {
 }
 
 void WASAPINotificationClient::addDeviceInUse(const QString &id) {
-	QMutexLocker lock(&listsMutex);
+	std::lock_guard< std::mutex > lock(listsMutex);
 	if (!m_devicesInUse.contains(id)) {
 		m_devicesInUse.append(id);
 	}
 }
 
 void WASAPINotificationClient::addDefaultDeviceInUse(const QString &id) {
-	QMutexLocker lock(&listsMutex);
+	std::lock_guard< std::mutex > lock(listsMutex);
 	if (!m_defaultDevicesInUse.contains(id)) {
 		m_defaultDevicesInUse.append(id);
 		if (!m_devicesInUse.contains(id)) {
@@ -53,12 +52,12 @@ void WASAPINotificationClient::addDefaultDeviceInUse(const QString &id) {
 }
 
 QStringList WASAPINotificationClient::devicesInUse() const {
-	QMutexLocker lock(&listsMutex);
+	std::lock_guard< std::mutex > lock(listsMutex);
 	return m_devicesInUse;
 }
 
 QStringList WASAPINotificationClient::defaultDevicesInUse() const {
-	QMutexLocker lock(&listsMutex);
+	std::lock_guard< std::mutex > lock(listsMutex);
 	return m_defaultDevicesInUse;
 }
 
@@ -93,7 +92,7 @@ void WASAPINotificationClient::resetAudioLocked() {
 HRESULT WASAPINotificationClient::OnDefaultDeviceChanged(EDataFlow flow, ERole role, const QString &deviceId) {
 	qDebug() << "WASAPINotificationClient: Default device changed flow=" << flow << "role=" << role << "device"
 	         << deviceId;
-	QMutexLocker lock(&listsMutex);
+	std::lock_guard< std::mutex > lock(listsMutex);
 	if (!m_defaultDevicesInUse.isEmpty() && role == eCommunications) {
 		resetAudioLocked();
 	}
@@ -103,7 +102,7 @@ HRESULT WASAPINotificationClient::OnDefaultDeviceChanged(EDataFlow flow, ERole r
 HRESULT WASAPINotificationClient::OnPropertyValueChanged(const QString &deviceId, const PROPERTYKEY &key) {
 	const bool formatChanged = key == PKEY_AudioEngine_DeviceFormat;
 	const bool channelConfigChanged = key == PKEY_AudioEndpoint_PhysicalSpeakers;
-	QMutexLocker lock(&listsMutex);
+	std::lock_guard< std::mutex > lock(listsMutex);
 	if ((formatChanged || channelConfigChanged) && m_devicesInUse.contains(deviceId)) {
 		qDebug() << "WASAPINotificationClient: Property changed device=" << deviceId
 		         << "formatChanged=" << (formatChanged ? "true" : "false")
@@ -115,7 +114,7 @@ HRESULT WASAPINotificationClient::OnPropertyValueChanged(const QString &deviceId
 
 HRESULT WASAPINotificationClient::OnDeviceAdded(const QString &deviceId) {
 	qDebug() << "WASAPINotificationClient: Device added=" << deviceId;
-	QMutexLocker lock(&listsMutex);
+	std::lock_guard< std::mutex > lock(listsMutex);
 	if (m_devicesInUse.contains(deviceId)) {
 		resetAudioLocked();
 	}

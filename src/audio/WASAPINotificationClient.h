@@ -3,12 +3,12 @@
 
 #include "platform/AudioDeviceApi.h"
 
-#include <QtCore/QMutex>
 #include <QtCore/QObject>
 #include <QtCore/QStringList>
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 /// Watches endpoint changes for the whole process and asks for an audio restart (doResetAudio,
 /// delivered queued) when a device that the engine opened since the last restart changes. The
@@ -53,7 +53,7 @@ private:
 	/// listsMutex held.
 	void resetAudioLocked();
 
-	mutable QMutex listsMutex;
+	mutable std::mutex listsMutex;
 	QStringList m_defaultDevicesInUse;
 	QStringList m_devicesInUse;
 	std::shared_ptr< IMMDeviceEnumerator > m_enumerator;

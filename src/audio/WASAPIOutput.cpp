@@ -41,7 +41,7 @@ struct PlaybackResources {
 
 } // namespace
 
-WASAPIOutput::WASAPIOutput(const Settings &settings, const bool &attenuateOthers,
+WASAPIOutput::WASAPIOutput(const Settings &settings, const std::atomic< bool > &attenuateOthers,
                            WASAPINotificationClient &notifications)
     : m_settings(settings), m_attenuateOthers(attenuateOthers), m_notifications(notifications) {}
 

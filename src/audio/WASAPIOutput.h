@@ -6,6 +6,7 @@
 
 #include <QtCore/QSet>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <set>
@@ -21,9 +22,10 @@ class WASAPIOutput : public AudioOutput {
 	Q_OBJECT
 	Q_DISABLE_COPY(WASAPIOutput)
 public:
-	/// settings and attenuateOthers are read on the playback thread without a lock and must
+	/// settings is read on the playback thread without a lock, attenuateOthers as an atomic; both must
 	/// outlive the object.
-	WASAPIOutput(const Settings &settings, const bool &attenuateOthers, WASAPINotificationClient &notifications);
+	WASAPIOutput(const Settings &settings, const std::atomic< bool > &attenuateOthers,
+	             WASAPINotificationClient &notifications);
 	/// Clears the running flag and waits for the thread to end.
 	~WASAPIOutput() override;
 
@@ -39,7 +41,7 @@ private:
 	void setDuckingOptOut(IMMDevice *device);
 
 	const Settings &m_settings;
-	const bool &m_attenuateOthers;
+	const std::atomic< bool > &m_attenuateOthers;
 	WASAPINotificationClient &m_notifications;
 	/// Held session volume to (volume before, volume set by the client).
 	std::map< std::shared_ptr< ISimpleAudioVolume >, std::pair< float, float > > sessionVolumes;

@@ -9,11 +9,10 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
 #include <QtCore/QMetaObject>
-#include <QtCore/QMutex>
-#include <QtCore/QMutexLocker>
 #include <QtCore/QPointer>
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -22,7 +21,7 @@ unsigned long hex(HRESULT hr) {
 }
 
 struct HookStore {
-	QMutex mutex;
+	std::mutex mutex;
 	QPointer< QObject > context;
 	AudioEngineHooks hooks;
 };
@@ -36,14 +35,14 @@ HookStore &hookStore() {
 
 void WASAPISystem::setEngineHooks(AudioEngineHooks hooks) {
 	HookStore &store = hookStore();
-	QMutexLocker lock(&store.mutex);
+	std::lock_guard< std::mutex > lock(store.mutex);
 	store.context = hooks.context;
 	store.hooks = std::move(hooks);
 }
 
 void WASAPISystem::postMessage(const QString &text) {
 	HookStore &store = hookStore();
-	QMutexLocker lock(&store.mutex);
+	std::lock_guard< std::mutex > lock(store.mutex);
 	if (!store.context || !store.hooks.showMessage) {
 		qWarning("WASAPI: %s", qUtf8Printable(text));
 		return;
@@ -55,7 +54,7 @@ void WASAPISystem::postMessage(const QString &text) {
 
 void WASAPISystem::connectResetHandler(WASAPINotificationClient *client) {
 	HookStore &store = hookStore();
-	QMutexLocker lock(&store.mutex);
+	std::lock_guard< std::mutex > lock(store.mutex);
 	if (!store.context || !store.hooks.resetAudio) {
 		return;
 	}

@@ -1,10 +1,8 @@
 #include "core/LogDispatch.h"
 
-#include <QtCore/QMutex>
-#include <QtCore/QMutexLocker>
-
 #include <array>
 #include <atomic>
+#include <mutex>
 
 namespace {
 constexpr std::array< const char *, LogDispatch::lastMsgType + 1 > messageTypeNames = {
@@ -53,7 +51,7 @@ QString LogDispatch::msgName(MsgType type) {
 
 namespace {
 
-QMutex g_deferredMutex;
+std::mutex g_deferredMutex;
 std::vector< LogDispatch::DeferredLogMessage > g_deferredMessages;
 std::atomic< LogDispatch::Forwarder > g_forwarder{nullptr};
 
@@ -62,7 +60,7 @@ std::atomic< LogDispatch::Forwarder > g_forwarder{nullptr};
 void LogDispatch::logOrDefer(MsgType type, const QString &console, const QString &terse, const QString &overrideTTS) {
 	Forwarder forwarder = g_forwarder.load();
 	if (!forwarder) {
-		QMutexLocker lock(&g_deferredMutex);
+		std::lock_guard< std::mutex > lock(g_deferredMutex);
 		// Checked again under the lock: start-up installs the forwarder under it, so a message is
 		// either queued before the replay takes the queue or forwarded afterwards.
 		forwarder = g_forwarder.load();
@@ -75,23 +73,23 @@ void LogDispatch::logOrDefer(MsgType type, const QString &console, const QString
 }
 
 void LogDispatch::setForwarder(Forwarder forwarder) {
-	QMutexLocker lock(&g_deferredMutex);
+	std::lock_guard< std::mutex > lock(g_deferredMutex);
 	g_forwarder.store(forwarder);
 }
 
 void LogDispatch::defer(DeferredLogMessage message) {
-	QMutexLocker lock(&g_deferredMutex);
+	std::lock_guard< std::mutex > lock(g_deferredMutex);
 	g_deferredMessages.push_back(std::move(message));
 }
 
 std::vector< LogDispatch::DeferredLogMessage > LogDispatch::takeDeferred() {
 	std::vector< DeferredLogMessage > pending;
-	QMutexLocker lock(&g_deferredMutex);
+	std::lock_guard< std::mutex > lock(g_deferredMutex);
 	pending.swap(g_deferredMessages);
 	return pending;
 }
 
 int LogDispatch::deferredCount() {
-	QMutexLocker lock(&g_deferredMutex);
+	std::lock_guard< std::mutex > lock(g_deferredMutex);
 	return static_cast< int >(g_deferredMessages.size());
 }

@@ -190,3 +190,12 @@ QString unescapeHexSequences(const QString &text) {
 	// "Ü" (or any character beyond Latin-1) is shown as it is.
 	return QString::fromUtf8(QByteArray::fromPercentEncoding(percent.toUtf8()));
 }
+
+QStringList unescapeHexSequencesList(const QStringList &texts) {
+	QStringList unescaped;
+	unescaped.reserve(texts.size());
+	for (const QString &text : texts) {
+		unescaped << unescapeHexSequences(text);
+	}
+	return unescaped;
+}

@@ -3,6 +3,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QNetworkInterface>
 
@@ -64,6 +65,8 @@ QString cleanCpuText(const QString &text);
 
 /// Decodes "\x"-escaped and percent-escaped UTF-8 sequences of certificate name texts.
 QString unescapeHexSequences(const QString &text);
+/// unescapeHexSequences of each text, in the same order.
+QStringList unescapeHexSequencesList(const QStringList &texts);
 
 /// Set by the platform set-up at start-up; true here, where the program behaves as on a current
 /// Windows. The jump list is kept only when it is set.

@@ -4,12 +4,23 @@
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pkcs12.h>
+#include <openssl/provider.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+
+#include <cerrno>
 #include <climits>
+#include <ctime>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -66,6 +77,16 @@ QSslKey rsaKeyFromEvp(const EVP_PKEY *key) {
 	return QSslKey(der, QSsl::Rsa, QSsl::Der, QSsl::PrivateKey);
 }
 
+/// Older PKCS#12 files protect their certificates with RC2, which OpenSSL 3 keeps in its legacy
+/// provider. Loaded once, beside the default algorithms, so such files still import.
+void loadLegacyAlgorithms() {
+	static const bool loaded = [] {
+		const ErrorQueueScope errorScope;
+		return OSSL_PROVIDER_try_load(nullptr, "legacy", 1) != nullptr;
+	}();
+	(void)loaded;
+}
+
 OpenSslPtr< X509 > x509FromDer(const QByteArray &der) {
 	const auto *in = reinterpret_cast< const unsigned char * >(der.constData());
 	return OpenSslPtr< X509 >(d2i_X509(nullptr, &in, der.size()));
@@ -101,16 +122,21 @@ bool addX509Extension(X509 *certificate, int nid, const char *value) {
 
 bool generateSelfSignedCertificate(const QString &name, const QString &email, QSslCertificate &certificate,
                                    QSslKey &key) {
+	if (!Identity::isAcceptableEmail(email)) {
+		return false;
+	}
 	const ErrorQueueScope errorScope;
 	OpenSslPtr< EVP_PKEY > rsaKey = generateRsaKey();
 	if (!rsaKey) {
 		return false;
 	}
 
+	// Both dates come from one reading of the clock, so the lifetime is exact.
+	time_t now = std::time(nullptr);
 	OpenSslPtr< X509 > x509(X509_new());
 	if (!x509 || !X509_set_version(x509.get(), 2) || !ASN1_INTEGER_set(X509_get_serialNumber(x509.get()), 1) ||
-	    !X509_gmtime_adj(X509_getm_notBefore(x509.get()), 0) ||
-	    !X509_gmtime_adj(X509_getm_notAfter(x509.get()), kCertificateLifetimeSeconds) ||
+	    !X509_time_adj_ex(X509_getm_notBefore(x509.get()), 0, 0, &now) ||
+	    !X509_time_adj_ex(X509_getm_notAfter(x509.get()), 0, kCertificateLifetimeSeconds, &now) ||
 	    !X509_set_pubkey(x509.get(), rsaKey.get())) {
 		return false;
 	}
@@ -167,6 +193,11 @@ bool Identity::validate(const IdentityKeyPair &keyPair) {
 	return true;
 }
 
+bool Identity::isAcceptableEmail(const QString &email) {
+	return !email.contains(QLatin1Char(',')) && !email.contains(QLatin1Char('\r')) &&
+	       !email.contains(QLatin1Char('\n'));
+}
+
 IdentityKeyPair Identity::generate(QString name, const QString &email) {
 	QSslCertificate certificate = QSslCertificate(QByteArray());
 	QSslKey key;
@@ -176,6 +207,7 @@ IdentityKeyPair Identity::generate(QString name, const QString &email) {
 }
 
 IdentityKeyPair Identity::importPkcs12(const QByteArray &data, const QString &password) {
+	loadLegacyAlgorithms();
 	const ErrorQueueScope errorScope;
 	if (data.size() > INT_MAX) {
 		return IdentityKeyPair();
@@ -288,4 +320,102 @@ QByteArray Identity::exportPkcs12(const IdentityKeyPair &keyPair) {
 		return QByteArray();
 	}
 	return QByteArray(bytes, static_cast< int >(length));
+}
+
+namespace {
+
+/// A new owner-only file in folder, written whole and flushed to disk; removed again when anything
+/// fails. Holds its path until it is put in place.
+class StagedFile {
+public:
+	StagedFile(const QString &folder, const QByteArray &data) {
+		QByteArray pattern = QFile::encodeName(folder) + "/.drenot-identity-XXXXXX";
+		// mkstemp creates the file with mode 0600.
+		const int fd = ::mkstemp(pattern.data());
+		if (fd < 0) {
+			m_error = Identity::WriteError::Open;
+			return;
+		}
+		m_path = pattern;
+		if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+			m_error = Identity::WriteError::Permissions;
+		} else if (!writeAll(fd, data) || ::fsync(fd) != 0) {
+			m_error = Identity::WriteError::Write;
+		}
+		if (::close(fd) != 0 && m_error == Identity::WriteError::None) {
+			m_error = Identity::WriteError::Write;
+		}
+	}
+	~StagedFile() {
+		if (!m_path.isEmpty()) {
+			::unlink(m_path.constData());
+		}
+	}
+	StagedFile(const StagedFile &) = delete;
+	StagedFile &operator=(const StagedFile &) = delete;
+
+	Identity::WriteError error() const { return m_error; }
+
+	/// Moves the file over target.
+	bool replace(const QByteArray &target) {
+		if (::rename(m_path.constData(), target.constData()) != 0) {
+			return false;
+		}
+		m_path.clear();
+		return true;
+	}
+
+	/// Puts the file at target unless something exists there; errno is EEXIST when it does.
+	bool placeNew(const QByteArray &target) { return ::link(m_path.constData(), target.constData()) == 0; }
+
+private:
+	static bool writeAll(int fd, const QByteArray &data) {
+		qint64 written = 0;
+		while (written < data.size()) {
+			const ssize_t n = ::write(fd, data.constData() + written, static_cast< size_t >(data.size() - written));
+			if (n < 0 && errno == EINTR) {
+				continue;
+			}
+			if (n <= 0) {
+				return false;
+			}
+			written += n;
+		}
+		return true;
+	}
+
+	QByteArray m_path;
+	Identity::WriteError m_error = Identity::WriteError::None;
+};
+
+} // namespace
+
+Identity::WriteError Identity::writeFile(const QString &path, const QByteArray &data) {
+	const QFileInfo target(path);
+	StagedFile staged(target.absolutePath(), data);
+	if (staged.error() != WriteError::None) {
+		return staged.error();
+	}
+	return staged.replace(QFile::encodeName(target.absoluteFilePath())) ? WriteError::None : WriteError::Write;
+}
+
+QString Identity::writeFileBeside(const QString &path, const QByteArray &data) {
+	const QFileInfo target(path);
+	StagedFile staged(target.absolutePath(), data);
+	if (staged.error() != WriteError::None) {
+		return QString();
+	}
+	const QString base = target.absoluteDir().filePath(target.completeBaseName());
+	const QString suffix = target.suffix().isEmpty() ? QString() : QLatin1Char('.') + target.suffix();
+	for (int number = 1; number < 1000; ++number) {
+		const QString candidate =
+		    number == 1 ? target.absoluteFilePath() : QStringLiteral("%1-%2%3").arg(base).arg(number).arg(suffix);
+		if (staged.placeNew(QFile::encodeName(candidate))) {
+			return candidate;
+		}
+		if (errno != EEXIST) {
+			return QString();
+		}
+	}
+	return QString();
 }

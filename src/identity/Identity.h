@@ -19,8 +19,13 @@ namespace Identity {
 /// certificate in it. Validity dates are not looked at.
 bool validate(const IdentityKeyPair &keyPair);
 
+/// True when the e-mail address may go into a certificate: it holds no ",", CR or LF, each of
+/// which would add further names to the certificate's alternative names.
+bool isAcceptableEmail(const QString &email);
+
 /// A new self-signed identity (RSA 2048, one certificate). An empty name gives the common name
-/// "Drenot User". When generation fails the result does not pass `validate`.
+/// "Drenot User". When generation fails, or the e-mail is not acceptable, the result does not
+/// pass `validate`.
 IdentityKeyPair generate(QString name = QString(), const QString &email = QString());
 
 /// The identity inside a PKCS#12 blob, or the empty pair when the data is no PKCS#12 form, the
@@ -32,6 +37,23 @@ IdentityKeyPair importPkcs12(const QByteArray &data, const QString &password = Q
 /// as CA certificates), or empty bytes when the identity holds no certificate or cannot be
 /// exported.
 QByteArray exportPkcs12(const IdentityKeyPair &keyPair);
+
+/// Why writing an identity file failed.
+enum class WriteError {
+	None,
+	Open,        ///< the file could not be created in its folder
+	Permissions, ///< the file could not be made owner-only
+	Write,       ///< not all bytes reached the disk, or the file could not be put in place
+};
+
+/// Writes data to path, readable and writable by the owner only. The bytes go to a new file in the
+/// same folder first, which then replaces path; on any failure path is left as it was.
+WriteError writeFile(const QString &path, const QByteArray &data);
+
+/// Like writeFile, but never replaces an existing file: when path exists, the data goes beside it
+/// under the first free name "<base>-2.<suffix>", "<base>-3.<suffix>", ... Returns the path written,
+/// or an empty string on failure.
+QString writeFileBeside(const QString &path, const QByteArray &data);
 
 } // namespace Identity
 

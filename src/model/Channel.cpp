@@ -1,8 +1,10 @@
 #include "model/Channel.h"
 
 #include "model/ChanACL.h"
+#include "model/ChannelFilterPass.h"
 #include "model/ClientUser.h"
 #include "model/Group.h"
+#include "model/HashRemoval.h"
 #include "model/ModelLifetime.h"
 #include "model/ModelNotifier.h"
 #include "settings/GlobalState.h"
@@ -18,9 +20,13 @@ namespace {
 /// The channel registry: channel id to channel. Its lock is held only inside the functions of
 /// `Channel` below and no other lock is taken while it is held. A leaky singleton, so that no
 /// channel is destroyed during the process's static destruction.
+///
+/// It holds plain pointers: a registered channel is alive, since its owner's reference goes only
+/// in `destroy`, after the channel left the registry. A reader under the lock takes a counted
+/// reference of its own (`sharedFromThis`).
 struct ChannelRegistry {
 	std::shared_mutex lock;
-	QHash< int, ChannelPtr > channels;
+	QHash< int, Channel * > channels;
 };
 
 ChannelRegistry &registry() {
@@ -60,14 +66,14 @@ void Channel::release(Channel *channel) {
 Channel *Channel::get(int channelId) {
 	ChannelRegistry &channels = registry();
 	const std::shared_lock< std::shared_mutex > lock(channels.lock);
-	const auto it = channels.channels.constFind(channelId);
-	return it == channels.channels.constEnd() ? nullptr : it.value().get();
+	return channels.channels.value(channelId);
 }
 
 ChannelPtr Channel::getShared(int channelId) {
 	ChannelRegistry &channels = registry();
 	const std::shared_lock< std::shared_mutex > lock(channels.lock);
-	return channels.channels.value(channelId);
+	Channel *const channel = channels.channels.value(channelId);
+	return channel ? channel->sharedFromThis() : ChannelPtr();
 }
 
 Channel *Channel::add(int channelId, const QString &channelName) {
@@ -77,12 +83,13 @@ Channel *Channel::add(int channelId, const QString &channelName) {
 	{
 		ChannelRegistry &channels = registry();
 		const std::unique_lock< std::shared_mutex > lock(channels.lock);
-		if (channels.channels.contains(channelId)) {
+		Channel *&entry = channels.channels[channelId];
+		if (entry) {
 			return nullptr;
 		}
 		channel = ChannelPtr(new Channel(channelId, channelName), &Channel::release);
 		channel->m_self = channel;
-		channels.channels.insert(channelId, channel);
+		entry = channel.get();
 	}
 	// Only the GUI thread moves users, so no `channelEntered` can come before this.
 	emit ModelNotifier::instance().channelAdded(channel.get());
@@ -90,22 +97,9 @@ Channel *Channel::add(int channelId, const QString &channelName) {
 }
 
 void Channel::remove(Channel *channel) {
-	if (!channel) {
-		return;
+	if (channel) {
+		unregister({channel});
 	}
-	ModelLifetime::deleteReleased();
-
-	ChannelPtr removed;
-	{
-		ChannelRegistry &channels = registry();
-		const std::unique_lock< std::shared_mutex > lock(channels.lock);
-		const auto it = channels.channels.find(channel->id);
-		if (it != channels.channels.end() && it.value().get() == channel) {
-			removed = std::move(it.value());
-			channels.channels.erase(it);
-		}
-	}
-	// The registry's reference goes here, outside the lock; the owner still holds one.
 }
 
 void Channel::destroy(Channel *channel) {
@@ -116,17 +110,12 @@ void Channel::destroy(Channel *channel) {
 		channel->parent->removeChannel(channel);
 	}
 
-	// The subtree, breadth first, gathered without recursion.
+	// The subtree breadth first, without recursion; each channel is taken apart as it is reached,
+	// once its children are queued.
 	std::vector< Channel * > subtree{channel};
 	for (std::size_t i = 0; i < subtree.size(); ++i) {
-		for (Channel *child : subtree[i]->children) {
-			subtree.push_back(child);
-		}
-	}
-
-	std::vector< ChannelPtr > owned;
-	owned.reserve(subtree.size());
-	for (Channel *node : subtree) {
+		Channel *node = subtree[i];
+		subtree.insert(subtree.end(), node->children.cbegin(), node->children.cend());
 		// The users still inside leave with the channel, so no user points at a freed channel.
 		const QList< User * > inside = node->users;
 		for (User *user : inside) {
@@ -138,23 +127,40 @@ void Channel::destroy(Channel *channel) {
 		}
 		// Users that still point here without being listed (removed, not destroyed yet) lose the
 		// pointer rather than keep one to a freed channel.
-		const QSet< User * > pointing = node->m_pointedFrom;
-		for (User *user : pointing) {
-			user->channel = nullptr;
+		while (node->m_pointers) {
+			*node->m_pointers = nullptr;
 		}
-		qDeleteAll(QList< ChanACL * >(node->acl));
-		node->acl.clear();
-		qDeleteAll(QList< Group * >(node->groups.values()));
-		node->groups.clear();
-		node->unlink(nullptr);
-		remove(node);
+		// Mostly empty: a large tree's teardown should not pay for copies of empty containers.
+		if (!node->acl.isEmpty()) {
+			qDeleteAll(QList< ChanACL * >(node->acl));
+			node->acl.clear();
+		}
+		if (!node->groups.isEmpty()) {
+			qDeleteAll(QList< Group * >(node->groups.values()));
+			node->groups.clear();
+		}
+		if (!node->linkCounts.isEmpty()) {
+			node->unlink(nullptr);
+		}
 		// The subtree falls apart, so that no pointer in it refers to a node freed before it.
 		node->children.clear();
 		node->parent = nullptr;
-		owned.push_back(std::move(node->m_self));
 	}
-	// The last statement: the channels may be freed here, one after the other.
-	owned.clear();
+	unregister(subtree);
+	// The last statement: the owner's references go, and each channel may be freed here, one after
+	// the other (`reset` clears the member before the channel can be freed).
+	for (Channel *node : subtree) {
+		node->m_self.reset();
+	}
+}
+
+void Channel::unregister(const std::vector< Channel * > &channels) {
+	ModelLifetime::deleteReleased();
+	ChannelRegistry &registered = registry();
+	const std::unique_lock< std::shared_mutex > lock(registered.lock);
+	for (Channel *channel : channels) {
+		removeIfMappedTo(registered.channels, channel->id, channel);
+	}
 }
 
 void Channel::addChannel(Channel *child) {
@@ -231,37 +237,7 @@ bool Channel::isFiltered() const {
 }
 
 bool Channel::isFiltered(const FilterRules &rules) const {
-	if (!rules.filterActive) {
-		return false;
-	}
-
-	bool pinned = false;
-	bool hasUsers = false;
-	std::vector< const Channel * > queue{this};
-	for (std::size_t i = 0; i < queue.size(); ++i) {
-		const Channel *channel = queue[i];
-		if (channel == rules.localChannel) {
-			return false;
-		}
-		pinned = pinned || channel->filterMode == ChannelFilterMode::Pin;
-		hasUsers = hasUsers || !channel->users.isEmpty();
-		for (const Channel *child : channel->children) {
-			queue.push_back(child);
-		}
-	}
-
-	bool hidden = false;
-	for (const Channel *channel = this; channel && !hidden; channel = channel->parent) {
-		hidden = channel->filterMode == ChannelFilterMode::Hide;
-	}
-
-	if (pinned) {
-		return false;
-	}
-	if (hidden) {
-		return true;
-	}
-	return rules.hidesEmptyChannels && !hasUsers;
+	return ChannelFilterPass(this, rules).isFiltered(this);
 }
 
 void Channel::setFilterMode(ChannelFilterMode mode) {

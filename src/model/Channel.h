@@ -13,8 +13,10 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class ChanACL;
+class ChannelPointer;
 class ClientUser;
 class Group;
 class User;
@@ -27,16 +29,17 @@ using ChannelPtr = std::shared_ptr< Channel >;
 
 /// One channel of the server's tree, registered by id; the root has id 0.
 ///
-/// Ownership and lifetime. `add` makes the channel and holds it in counted
-/// references: the registry's and the owner's, which `destroy` drops (the owner's deletion). The object is freed when
-/// the last reference goes, on the GUI thread (`ModelLifetime`). A child is not made a QObject child of its parent: Qt
+/// Ownership and lifetime. `add` makes the channel and holds it in a counted reference, the owner's, which `destroy`
+/// drops (the owner's deletion) after the channel left the registry; readers take references of their own
+/// (`getShared`, `sharedFromThis`). The object is freed when the last reference goes, on the GUI thread
+/// (`ModelLifetime`). A child is not made a QObject child of its parent: Qt
 /// would then delete a chain of nested channels recursively, one stack frame per level, and regardless of other
 /// threads' references. The parent still owns its children: `destroy` takes the whole subtree down, iteratively.
 ///
 /// Thread rules:
 /// - The registry (`add`, `remove`, `destroy`) and the tree (every field but the two atomics) are
 ///   changed on the GUI thread only; the registry's lock is private and held only inside `get`,
-///   `getShared`, `add` and `remove`.
+///   `getShared`, `add`, `remove` and `destroy`.
 /// - `get` may be called on any thread, but only the GUI thread may dereference what it returns.
 ///   Other threads use `getShared` (or `User::channel.shared()`) and read only `id` (fixed) and
 ///   the two atomic fields.
@@ -166,12 +169,15 @@ private:
 
 	/// The deleter of the counted references.
 	static void release(Channel *channel);
+	/// Takes the channels' ids out of the registry where they are registered for them, under one
+	/// hold of its lock.
+	static void unregister(const std::vector< Channel * > &channels);
 
 	/// The owner's reference; dropped by `destroy`.
 	ChannelPtr m_self;
-	/// The users whose `channel` is this one (kept by `ChannelPointer`), so that `destroy` leaves
-	/// none of them pointing at a freed channel.
-	QSet< User * > m_pointedFrom;
+	/// The first of the `User::channel` pointers at this channel (a list kept by `ChannelPointer`),
+	/// so that `destroy` leaves none of them pointing at a freed channel.
+	ChannelPointer *m_pointers = nullptr;
 
 	friend class ChannelPointer;
 };

@@ -17,9 +17,13 @@ namespace {
 /// The user registry: session id to user. Its lock is held only inside the functions of
 /// `ClientUser` below and no other lock is taken while it is held. A leaky singleton, so that no
 /// user is destroyed during the process's static destruction.
+///
+/// It holds plain pointers: a registered user is alive, since its owner's reference goes only in
+/// `destroy`, after the user left the registry. A reader under the lock takes a counted reference
+/// of its own (`sharedFromThis`).
 struct UserRegistry {
 	std::shared_mutex lock;
-	QHash< std::uint32_t, ClientUserPtr > users;
+	QHash< std::uint32_t, ClientUser * > users;
 };
 
 UserRegistry &registry() {
@@ -40,8 +44,7 @@ void ClientUser::release(ClientUser *user) {
 ClientUser *ClientUser::get(std::uint32_t session) {
 	UserRegistry &users = registry();
 	const std::shared_lock< std::shared_mutex > lock(users.lock);
-	const auto it = users.users.constFind(session);
-	return it == users.users.constEnd() ? nullptr : it.value().get();
+	return users.users.value(session);
 }
 
 ClientUser *ClientUser::getLocal(std::uint32_t sessionId) {
@@ -51,7 +54,8 @@ ClientUser *ClientUser::getLocal(std::uint32_t sessionId) {
 ClientUserPtr ClientUser::getShared(std::uint32_t session) {
 	UserRegistry &users = registry();
 	const std::shared_lock< std::shared_mutex > lock(users.lock);
-	return users.users.value(session);
+	ClientUser *const user = users.users.value(session);
+	return user ? user->sharedFromThis() : ClientUserPtr();
 }
 
 ClientUser *ClientUser::add(std::uint32_t session, QObject *parent) {
@@ -64,21 +68,19 @@ ClientUser *ClientUser::add(std::uint32_t session, QObject *parent) {
 	// Connected before any other thread can find the user and emit its signals.
 	emit ModelNotifier::instance().userAdded(user.get());
 
-	ClientUserPtr replaced;
 	{
 		UserRegistry &users = registry();
 		const std::unique_lock< std::shared_mutex > lock(users.lock);
-		replaced = users.users.take(session);
-		users.users.insert(session, user);
+		// A user already registered under the session is replaced; its owner still holds it.
+		users.users.insert(session, user.get());
 	}
-	// The replaced entry's reference goes here, outside the lock; its owner still holds it.
 	return user.get();
 }
 
 void ClientUser::remove(std::uint32_t session) {
 	ModelLifetime::deleteReleased();
 
-	ClientUserPtr user;
+	ClientUser *user = nullptr;
 	{
 		UserRegistry &users = registry();
 		const std::unique_lock< std::shared_mutex > lock(users.lock);
@@ -91,10 +93,10 @@ void ClientUser::remove(std::uint32_t session) {
 	// `users`, so this changes nothing they see and keeps `channelExited`'s receivers (which
 	// may look users up) from running under the lock.
 	if (Channel *channel = user->channel) {
-		channel->removeUser(user.get());
+		channel->removeUser(user);
 	}
-	// The local reference keeps the user alive for the receivers (the audio output).
-	emit ModelNotifier::instance().userRemoved(user.get());
+	// The owner's reference keeps the user alive for the receivers (the audio output).
+	emit ModelNotifier::instance().userRemoved(user);
 }
 
 void ClientUser::destroy(ClientUser *user) {
@@ -118,8 +120,8 @@ QList< ClientUser * > ClientUser::all() {
 	UserRegistry &users = registry();
 	const std::shared_lock< std::shared_mutex > lock(users.lock);
 	result.reserve(users.users.size());
-	for (const ClientUserPtr &user : users.users) {
-		result << user.get();
+	for (ClientUser *user : qAsConst(users.users)) {
+		result << user;
 	}
 	return result;
 }
@@ -162,12 +164,17 @@ QString ClientUser::getFlagsString() const {
 	return flags.join(QStringLiteral(", "));
 }
 
+void ClientUser::announceStateChange() const {
+	emit ModelNotifier::instance().userStateChanged(session);
+}
+
 void ClientUser::setTalking(Settings::TalkState state) {
 	if (talkState.exchange(state) == state) {
 		return;
 	}
 	talkStateTime = monotonicMicroseconds();
 	emit talkingStateChanged();
+	announceStateChange();
 }
 
 void ClientUser::setMute(bool value) {
@@ -179,6 +186,7 @@ void ClientUser::setMute(bool value) {
 		deaf = false;
 	}
 	emit muteDeafStateChanged();
+	announceStateChange();
 }
 
 void ClientUser::setDeaf(bool value) {
@@ -187,6 +195,7 @@ void ClientUser::setDeaf(bool value) {
 		mute = true;
 	}
 	emit muteDeafStateChanged();
+	announceStateChange();
 }
 
 void ClientUser::setSuppress(bool value) {
@@ -195,6 +204,7 @@ void ClientUser::setSuppress(bool value) {
 	}
 	suppress = value;
 	emit muteDeafStateChanged();
+	announceStateChange();
 }
 
 void ClientUser::setLocalIgnore(bool value) {
@@ -203,6 +213,7 @@ void ClientUser::setLocalIgnore(bool value) {
 	}
 	localIgnore = value;
 	emit muteDeafStateChanged();
+	announceStateChange();
 }
 
 void ClientUser::setLocalIgnoreTTS(bool value) {
@@ -215,6 +226,7 @@ void ClientUser::setLocalMute(bool value) {
 	}
 	localMute = value;
 	emit muteDeafStateChanged();
+	announceStateChange();
 }
 
 void ClientUser::setSelfMute(bool value) {
@@ -223,6 +235,7 @@ void ClientUser::setSelfMute(bool value) {
 		selfDeaf = false;
 	}
 	emit muteDeafStateChanged();
+	announceStateChange();
 }
 
 void ClientUser::setSelfDeaf(bool value) {
@@ -231,6 +244,7 @@ void ClientUser::setSelfDeaf(bool value) {
 		selfMute = true;
 	}
 	emit muteDeafStateChanged();
+	announceStateChange();
 }
 
 void ClientUser::setPrioritySpeaker(bool value) {
@@ -239,6 +253,7 @@ void ClientUser::setPrioritySpeaker(bool value) {
 	}
 	prioritySpeaker = value;
 	emit prioritySpeakerStateChanged();
+	announceStateChange();
 }
 
 void ClientUser::setRecording(bool value) {
@@ -247,11 +262,13 @@ void ClientUser::setRecording(bool value) {
 	}
 	recording = value;
 	emit recordingStateChanged();
+	announceStateChange();
 }
 
 void ClientUser::setLocalVolumeAdjustment(float factor) {
 	const float old = localVolume.exchange(factor);
 	emit localVolumeAdjustmentsChanged(factor, old);
+	announceStateChange();
 }
 
 void ClientUser::setLocalNickname(const QString &nickname) {
@@ -260,6 +277,7 @@ void ClientUser::setLocalNickname(const QString &nickname) {
 	}
 	localNickname = nickname;
 	emit localNicknameChanged();
+	announceStateChange();
 }
 
 #include "moc_ClientUser.cpp"

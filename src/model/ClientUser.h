@@ -13,6 +13,7 @@
 #include <memory>
 
 class ClientUser;
+class ModelItem;
 
 /// A counted reference to a user: while it is held the user object stays alive, also after the GUI
 /// thread removed it from the registry.
@@ -21,9 +22,10 @@ using ClientUserPtr = std::shared_ptr< ClientUser >;
 /// The client's object for one connected user: a `User` with the local additions and
 /// the signals through which the client learns of changes, registered by session id.
 ///
-/// Ownership and lifetime. `add` makes the user and holds it in counted references:
-/// the registry's, and the owner's, which `destroy` drops (the owner's deletion). The object is
-/// freed when the last reference goes, on the GUI thread (`ModelLifetime`), so a reader on another
+/// Ownership and lifetime. `add` makes the user and holds it in a counted reference, the owner's,
+/// which `destroy` drops (the owner's deletion) after the user left the registry; readers take
+/// references of their own (`getShared`, `sharedFromThis`). The object is freed when the last
+/// reference goes, on the GUI thread (`ModelLifetime`), so a reader on another
 /// thread that holds a `ClientUserPtr` never sees it freed. The user is not made a
 /// QObject child of its creator or its channel: a QObject parent would delete it whatever other
 /// threads hold. Users of other kinds (the loopback and recording users) are made with the
@@ -37,7 +39,8 @@ using ClientUserPtr = std::shared_ptr< ClientUser >;
 ///   `getShared`, or `sharedFromThis` on a user the GUI thread hands them.
 /// - Fields are the GUI thread's, except those marked: `talkState` and `talkStateTime` (written
 ///   by the audio threads through `setTalking`), `localVolume`, `localMute` and
-///   `User::prioritySpeaker` (atomic: the audio output reads them), `friendName` (read as a copy by
+///   `User::prioritySpeaker` (atomic: the audio output reads them), `User::mute` and
+///   `User::suppress` (atomic: the capture thread reads them of the own user), `friendName` (read as a copy by
 ///   the connection thread), and `levelMin`, `levelMax`, `averageAvailable` (the audio output
 ///   thread's own).
 class ClientUser : public QObject, public User, public std::enable_shared_from_this< ClientUser > {
@@ -119,6 +122,7 @@ public slots:
 	void setLocalNickname(const QString &nickname);
 
 signals:
+	// Emitted only by the setters above, each followed by `ModelNotifier::userStateChanged`.
 	void talkingStateChanged();
 	void muteDeafStateChanged();
 	void prioritySpeakerStateChanged();
@@ -133,9 +137,15 @@ protected:
 private:
 	/// The deleter of the counted references.
 	static void release(ClientUser *user);
+	/// After each of the six state signals: `ModelNotifier::userStateChanged` on the same thread.
+	void announceStateChange() const;
 
 	/// The owner's reference of a user made by `add`; dropped by `destroy`.
 	ClientUserPtr m_self;
+	/// The user's item in the user tree (`UserItemIndex`); GUI thread.
+	mutable ModelItem *m_treeItem = nullptr;
+
+	friend class UserItemIndex;
 };
 
 #endif

@@ -49,6 +49,12 @@ public:
 
 	bool isChannel() const { return channel != nullptr; }
 
+	/// Puts child into `children` at row (the child's `parent` is the caller's to set).
+	void insertChild(int row, ModelItem *child) {
+		children.insert(row, child);
+		child->m_rowHint = row;
+	}
+
 	ModelItemRegistry &registry;
 	Channel *channel = nullptr;
 	ClientUser *user = nullptr;
@@ -58,6 +64,30 @@ public:
 	QList< ModelItem * > children;
 	/// User and listener items anywhere below this item.
 	int userCount = 0;
+
+private:
+	/// Where `rowOfSelf` found this item last; only a place to start looking.
+	mutable int m_rowHint = 0;
+};
+
+/// The user items of one tree by user. Each user keeps its own (a user stands in one tree at a
+/// time), so that the lookup, which every arrival and move of a user makes several times, costs no
+/// hash; an entry that another tree made is not this tree's. The users must outlive their items.
+class UserItemIndex {
+public:
+	explicit UserItemIndex(const ModelItemRegistry &owner) : m_owner(owner) {}
+	UserItemIndex(const UserItemIndex &) = delete;
+	UserItemIndex &operator=(const UserItemIndex &) = delete;
+
+	/// The user's item in this tree; null for none.
+	ModelItem *value(const ClientUser *user) const;
+	/// Makes item the user's item, in place of any other.
+	void insert(const ClientUser *user, ModelItem *item);
+	/// Forgets the user's item when it is still item.
+	void remove(const ClientUser *user, const ModelItem *item);
+
+private:
+	const ModelItemRegistry &m_owner;
 };
 
 /// The lookups from model objects to their items, and the sibling order, shared by every item of
@@ -69,7 +99,7 @@ public:
 	ModelItemRegistry &operator=(const ModelItemRegistry &) = delete;
 
 	QHash< const Channel *, ModelItem * > itemsByChannel;
-	QHash< const ClientUser *, ModelItem * > itemsByUser;
+	UserItemIndex itemsByUser{*this};
 	QHash< const ClientUser *, QList< ModelItem * > > listenerItemsByUser;
 	/// Listener items, then user items, then channels; when false, channels come first.
 	const bool usersBeforeChannels;

@@ -35,16 +35,17 @@ ReleasedObjects &released() {
 
 /// Sets the wake-up up once, on the application's thread (the GUI thread).
 void watchOnApplicationThread(ReleasedObjects &queue) {
+	// Checked first: every registry write comes here, and the answer is nearly always yes.
+	static std::atomic< bool > watching{false};
+	if (watching.load(std::memory_order_relaxed)) {
+		return;
+	}
 	const QCoreApplication *application = QCoreApplication::instance();
 	if (!application || application->thread() != QThread::currentThread()) {
 		return;
 	}
 	// Only the application's thread gets here.
-	static bool watching = false;
-	if (watching) {
-		return;
-	}
-	watching = true;
+	watching.store(true, std::memory_order_relaxed);
 	const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 	if (fd < 0) {
 		return;

@@ -12,9 +12,9 @@ class ClientUser;
 /// manager connects to new users' and channels' signals, the audio output drops a leaving user's
 /// speech buffer, the local database keeps a channel's filter mode.
 ///
-/// One process-wide instance. Every signal is emitted on the GUI thread; connect with `Qt::DirectConnection`, so that
-/// the receiver has acted before the model goes on. No registry lock is held while a signal is emitted, so receivers
-/// may call the model.
+/// One process-wide instance. Every signal but `userStateChanged` is emitted on the GUI thread; connect with
+/// `Qt::DirectConnection`, so that the receiver has acted before the model goes on. No registry lock is held while a
+/// signal is emitted, so receivers may call the model.
 class ModelNotifier : public QObject {
 	Q_OBJECT
 	Q_DISABLE_COPY(ModelNotifier)
@@ -37,6 +37,12 @@ signals:
 	/// `Channel::setFilterMode` stored a mode. The receiver stores it in the local database when a
 	/// server connection exists (`Database::setChannelFilterMode` with the server's digest).
 	void channelFilterModeChanged(int channelId, ChannelFilterMode mode);
+	/// A registered user's talking, mute and deafen, priority speaker, recording, local volume or
+	/// local nickname state changed: emitted right after each of `ClientUser`'s six state signals,
+	/// on the thread that emitted it (the talking state changes on the audio threads). One
+	/// connection here serves every user; the user tree refreshes the user's row from it. Receivers
+	/// on another thread get it queued and look the session up again: the user may be gone.
+	void userStateChanged(uint session);
 
 private:
 	ModelNotifier() = default;

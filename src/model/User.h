@@ -7,22 +7,22 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
 class Channel;
 class User;
 
 /// The channel a user is in (`User::channel`): a plain pointer for the GUI thread, and a counted
 /// reference for every other thread. It never dangles: the channel knows who points at it, and
-/// `Channel::destroy` clears every such pointer that still refers to it.
+/// `Channel::destroy` clears every such pointer that still refers to it before it lets the channel
+/// go. So a pointer read under its lock names a live channel, of which `shared()` takes a reference.
 ///
 /// Thread rules: only the GUI thread assigns it. The GUI thread reads and dereferences it like a
 /// `Channel*`. Any other thread may read the pointer value (to compare it), but dereferences only
 /// what `shared()` returns, which keeps the channel alive while it is held.
 class ChannelPointer {
 public:
-	explicit ChannelPointer(User *owner) : m_owner(owner) {}
-	/// Leaves the channel's list of users that point at it.
+	ChannelPointer() = default;
+	/// Leaves the channel's list of the pointers at it.
 	~ChannelPointer();
 	ChannelPointer(const ChannelPointer &) = delete;
 	ChannelPointer &operator=(const ChannelPointer &) = delete;
@@ -39,11 +39,17 @@ public:
 	std::shared_ptr< Channel > shared() const;
 
 private:
-	User *const m_owner;
+	/// GUI thread: leaves the list of the channel pointed at.
+	void unlink();
+
+	/// The pointers at the same channel form a list that the channel holds (`Channel::destroy`
+	/// clears them all); linked within the pointers, so that a move allocates nothing. GUI thread.
+	ChannelPointer *m_previous = nullptr;
+	ChannelPointer *m_next = nullptr;
+	/// Written under the pointer's lock (one of a shared set, `lockFor`).
 	std::atomic< Channel * > m_channel{nullptr};
-	mutable std::mutex m_lock;
-	/// Guarded by m_lock.
-	std::weak_ptr< Channel > m_weak;
+
+	friend class Channel;
 };
 
 /// A text that the GUI thread writes and other threads read as a copy (`ClientUser::friendName`,
@@ -61,7 +67,7 @@ public:
 	bool isEmpty() const;
 
 private:
-	mutable std::mutex m_lock;
+	/// Guarded by the text's lock (one of a shared set, `lockFor`).
 	QString m_text;
 };
 
@@ -69,8 +75,9 @@ private:
 /// alone in this client.
 ///
 /// Thread rules: the fields are the GUI thread's, which alone writes them; other threads read only
-/// `session` (fixed once the user is registered), `prioritySpeaker` (atomic) and `channel` through
-/// `ChannelPointer::shared`.
+/// `session` (fixed once the user is registered), `mute`, `suppress` and `prioritySpeaker` (atomic:
+/// the capture thread reads the own user's `mute` and `suppress`, the audio output
+/// `prioritySpeaker`) and `channel` through `ChannelPointer::shared`.
 class User {
 public:
 	User() = default;
@@ -91,10 +98,10 @@ public:
 	/// Hexadecimal SHA-1 of the user's certificate; empty without one.
 	QString hash;
 	/// Muted by the server or an administrator. `deaf` implies `mute` (the setters keep it so).
-	bool mute = false;
+	std::atomic< bool > mute{false};
 	bool deaf = false;
 	/// Not allowed to speak in the current channel.
-	bool suppress = false;
+	std::atomic< bool > suppress{false};
 	/// `selfDeaf` implies `selfMute` (the setters keep it so).
 	bool selfMute = false;
 	bool selfDeaf = false;
@@ -102,7 +109,7 @@ public:
 	std::atomic< bool > prioritySpeaker{false};
 	bool recording = false;
 	/// The channel the user is in; not owned.
-	ChannelPointer channel{this};
+	ChannelPointer channel;
 	/// Avatar image bytes; may be empty while `textureHash` is known.
 	QByteArray texture;
 	QByteArray textureHash;

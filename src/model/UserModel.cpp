@@ -2,6 +2,7 @@
 
 #include "model/Channel.h"
 #include "model/ClientUser.h"
+#include "model/ModelNotifier.h"
 #include "settings/GlobalState.h"
 
 #include <QtCore/QItemSelectionModel>
@@ -10,7 +11,11 @@
 
 UserModel::UserModel(GlobalState &state, QObject *parent)
     : QAbstractItemModel(parent), m_state(state), m_registry(state.settings.display_users_before_channels),
-      m_root(std::make_unique< ModelItem >(m_registry, Channel::get(0))) {}
+      m_root(std::make_unique< ModelItem >(m_registry, Channel::get(0))) {
+	// Automatic: the talking state changes on the audio threads, and then the refresh is queued.
+	connect(&ModelNotifier::instance(), &ModelNotifier::userStateChanged, this,
+	        [this](uint session) { refreshUser(ClientUser::get(session)); });
+}
 
 UserModel::~UserModel() {
 	removeAll();
@@ -162,7 +167,7 @@ bool UserModel::isLocal(const ClientUser *user) const {
 }
 
 ModelItem *UserModel::moveItem(ModelItem *oldParent, ModelItem *newParent, ModelItem *item) {
-	const int oldRow = oldParent->children.indexOf(item);
+	const int oldRow = item->parent == oldParent ? item->rowOfSelf() : oldParent->children.indexOf(item);
 	const int newRow =
 	    item->channel ? newParent->insertIndex(item->channel) : newParent->insertIndex(item->user, false);
 	const bool sameParent = oldParent == newParent;
@@ -195,7 +200,7 @@ ModelItem *UserModel::moveItem(ModelItem *oldParent, ModelItem *newParent, Model
 
 	beginInsertRows(indexOf(newParent), insertRow, insertRow);
 	copy->parent = newParent;
-	newParent->children.insert(insertRow, copy);
+	newParent->insertChild(insertRow, copy);
 	if (item->channel) {
 		if (oldParent->channel) {
 			oldParent->channel->removeChannel(item->channel);
@@ -208,10 +213,15 @@ ModelItem *UserModel::moveItem(ModelItem *oldParent, ModelItem *newParent, Model
 
 	const int currentOldRow = (sameParent && oldRow >= newRow) ? oldRow + 1 : oldRow;
 
-	QModelIndexList from{createIndex(currentOldRow, 0, item), createIndex(currentOldRow, 1, item)};
-	QModelIndexList to{createIndex(insertRow, 0, copy), createIndex(insertRow, 1, copy)};
-	cloneChildren(item, copy, from, to);
-	changePersistentIndexList(from, to);
+	IndexMoves moves{{createIndex(currentOldRow, 0, item), createIndex(insertRow, 0, copy)},
+	                 {createIndex(currentOldRow, 1, item), createIndex(insertRow, 1, copy)}};
+	cloneChildren(item, copy, moves);
+	// Pair by pair: what changePersistentIndexList does with two lists, without a list
+	// node for every index (each move of a user would otherwise allocate four of them). The old
+	// items and the copies are different items, so no pair's target is another pair's source.
+	for (const auto &[from, to] : moves) {
+		changePersistentIndex(from, to);
+	}
 
 	const QModelIndex oldParentIndex = indexOf(oldParent);
 	beginRemoveRows(oldParentIndex, currentOldRow, currentOldRow);
@@ -233,7 +243,10 @@ ModelItem *UserModel::moveItem(ModelItem *oldParent, ModelItem *newParent, Model
 	return copy;
 }
 
-void UserModel::cloneChildren(ModelItem *old, ModelItem *copy, QModelIndexList &from, QModelIndexList &to) {
+void UserModel::cloneChildren(ModelItem *old, ModelItem *copy, IndexMoves &moves) {
+	if (old->children.isEmpty()) {
+		return;
+	}
 	// Depth first in row order, as a recursive walk would go, but with a stack of its own so that
 	// the depth of the tree costs no call stack.
 	QList< QPair< ModelItem *, ModelItem * > > pending{{old, copy}};
@@ -248,9 +261,9 @@ void UserModel::cloneChildren(ModelItem *old, ModelItem *copy, QModelIndexList &
 			ModelItem *child = source->children.at(i);
 			ModelItem *childCopy = new ModelItem(*child);
 			childCopy->parent = target;
-			target->children.append(childCopy);
-			from << createIndex(i, 0, child) << createIndex(i, 1, child);
-			to << createIndex(i, 0, childCopy) << createIndex(i, 1, childCopy);
+			target->insertChild(i, childCopy);
+			moves.append({createIndex(i, 0, child), createIndex(i, 0, childCopy)});
+			moves.append({createIndex(i, 1, child), createIndex(i, 1, childCopy)});
 		}
 		endInsertRows();
 		for (int i = n - 1; i >= 0; --i) {

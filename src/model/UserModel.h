@@ -10,9 +10,11 @@
 #include <QtCore/QModelIndex>
 #include <QtCore/QSet>
 #include <QtCore/QString>
+#include <QtCore/QVarLengthArray>
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 class Channel;
 class ClientUser;
@@ -174,7 +176,8 @@ signals:
 
 public slots:
 	/// The sender, when it is a user, changed its talking, mute, priority, recording, volume or
-	/// nickname state.
+	/// nickname state. The model's own users reach `refreshUser` through
+	/// `ModelNotifier::userStateChanged` instead, one connection for all of them.
 	void userStateChanged();
 	void on_channelListenerLocalVolumeAdjustmentChanged(uint channelId, float newFactor, float oldFactor);
 	void ensureSelfVisible();
@@ -187,13 +190,18 @@ private:
 	QModelIndex indexOf(const ModelItem *item, int column = 0) const;
 	void refresh(const QModelIndex &index);
 	void refresh(const ModelItem *item) { refresh(indexOf(item)); }
+	/// Refreshes the row of a user of this tree and the LCD; nothing for any other user.
+	void refreshUser(const ClientUser *user);
 	/// Adds delta to the item's count and to every ancestor's.
 	static void addToCount(ModelItem *item, int delta);
 	/// 0 = no comment, 1 = not seen, 2 = seen.
 	static int commentState(const QString &text, const QByteArray &hash, const ModelItem *item);
 	bool seenInDatabase(const ModelItem *item, const QByteArray &hash) const;
 	void storeBlob(const QByteArray &hash, const QString &text) const;
-	void cloneChildren(ModelItem *old, ModelItem *copy, QModelIndexList &from, QModelIndexList &to);
+	/// Pairs of an old item's index and its copy's, in the order in which they are announced.
+	using IndexMoves = QVarLengthArray< std::pair< QModelIndex, QModelIndex >, 4 >;
+	/// Copies the subtree below old to below copy and adds the index pairs of its items to moves.
+	void cloneChildren(ModelItem *old, ModelItem *copy, IndexMoves &moves);
 	bool isLocal(const ClientUser *user) const;
 	/// Takes an emptied channel out of its parent's rows and destroys it; nothing for the root.
 	void detachChannel(Channel *channel);

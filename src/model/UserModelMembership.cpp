@@ -26,19 +26,15 @@ ClientUser *UserModel::addUser(std::uint32_t session, const QString &name) {
 
 	ModelItem *item = new ModelItem(m_registry, user, false);
 
-	connect(user, &ClientUser::talkingStateChanged, this, &UserModel::userStateChanged);
-	connect(user, &ClientUser::muteDeafStateChanged, this, &UserModel::userStateChanged);
-	connect(user, &ClientUser::prioritySpeakerStateChanged, this, &UserModel::userStateChanged);
-	connect(user, &ClientUser::recordingStateChanged, this, &UserModel::userStateChanged);
-	connect(user, &ClientUser::localVolumeAdjustmentsChanged, this, &UserModel::userStateChanged);
-	connect(user, &ClientUser::localNicknameChanged, this, &UserModel::userStateChanged);
+	// The user's six state signals reach `refreshUser` through the one connection the model made
+	// with `ModelNotifier::userStateChanged`: six connections per user would cost more than the row.
 
 	ModelItem *root = m_root.get();
 	const int row = root->insertIndex(user, false);
 	beginInsertRows(indexOf(root), row, row);
 	root->channel->addClientUser(user);
 	item->parent = root;
-	root->children.insert(row, item);
+	root->insertChild(row, item);
 	endInsertRows();
 
 	root->userCount += 1;
@@ -61,7 +57,7 @@ void UserModel::removeUser(ClientUser *user) {
 	Channel *channel = user->channel;
 	ModelItem *channelItem = item ? item->parent : nullptr;
 	if (item && channelItem) {
-		const int row = channelItem->children.indexOf(item);
+		const int row = item->rowOfSelf();
 		beginRemoveRows(indexOf(channelItem), row, row);
 		if (channel) {
 			channel->removeUser(user);
@@ -82,8 +78,9 @@ void UserModel::removeUser(ClientUser *user) {
 
 	emit userViewChanged();
 	emit userRemoved(session);
-	ClientUser::destroy(user);
+	// The item first: it leaves the user's record of it, which the user's destruction ends.
 	delete item;
+	ClientUser::destroy(user);
 }
 
 void UserModel::moveUser(ClientUser *user, Channel *channel) {
@@ -135,7 +132,7 @@ Channel *UserModel::addChannel(int id, Channel *parent, const QString &name) {
 	const int row = parentItem->insertIndex(channel);
 	beginInsertRows(indexOf(parentItem), row, row);
 	parent->addChannel(channel);
-	parentItem->children.insert(row, item);
+	parentItem->insertChild(row, item);
 	endInsertRows();
 
 	if (m_state.settings.channel_expansion_mode == Settings::ChannelExpansionMode::AllChannels) {
@@ -199,11 +196,10 @@ void UserModel::detachChannel(Channel *channel) {
 	}
 	ModelItem *item = m_registry.itemsByChannel.value(channel);
 	ModelItem *parentItem = m_registry.itemsByChannel.value(channel->parent);
-	int row = -1;
-	for (int i = 0; parentItem && i < parentItem->children.size(); ++i) {
+	int row = item && item->parent == parentItem ? item->rowOfSelf() : -1;
+	for (int i = 0; row < 0 && parentItem && i < parentItem->children.size(); ++i) {
 		if (parentItem->children.at(i)->channel == channel) {
 			row = i;
-			break;
 		}
 	}
 	if (row >= 0) {
@@ -269,11 +265,12 @@ void UserModel::addChannelListener(ClientUser *user, Channel *channel) {
 	if (!user || !parentItem) {
 		return;
 	}
+	// The row first: the new entry is not among the children yet.
+	const int row = parentItem->insertIndex(user, true);
 	ModelItem *item = new ModelItem(m_registry, user, true);
 	item->parent = parentItem;
-	const int row = parentItem->insertIndex(user, true);
 	beginInsertRows(indexOf(parentItem), row, row);
-	parentItem->children.insert(row, item);
+	parentItem->insertChild(row, item);
 	endInsertRows();
 
 	addToCount(parentItem, 1);
@@ -288,7 +285,7 @@ void UserModel::removeChannelListener(ClientUser *user, Channel *channel) {
 	if (channel) {
 		ModelItem *channelItem = m_registry.itemsByChannel.value(channel);
 		for (ModelItem *item : items) {
-			if (channelItem && item->parent == channelItem && channelItem->children.contains(item)) {
+			if (channelItem && item->parent == channelItem && item->rowOfSelf() >= 0) {
 				removeChannelListener(item, channelItem);
 				return;
 			}
@@ -309,7 +306,7 @@ void UserModel::removeChannelListener(ModelItem *item, ModelItem *parent) {
 		qCritical("UserModel::removeChannelListener: Invalid state encountered");
 		return;
 	}
-	const int row = parent->children.indexOf(item);
+	const int row = item->parent == parent ? item->rowOfSelf() : parent->children.indexOf(item);
 	if (row < 0) {
 		qCritical("UserModel::removeChannelListener: Item does not match parent");
 		return;
@@ -369,7 +366,8 @@ void UserModel::ensureSelfVisible() {
 }
 
 void UserModel::expandAll(Channel *channel) {
-	if (!isSignalConnected(QMetaMethod::fromSignal(&UserModel::expandRequested))) {
+	static const QMetaMethod expandSignal = QMetaMethod::fromSignal(&UserModel::expandRequested);
+	if (!isSignalConnected(expandSignal)) {
 		return;
 	}
 	QVarLengthArray< const ModelItem *, 16 > path;

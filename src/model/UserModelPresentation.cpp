@@ -1,6 +1,7 @@
 // What the rows of the user tree show: UserModel::data for every role, the item flags and the
 // tooltip and "What's This" texts.
 
+#include "core/DisplayText.h"
 #include "model/Channel.h"
 #include "model/ClientUser.h"
 #include "model/UserModel.h"
@@ -48,7 +49,7 @@ QString whatsThisTable(const char *heading, int firstRow, std::initializer_list<
 
 QString escapedText(const QString &text) {
 	// Names from the server are plain text; as rich text they must not become markup.
-	return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+	return Qt::convertFromPlainText(DisplayText::cut(text), Qt::WhiteSpaceNormal);
 }
 
 } // namespace
@@ -141,9 +142,9 @@ QVariant UserModel::channelData(const ModelItem *item, const QModelIndex &index,
 			return channelFlagIcons(item);
 		}
 		if (m_state.settings.display_user_count && item->userCount != 0) {
-			return QStringLiteral("%1 (%2)").arg(channel->name).arg(item->userCount);
+			return QStringLiteral("%1 (%2)").arg(DisplayText::cut(channel->name)).arg(item->userCount);
 		}
-		return channel->name;
+		return DisplayText::cut(channel->name);
 	case Qt::DecorationRole:
 		if (index.column() != 0) {
 			return QVariant();
@@ -325,7 +326,8 @@ QVariant UserModel::toolTip(const ModelItem *item, const QModelIndex &index) con
 	if (ClientUser *user = item->user) {
 		const QString avatar = avatarHtml(user);
 		if (user->commentHash.isEmpty()) {
-			return avatar.isEmpty() ? escapedText(user->name) : avatar;
+			// The avatar's bytes come from outside too: only a bounded raster image survives.
+			return avatar.isEmpty() ? escapedText(user->name) : validHtml(avatar);
 		}
 		if (user->comment.isEmpty() && m_state.database) {
 			user->comment = QString::fromUtf8(m_state.database->blob(user->commentHash));
@@ -336,11 +338,12 @@ QVariant UserModel::toolTip(const ModelItem *item, const QModelIndex &index) con
 			return QVariant();
 		}
 		self->seenComment(index);
-		const QString comment = validHtml(user->comment);
 		if (avatar.isEmpty()) {
-			return comment;
+			return validHtml(user->comment);
 		}
-		return QStringLiteral("<table><tr><td valign=\"top\">%1</td><td>%2</td></tr></table>").arg(avatar, comment);
+		// Checked as one text, so that the avatar's image is bounded like the comment's.
+		return validHtml(
+		    QStringLiteral("<table><tr><td valign=\"top\">%1</td><td>%2</td></tr></table>").arg(avatar, user->comment));
 	}
 
 	Channel *channel = item->channel;

@@ -6,6 +6,8 @@
 #include "model/ChannelListenerManager.h"
 #include "model/ClientUser.h"
 #include "model/UserModel.h"
+
+#include "core/DisplayText.h"
 #include "settings/GlobalState.h"
 #include "storage/Database.h"
 
@@ -248,11 +250,15 @@ void UserModel::recheckLinks() {
 }
 
 void UserModel::userStateChanged() {
-	ClientUser *user = qobject_cast< ClientUser * >(sender());
-	if (!user) {
+	refreshUser(qobject_cast< ClientUser * >(sender()));
+}
+
+void UserModel::refreshUser(const ClientUser *user) {
+	const ModelItem *item = user ? m_registry.itemsByUser.value(user) : nullptr;
+	if (!item) {
 		return;
 	}
-	refresh(index(user));
+	refresh(item);
 	emit userViewChanged();
 }
 
@@ -263,8 +269,16 @@ void UserModel::on_channelListenerLocalVolumeAdjustmentChanged(uint channelId, f
 }
 
 void UserModel::forceVisualUpdate(Channel *channel) {
-	const QModelIndex idx = channel ? index(channel) : QModelIndex();
-	emit dataChanged(idx, idx);
+	if (channel) {
+		const QModelIndex idx = index(channel);
+		if (idx.isValid()) {
+			emit dataChanged(idx, idx);
+		}
+	} else if (rowCount() > 0) {
+		// Every row: announced as the whole top level (a range of valid indexes, which views take as
+		// the whole tree) rather than with invalid indexes, which break the model contract.
+		emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+	}
 	emit userViewChanged();
 }
 
@@ -289,13 +303,13 @@ QString UserModel::createDisplayString(const ClientUser *user, bool isListener, 
 	const QString friendName = user->friendName.get();
 	const QString &nickname = user->localNickname;
 
-	QString text = settings.display_nicknames_only && !nickname.isEmpty() ? nickname : user->name;
+	QString text = DisplayText::cut(settings.display_nicknames_only && !nickname.isEmpty() ? nickname : user->name);
 	if (!friendName.isEmpty() && friendName.compare(user->name, Qt::CaseInsensitive) != 0) {
-		text += QLatin1Char(' ') + QStringLiteral("(%2)").arg(friendName);
+		text += QLatin1Char(' ') + QStringLiteral("(%2)").arg(DisplayText::cut(friendName));
 	}
 	if (!settings.display_nicknames_only && !nickname.isEmpty() &&
 	    nickname.compare(user->name, Qt::CaseInsensitive) != 0) {
-		text += QLatin1Char(' ') + QStringLiteral("[%1]").arg(nickname);
+		text += QLatin1Char(' ') + QStringLiteral("[%1]").arg(DisplayText::cut(nickname));
 	}
 	if (decibels && *decibels != 0 && settings.display_volume_adjustments) {
 		text += QStringLiteral("   ") + QString::asprintf("|%+d|", *decibels);

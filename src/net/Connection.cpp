@@ -109,6 +109,10 @@ void Connection::socketRead() {
 	    });
 	if (result == FrameReader::Result::FrameTooLarge) {
 		qWarning("Host tried to send huge packet");
+		// The end carries its reason; the socket's own report of the abort that follows is not
+		// taken as the end any more.
+		emit connectionClosed(QAbstractSocket::UnknownSocketError,
+		                      tr("The server sent a message larger than %1 bytes").arg(FrameReader::MaxPayloadLength));
 		disconnectSocket();
 	}
 }

@@ -10,7 +10,6 @@
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
-#include <QtCore/QReadWriteLock>
 #include <QtCore/QString>
 #include <QtNetwork/QAbstractSocket>
 #include <QtNetwork/QSslError>
@@ -18,6 +17,8 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
 
 class QSslSocket;
 
@@ -65,16 +66,16 @@ public:
 	FrameReader frameReader;
 	QOS_FLOWID dwTcpFlow = 0;
 	/// Runs use(cipher) with the attempt's voice cipher held for voice: encryption (audio thread,
-	/// under the handler's UDP mutex), decryption (connection thread) and reading the counters
-	/// may run side by side, as they share no state. Returns what use returns.
+	/// under the handler's UDP mutex) and reading the counters or the nonce may run side by side.
+	/// Decryption writes the counters, so it holds the cipher exclusively. Returns what use returns.
 	template < typename Use > auto withCipherForVoice(Use &&use) const {
-		QReadLocker lock(&m_cryptLock);
+		std::shared_lock< std::shared_mutex > lock(m_cryptLock);
 		return use(*m_cryptState);
 	}
 	/// Runs use(cipher) with the voice cipher held exclusively: key and nonce changes, counter
 	/// changes. Returns what use returns.
 	template < typename Use > auto withCipherExclusive(Use &&use) {
-		QWriteLocker lock(&m_cryptLock);
+		std::unique_lock< std::shared_mutex > lock(m_cryptLock);
 		return use(*m_cryptState);
 	}
 
@@ -105,7 +106,7 @@ private:
 	void disableNagle();
 
 	std::unique_ptr< CryptStateOCB2 > m_cryptState;
-	mutable QReadWriteLock m_cryptLock;
+	mutable std::shared_mutex m_cryptLock;
 };
 
 using ConnectionPtr = std::shared_ptr< Connection >;

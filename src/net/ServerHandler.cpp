@@ -20,10 +20,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QEventLoop>
-#include <QtCore/QMutexLocker>
-#include <QtCore/QReadLocker>
 #include <QtCore/QTimer>
-#include <QtCore/QWriteLocker>
 #include <QtCore/QtDebug>
 #include <QtNetwork/QSslConfiguration>
 #include <QtNetwork/QSslKey>
@@ -46,7 +43,7 @@ constexpr std::int64_t kResyncMicroseconds = 5000000;
 constexpr std::size_t kMaxDatagramSize = Palvor::Protocol::MaxUdpPacketSize;
 constexpr int kCipherHeaderSize = 4;
 
-QMutex connectionIdMutex;
+std::mutex connectionIdMutex;
 int nextConnectionId = 0;
 
 const Settings &settings() {
@@ -73,7 +70,7 @@ ServerHandler::ServerHandler()
 	m_timeScale = connectionTimeScale();
 
 	{
-		QMutexLocker lock(&connectionIdMutex);
+		std::lock_guard< std::mutex > lock(connectionIdMutex);
 		iConnectionId = nextConnectionId++;
 	}
 
@@ -122,12 +119,12 @@ ServerHandler::~ServerHandler() {
 }
 
 ConnectionPtr ServerHandler::connection() const {
-	QMutexLocker lock(&m_connectionMutex);
+	std::lock_guard< std::mutex > lock(m_connectionMutex);
 	return m_connection;
 }
 
 void ServerHandler::setConnection(const ConnectionPtr &newConnection) {
-	QMutexLocker lock(&m_connectionMutex);
+	std::lock_guard< std::mutex > lock(m_connectionMutex);
 	m_connection = newConnection;
 }
 
@@ -149,24 +146,37 @@ void ServerHandler::applyServerVersion(std::uint64_t version, const std::optiona
 }
 
 void ServerHandler::setMessageReceiver(QObject *receiver) {
+	const std::lock_guard< std::mutex > lock(m_ownerMutex);
 	m_messageReceiver = receiver;
 }
 
 void ServerHandler::setVoicePacketSink(std::shared_ptr< VoicePacketSink > sink) {
-	QMutexLocker lock(&m_sinkMutex);
+	std::lock_guard< std::mutex > lock(m_sinkMutex);
 	m_voiceSink = std::move(sink);
 }
 
 std::shared_ptr< VoicePacketSink > ServerHandler::voiceSink() const {
-	QMutexLocker lock(&m_sinkMutex);
+	std::lock_guard< std::mutex > lock(m_sinkMutex);
 	return m_voiceSink;
 }
 
 void ServerHandler::setRejectTypeSlot(std::atomic< int > *slot) {
+	const std::lock_guard< std::mutex > lock(m_ownerMutex);
 	m_rejectTypeSlot = slot;
 }
 
+void ServerHandler::detachFromOwner() {
+	{
+		const std::lock_guard< std::mutex > lock(m_ownerMutex);
+		m_messageReceiver = nullptr;
+		m_rejectTypeSlot = nullptr;
+	}
+	setVoicePacketSink(nullptr);
+}
+
 void ServerHandler::postToReceiver(QEvent *event) {
+	// Posted under the lock, so that once detachFromOwner has returned nothing more arrives.
+	const std::lock_guard< std::mutex > lock(m_ownerMutex);
 	if (m_messageReceiver) {
 		QCoreApplication::postEvent(m_messageReceiver, event);
 	} else {
@@ -347,8 +357,11 @@ void ServerHandler::runAttempt() {
 	QObject::connect(m_pingTimer, &QTimer::timeout, this, &ServerHandler::sendPing);
 	m_pingTimer->start(static_cast< int >(scaledDuration(s.ping_interval, m_timeScale)));
 
-	if (m_rejectTypeSlot) {
-		m_rejectTypeSlot->store(0);
+	{
+		const std::lock_guard< std::mutex > lock(m_ownerMutex);
+		if (m_rejectTypeSlot) {
+			m_rejectTypeSlot->store(0);
+		}
 	}
 
 	tcpPingStats.reset();
@@ -361,7 +374,7 @@ void ServerHandler::runAttempt() {
 
 void ServerHandler::teardownAttempt() {
 	{
-		QMutexLocker lock(&qmUdp);
+		std::lock_guard< std::mutex > lock(qmUdp);
 		if (qusUdp) {
 			if (hQos && dwUdpFlow) {
 				if (!QOSRemoveSocketFromFlow(hQos, static_cast< int >(qusUdp->socketDescriptor()), dwUdpFlow, 0)) {
@@ -545,7 +558,7 @@ void ServerHandler::serverConnectionConnected() {
 	sendMessage(authenticate, TCPMessageType::Authenticate);
 
 	{
-		QMutexLocker lock(&qmUdp);
+		std::lock_guard< std::mutex > lock(qmUdp);
 		setUpUdp();
 	}
 
@@ -700,7 +713,7 @@ void ServerHandler::message(TCPMessageType type, const QByteArray &payload) {
 // -- voice ----------------------------------------------------------------------------------------
 
 void ServerHandler::sendVoiceData(const char *data, int length, bool force) {
-	QMutexLocker lock(&qmUdp);
+	std::lock_guard< std::mutex > lock(qmUdp);
 	if (!qusUdp || length < 0) {
 		return;
 	}
@@ -766,7 +779,8 @@ void ServerHandler::udpReady() {
 		}
 
 		enum class Decryption { NoKey, Failed, Done };
-		const Decryption decryption = current->withCipherForVoice([&](CryptStateOCB2 &cipher) {
+		// Exclusive: decryption updates the counters that other threads read under the shared hold.
+		const Decryption decryption = current->withCipherExclusive([&](CryptStateOCB2 &cipher) {
 			if (!cipher.isValid()) {
 				return Decryption::NoKey;
 			}

@@ -10,7 +10,6 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
 #include <QtCore/QList>
-#include <QtCore/QMutex>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QThread>
@@ -22,6 +21,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -101,7 +101,7 @@ public:
 	/// The voice socket; created and deleted only under `qmUdp`.
 	QUdpSocket *qusUdp = nullptr;
 	/// Guards `qusUdp` and everything `sendVoiceData` touches.
-	QMutex qmUdp;
+	std::mutex qmUdp;
 	/// Monotonic microseconds at which the current connect started; pings are timed against it.
 	std::uint64_t tConnectStart = 0;
 	int iPingsInFlight = 0;
@@ -154,6 +154,10 @@ public:
 	/// The main window's remembered rejection type, reset to 0 at the start of every attempt. Set
 	/// before `start`.
 	void setRejectTypeSlot(std::atomic< int > *slot);
+	/// Cuts the handler off from its owner: from now on no control message, text, voice or
+	/// rejection reset of it reaches the receiver, the slot or the voice sink. For a connection
+	/// that is given up while its thread still runs; callable from any thread.
+	void detachFromOwner();
 
 	/// Frames and sends a control message; from another thread it travels through the event queue.
 	void sendMessage(const ::google::protobuf::Message &message, Palvor::Protocol::TCPMessageType type);
@@ -241,11 +245,14 @@ private:
 	bool systemStoreTrusts(const QSslCertificate &leaf) const;
 	std::shared_ptr< VoicePacketSink > voiceSink() const;
 
-	mutable QMutex m_connectionMutex;
+	mutable std::mutex m_connectionMutex;
 	ConnectionPtr m_connection;
 
-	mutable QMutex m_sinkMutex;
+	mutable std::mutex m_sinkMutex;
 	std::shared_ptr< VoicePacketSink > m_voiceSink;
+	/// Guards the receiver and the reject-type slot, which the connection thread reads and the
+	/// owner may clear while it runs.
+	mutable std::mutex m_ownerMutex;
 	QObject *m_messageReceiver = nullptr;
 	std::atomic< int > *m_rejectTypeSlot = nullptr;
 

@@ -7,12 +7,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #ifndef DRENOT_FIXED_SERVER_HOST
 #define DRENOT_FIXED_SERVER_HOST ""
 #endif
@@ -52,43 +46,23 @@ void ensureClientCertificate(const QString &backupFolder) {
 	writeIdentityBackup(backupPath, Identity::exportPkcs12(settings.certificate));
 }
 
-bool writeIdentityBackup(const QString &path, const QByteArray &data) {
-	const auto fail = [&path](const QString &reason) {
-		qWarning("Identity backup: could not write \"%s\": %s", qUtf8Printable(path), qUtf8Printable(reason));
-		return false;
-	};
+QString writeIdentityBackup(const QString &path, const QByteArray &data) {
 	// The documents folder need not exist yet on a new account.
 	const QString folder = QFileInfo(path).absolutePath();
 	if (!QDir().mkpath(folder)) {
-		return fail(QStringLiteral("the folder \"%1\" cannot be created").arg(folder));
+		qWarning("Identity backup: could not write \"%s\": the folder \"%s\" cannot be created", qUtf8Printable(path),
+		         qUtf8Printable(folder));
+		return QString();
 	}
-	const QByteArray native = QFile::encodeName(path);
-	const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-	if (fd < 0) {
-		return fail(QString::fromLocal8Bit(std::strerror(errno)));
+	// A backup already there may be the only copy of an earlier identity: it is never replaced.
+	const QString written = Identity::writeFileBeside(path, data);
+	if (written.isEmpty()) {
+		qWarning("Identity backup: could not write \"%s\"", qUtf8Printable(path));
+	} else if (written != QFileInfo(path).absoluteFilePath()) {
+		qWarning("Identity backup: \"%s\" exists and is kept; the new backup is \"%s\"", qUtf8Printable(path),
+		         qUtf8Printable(written));
 	}
-	// An existing file keeps its mode on open; the identity is the owner's alone.
-	::fchmod(fd, 0600);
-	qint64 written = 0;
-	int error = 0;
-	while (written < data.size()) {
-		const ssize_t n = ::write(fd, data.constData() + written, static_cast< size_t >(data.size() - written));
-		if (n < 0 && errno == EINTR) {
-			continue;
-		}
-		if (n <= 0) {
-			error = n < 0 ? errno : ENOSPC;
-			break;
-		}
-		written += n;
-	}
-	if (::close(fd) != 0 && error == 0) {
-		error = errno;
-	}
-	if (written != data.size() || error != 0) {
-		return fail(QString::fromLocal8Bit(std::strerror(error != 0 ? error : EIO)));
-	}
-	return true;
+	return written;
 }
 
 } // namespace Drenot

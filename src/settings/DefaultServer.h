@@ -24,10 +24,11 @@ bool isFixedServer(const QString &hostname, unsigned short port);
 /// settings and writes that backup file.
 void ensureClientCertificate(const QString &backupFolder);
 
-/// Writes an identity backup, replacing the file, readable and writable by the owner only; creates
-/// its folder when that is missing. False, with the reason logged, when the file cannot be written
-/// whole.
-bool writeIdentityBackup(const QString &path, const QByteArray &data);
+/// Writes an identity backup, readable and writable by the owner only; creates its folder when that
+/// is missing. An existing file at path is kept and the backup goes beside it (see
+/// Identity::writeFileBeside). Returns the path written, or an empty string, with a warning
+/// logged, when nothing could be written.
+QString writeIdentityBackup(const QString &path, const QByteArray &data);
 
 } // namespace Drenot
 

@@ -7,6 +7,7 @@
 #include <QtCore/QString>
 #include <QtCore/QThread>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -91,8 +92,9 @@ public:
 	/// The data folder.
 	QDir basePath;
 
-	bool attenuateOthers = false;
-	bool prioritySpeakerAttenuation = false;
+	/// Written on the GUI thread while the own user talks; read by the playback thread.
+	std::atomic< bool > attenuateOthers{false};
+	std::atomic< bool > prioritySpeakerAttenuation{false};
 	bool serverAllowHtml = true;
 	unsigned int maxMessageLength = 5000;
 	unsigned int maxImageMessageLength = 131072;

@@ -162,8 +162,8 @@ Settings::Settings()
       audio_wizard_has_been_shown(false),
       // run-time fields
       suppressIdentity(false), loopMode(LoopMode::None), loopPacketLoss(0.0f), loopMaxDelay(0.0f),
-      requireRestartToApply(false), backupCreatedThisRun(false), identityUnreadable(false),
-      palvor_has_quit_normally(false) {
+      requireRestartToApply(false), shortcutsHoldServerBindings(false), backupCreatedThisRun(false),
+      identityUnreadable(false), palvor_has_quit_normally(false) {
 	registerMetaTypes();
 	fillMessageDefaults(messageFlags, messageSounds);
 }

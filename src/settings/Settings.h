@@ -294,6 +294,10 @@ struct Settings {
 	float loopMaxDelay;
 	/// An accepted change takes effect only after a restart.
 	bool requireRestartToApply;
+	/// The shortcut list holds the connected server's server-specific bindings (from its
+	/// synchronisation to the end of the connection), which the file then leaves out. Otherwise
+	/// every binding is written, also one naming a channel that was made while disconnected.
+	bool shortcutsHoldServerBindings;
 	/// Path of the settings file this record belongs to.
 	QString settingsLocation;
 	/// A save of this run has already turned the old file into the backup.

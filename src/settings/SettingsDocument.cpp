@@ -376,7 +376,8 @@ void Settings::toJson(json &document) const {
 	}
 
 	if (shortcuts != defaults.shortcuts) {
-		putInGroup(document, "shortcuts", shortcutsDefinedKey, SettingsStructuredEntries::shortcutsToJson(shortcuts));
+		putInGroup(document, "shortcuts", shortcutsDefinedKey,
+		           SettingsStructuredEntries::shortcutsToJson(shortcuts, !shortcutsHoldServerBindings));
 	}
 	if (messageFlags != defaults.messageFlags) {
 		putInGroup(document, "messages", messageTraitsKey, SettingsStructuredEntries::messageFlagsToJson(messageFlags));

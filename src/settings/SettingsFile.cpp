@@ -181,6 +181,7 @@ Settings defaultsKeepingRunTimeState(const Settings &current) {
 	fresh.loopPacketLoss = current.loopPacketLoss;
 	fresh.loopMaxDelay = current.loopMaxDelay;
 	fresh.requireRestartToApply = current.requireRestartToApply;
+	fresh.shortcutsHoldServerBindings = current.shortcutsHoldServerBindings;
 	fresh.settingsLocation = current.settingsLocation;
 	fresh.backupCreatedThisRun = current.backupCreatedThisRun;
 	fresh.rejectedSettingsFiles = current.rejectedSettingsFiles;

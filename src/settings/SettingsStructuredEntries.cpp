@@ -49,10 +49,10 @@ template < typename Map, typename ReadMember > Map mapFromJson(const json &value
 
 } // namespace
 
-json shortcutsToJson(const QList< Shortcut > &shortcuts) {
+json shortcutsToJson(const QList< Shortcut > &shortcuts, bool keepServerSpecific) {
 	json array = json::array();
 	for (const Shortcut &shortcut : shortcuts) {
-		if (!shortcut.isServerSpecific()) {
+		if (keepServerSpecific || !shortcut.isServerSpecific()) {
 			array.push_back(shortcutToJson(shortcut));
 		}
 	}

@@ -20,8 +20,9 @@
 
 namespace SettingsStructuredEntries {
 
-/// The bindings that are not server-specific, in list order (those are kept per server elsewhere).
-nlohmann::json shortcutsToJson(const QList< Shortcut > &shortcuts);
+/// The bindings in list order; server-specific ones only with keepServerSpecific (while the list
+/// holds a connected server's bindings, those are kept per server elsewhere).
+nlohmann::json shortcutsToJson(const QList< Shortcut > &shortcuts, bool keepServerSpecific = false);
 /// Every element must be a shortcut object holding "suppress", "index", "buttons" and "data".
 QList< Shortcut > shortcutsFromJson(const nlohmann::json &value);
 

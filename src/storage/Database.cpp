@@ -11,8 +11,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QMutex>
-#include <QtCore/QMutexLocker>
 #include <QtCore/QSet>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QThreadStorage>
@@ -20,6 +18,8 @@
 #include <QtCore/QtDebug>
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
+
+#include <algorithm>
 
 namespace {
 
@@ -90,15 +90,19 @@ QMessageBox::StandardButton criticalBox(const QString &text, QMessageBox::Standa
 /// another instance already uses that name. Connection names are process-wide, so the check and
 /// the registration happen under one lock.
 QSqlDatabase addUniqueConnection(const QString &base) {
-	static QMutex mutex;
+	static std::mutex mutex;
 	static quint64 serial = 0;
 
-	QMutexLocker lock(&mutex);
+	std::lock_guard< std::mutex > lock(mutex);
 	QString name = base;
 	while (QSqlDatabase::contains(name)) {
 		name = QStringLiteral("%1-%2").arg(base).arg(++serial);
 	}
-	return QSqlDatabase::addDatabase(driverName, name);
+	QSqlDatabase db = QSqlDatabase::addDatabase(driverName, name);
+	// Every thread has a connection of its own to the one file: a write that meets another
+	// connection's write waits for it instead of failing with "database is locked".
+	db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+	return db;
 }
 
 /// A text bound as an empty value rather than as NULL when it is empty.
@@ -421,15 +425,49 @@ bool Database::findFile() {
 }
 
 QSqlError Database::upgradeSchema() {
-	QSqlError firstError;
-	for (const SchemaStatement &statement : schemaStatements()) {
-		QSqlQuery query(m_db);
-		// Only a table or index that cannot be made says the file is unusable: the clean-up may
-		// meet another connection's lock.
-		if (!execute(query, statement.text, {}, !statement.upgrade) && !statement.upgrade &&
-		    statement.text.startsWith(QLatin1String("CREATE")) && !firstError.isValid()) {
-			firstError = m_lastError;
+	// The tables, indexes and clean-ups in one transaction: each statement alone is a commit of its
+	// own, which waits for the disk (forty of them when the file is new, most of a start's time).
+	// VACUUM and the pragmas cannot run inside one; the transaction ends before the first of them.
+	// Every statement may run twice, so a transaction that cannot be committed (another
+	// connection's lock, a file that cannot be written) is undone and the statements run alone.
+	const QList< SchemaStatement > statements = schemaStatements();
+	const auto ungroupable = [](const SchemaStatement &statement) {
+		return statement.text.startsWith(QLatin1String("VACUUM")) || statement.text.startsWith(QLatin1String("PRAGMA"));
+	};
+	const auto firstUngroupable = std::find_if(statements.cbegin(), statements.cend(), ungroupable);
+
+	using Iterator = QList< SchemaStatement >::const_iterator;
+	const auto runSchemaStatements = [this](Iterator begin, Iterator end) {
+		QSqlError firstError;
+		for (auto statement = begin; statement != end; ++statement) {
+			QSqlQuery query(m_db);
+			// Only a table or index that cannot be made says the file is unusable: the clean-up may
+			// meet another connection's lock.
+			if (!execute(query, statement->text, {}, !statement->upgrade) && !statement->upgrade &&
+			    statement->text.startsWith(QLatin1String("CREATE")) && !firstError.isValid()) {
+				firstError = m_lastError;
+			}
 		}
+		return firstError;
+	};
+
+	QSqlError firstError;
+	auto from = statements.cbegin();
+	// Immediate: the write lock is taken at the start, where the busy timeout waits for another
+	// thread's connection. A deferred transaction would meet that connection at its first write,
+	// where SQLite refuses at once (both hold a read lock) and the clean-ups fail.
+	if (QSqlQuery(m_db).exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+		firstError = runSchemaStatements(statements.cbegin(), firstUngroupable);
+		if (m_db.commit()) {
+			from = firstUngroupable;
+		} else {
+			m_db.rollback();
+			firstError = QSqlError();
+		}
+	}
+	const QSqlError aloneError = runSchemaStatements(from, statements.cend());
+	if (!firstError.isValid()) {
+		firstError = aloneError;
 	}
 
 	QSqlQuery query(m_db);
@@ -1032,3 +1070,5 @@ void Database::setPingCache(const PingCache &cache) {
 
 // Compiled here so that users of this class do not pull in the library's other meta-objects.
 #include "moc_Database.cpp"
+
+#include <mutex>

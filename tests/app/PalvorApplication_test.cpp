@@ -1,5 +1,4 @@
 #include "app/PalvorApplication.h"
-#include "platform/RawInput.h"
 #include "settings/GlobalState.h"
 #include "ui/main/MainWindow.h"
 
@@ -14,59 +13,6 @@
 #include <ostream>
 
 namespace {
-
-class RecordingSink : public RawInputSink {
-public:
-	void handleRawInput(qintptr rawInput) override { inputs << rawInput; }
-	void deviceRemoved(qintptr device) override { removals << device; }
-
-	QList< qintptr > inputs;
-	QList< qintptr > removals;
-};
-
-struct NativeCase {
-	const char *eventType;
-	unsigned int message;
-	quintptr wParam;
-	int expectedInputs;
-	int expectedRemovals;
-};
-
-void PrintTo(const NativeCase &c, std::ostream *os) {
-	*os << c.eventType << " message " << c.message << " wParam " << c.wParam;
-}
-
-class NativeEventFilterTest : public ::testing::TestWithParam< NativeCase > {
-protected:
-	void TearDown() override { RawInputSink::setCurrent(nullptr); }
-};
-
-TEST_P(NativeEventFilterTest, ForwardsRawInputAndRemovalsOnly) {
-	RecordingSink engine;
-	RawInputSink::setCurrent(&engine);
-	MSG msg{nullptr, GetParam().message, GetParam().wParam, 0x1234};
-
-	EXPECT_FALSE(PalvorApplication::forwardRawInput(GetParam().eventType, &msg));
-	EXPECT_EQ(engine.inputs.size(), GetParam().expectedInputs);
-	EXPECT_EQ(engine.removals.size(), GetParam().expectedRemovals);
-	for (qintptr handle : engine.inputs + engine.removals) {
-		EXPECT_EQ(handle, 0x1234);
-	}
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Messages, NativeEventFilterTest,
-    ::testing::Values(NativeCase{"windows_generic_MSG", WM_INPUT, 0, 1, 0},
-                      NativeCase{"windows_generic_MSG", WM_INPUT_DEVICE_CHANGE, GIDC_REMOVAL, 0, 1},
-                      NativeCase{"windows_generic_MSG", WM_INPUT_DEVICE_CHANGE, GIDC_ARRIVAL, 0, 0},
-                      NativeCase{"windows_generic_MSG", 0x0100 /* key down */, 0, 0, 0},
-                      // The window systems here deliver no Windows messages.
-                      NativeCase{"xcb_generic_event_t", WM_INPUT, 0, 0, 0}));
-
-TEST(NativeEventFilter, WithoutShortcutEngineNothingIsForwarded) {
-	MSG msg{nullptr, WM_INPUT, 0, 1};
-	EXPECT_FALSE(PalvorApplication::forwardRawInput("windows_generic_MSG", &msg));
-}
 
 class RecordingMainWindow : public MainWindow {
 public:

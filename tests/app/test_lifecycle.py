@@ -181,6 +181,8 @@ def test_restart_starts_the_program_again_with_its_arguments(home, start):
                      DRENOT_TEST_RUN_MARKER=marker)
     first_pid = instance.process.pid
     assert instance.quit() == 0
+    # Read at once: the restarted program rewrites the same file as soon as it is up.
+    quit_normally = home.settings()["palvor_has_quit_normally"]
 
     restarted = []
     deadline = time.monotonic() + 10
@@ -197,7 +199,7 @@ def test_restart_starts_the_program_again_with_its_arguments(home, start):
             os.kill(pid, signal.SIGKILL)
     assert "Triggering restart of Drenot with arguments: --multiple --noidentity --jackname my jack" in \
         home.console_lines()
-    assert home.settings()["palvor_has_quit_normally"] is True
+    assert quit_normally is True
     assert home.settings()["audio_backend"]["jack_client_name"] == "my jack"
 
 

@@ -87,7 +87,10 @@ SELF_CASES = [
     ([b"<self><togglemute>0</togglemute></self>"], {"mute": True}),
     ([b"<self><togglemute>yes</togglemute></self>", b"<self><togglemute/></self>"], {}),
     ([b"<self><deaf>deaf</deaf></self>"], {"mute": True, "deaf": True}),
-    ([b"<self><deaf>true</deaf></self>", b"<self><undeaf>true</undeaf></self>"], {"mute": True}),
+    # Deafening muted as well, so undeafening unmutes again.
+    ([b"<self><deaf>true</deaf></self>", b"<self><undeaf>true</undeaf></self>"], {}),
+    ([b"<self><mute>true</mute></self>", b"<self><deaf>true</deaf></self>", b"<self><undeaf>true</undeaf></self>"],
+     {"mute": True}),
     ([b"<self><mute>false</mute></self>"], {}),
 ]
 

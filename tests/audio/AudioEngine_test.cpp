@@ -3,6 +3,7 @@
 #include "audio/AudioInput.h"
 #include "audio/AudioOutput.h"
 #include "audio/AudioRegistrar.h"
+#include "audio/VoiceRoute.h"
 #include "settings/GlobalState.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,38 @@ protected:
 	TempEnvironment env;
 	std::unique_ptr< GlobalState > state;
 };
+
+TEST_F(AudioEngine, ARestartFillsAndEmptiesTheRoutesOutputWhoeverCallsIt) {
+	// A restart from anywhere (the settings dialog's Apply, for one) must not wait for the
+	// route's own reference to the output: stop clears it before it waits for the last copy.
+	InputRegistrar wasapi(QStringLiteral("WASAPI"), 10);
+	OutputRegistrar output;
+	const auto route = std::make_shared< VoiceRoute >();
+	Audio::setVoiceRoute(route);
+	Audio::start();
+	ASSERT_TRUE(state->audioOutput);
+	EXPECT_EQ(route->output(), state->audioOutput);
+
+	std::atomic< bool > stopped{false};
+	std::thread stopper([&] {
+		Audio::stop();
+		stopped = true;
+	});
+	for (int i = 0; i < 200 && !stopped; ++i) {
+		std::this_thread::sleep_for(std::chrono::milliseconds(10));
+	}
+	EXPECT_TRUE(stopped) << "stop waited for the route's reference to the output";
+	if (!stopped) {
+		route->setOutput(nullptr);
+	}
+	stopper.join();
+	EXPECT_FALSE(route->output());
+
+	Audio::start();
+	EXPECT_EQ(route->output(), state->audioOutput) << "a restart hands the new output to the route";
+	Audio::stop();
+	Audio::setVoiceRoute(nullptr);
+}
 
 TEST_F(AudioEngine, StartsBothThreadsAndStopWaitsForEveryCopy) {
 	InputRegistrar wasapi(QStringLiteral("WASAPI"), 10);

@@ -3,15 +3,19 @@
 #include "TempEnvironment.h"
 #include "audio/Audio.h"
 #include "audio/AudioOutput.h"
+#include "audio/VoiceRoute.h"
 #include "model/ClientUser.h"
+#include "net/ServerHandler.h"
 #include "settings/GlobalState.h"
 
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -35,6 +39,7 @@ protected:
 	/// A mono 16-bit 48 kHz input made after the settings of the test are in place.
 	CaptureTestInput &make() {
 		input = std::make_unique< CaptureTestInput >();
+		input->setRoute(route);
 		input->open(48000, 1, InputSampleFormat::Int16);
 		input->idleTimerStart = input->now;
 		return *input;
@@ -42,11 +47,12 @@ protected:
 	/// A session and a playback side, which cues need.
 	void connect() {
 		state->sessionId = 7;
-		state->audioOutput = std::make_shared< AudioOutput >();
+		route->setOutput(std::make_shared< AudioOutput >());
 	}
 
 	TempEnvironment env;
 	std::unique_ptr< GlobalState > state;
+	std::shared_ptr< VoiceRoute > route = std::make_shared< VoiceRoute >();
 	std::unique_ptr< CaptureTestInput > input;
 };
 
@@ -158,6 +164,22 @@ INSTANTIATE_TEST_SUITE_P(Modes, CaptureEcho,
                                            EchoCase{"Mixed", EchoCancelMode::SpeexMixedChannel, 480,
                                                     static_cast< float >(20.0 * std::log10(3000.0 / 32768.0))}),
                          [](const ::testing::TestParamInfo< EchoCase > &info) { return std::string(info.param.name); });
+
+TEST_F(Capture, ARequestedResetBuildsTheProcessorsFromTheSettingsBeforeTheNextFrame) {
+	settings().noise_cancel_mode = Settings::NoiseCancelMode::Speex;
+	CaptureTestInput &in = make();
+	in.silence(1);
+	ASSERT_EQ(in.activeNoiseCancelMode(), Settings::NoiseCancelMode::Speex);
+
+	// A changed setting alone leaves the running processors as they are.
+	settings().noise_cancel_mode = Settings::NoiseCancelMode::Off;
+	in.silence(1);
+	EXPECT_EQ(in.activeNoiseCancelMode(), Settings::NoiseCancelMode::Speex);
+
+	in.requestProcessorReset();
+	in.silence(1);
+	EXPECT_EQ(in.activeNoiseCancelMode(), Settings::NoiseCancelMode::Off);
+}
 
 TEST_F(Capture, WithoutTheSuppressorLibraryTheSuppressorModesFallBackToSpeex) {
 	env.set("DRENOT_TEST_HUSHVANE_LIBRARY", "/nonexistent/libhushvane.so");
@@ -411,6 +433,53 @@ TEST_F(Capture, AServerMuteIsIgnoredOnlyInLocalLoopMode) {
 	EXPECT_EQ(in.services->looped.size(), 1u);
 	input.reset();
 	ClientUser::destroy(self);
+}
+
+// The capture thread reads the own user's server mute and suppression for every frame while the GUI
+// thread changes them as the server tells it.
+TEST_F(Capture, TheServerMuteMayChangeWhileTheCaptureThreadReadsIt) {
+	state->sessionId = 9;
+	ClientUser *self = ClientUser::add(9, nullptr);
+	CaptureTestInput &in = make();
+	std::thread capture([&in] { in.tone(200); });
+	for (int i = 0; i < 200; ++i) {
+		self->setMute(i % 2 == 0);
+		self->setSuppress(i % 3 == 0);
+	}
+	capture.join();
+	self->setMute(true);
+	in.tone(8);
+	const std::size_t sent = in.sent.size();
+	in.tone(8);
+	EXPECT_EQ(in.sent.size(), sent) << "a user the server muted sends nothing";
+	input.reset();
+	ClientUser::destroy(self);
+}
+
+// The capture thread takes the connection and the output for every packet and cue while the GUI
+// thread replaces them (a new connection, an audio restart).
+TEST_F(Capture, TheRouteMayChangeWhileTheCaptureThreadSends) {
+	connect();
+	CaptureTestInput &in = make();
+	// Made before the capture thread starts (making them logs, which would order the threads), and
+	// kept until it is done: the last reference must not go on that thread.
+	std::vector< std::shared_ptr< ServerHandler > > connections;
+	std::vector< std::shared_ptr< AudioOutput > > outputs;
+	for (int i = 0; i < 8; ++i) {
+		connections.push_back(std::make_shared< ServerHandler >());
+		outputs.push_back(std::make_shared< AudioOutput >());
+	}
+	std::thread capture([&in] { in.tone(100); });
+	for (std::size_t i = 0; i < connections.size(); ++i) {
+		route->setConnection(connections[i]);
+		route->setOutput(outputs[i]);
+		std::this_thread::sleep_for(std::chrono::milliseconds(2));
+	}
+	capture.join();
+	EXPECT_EQ(totalFrames(in.sent), 100);
+	route->setConnection(nullptr);
+	route->setOutput(nullptr);
+	input.reset();
 }
 
 struct MuteCueCase {

@@ -1,23 +1,23 @@
 #ifndef DRENOT_TESTS_AUDIO_AUDIOLOGCOLLECTOR_H_
 #define DRENOT_TESTS_AUDIO_AUDIOLOGCOLLECTOR_H_
 
-#include <QMutex>
-#include <QMutexLocker>
 #include <QStringList>
 #include <QtGlobal>
+
+#include <mutex>
 
 /// Collects the developer messages of every thread while it lives.
 class AudioLogCollector {
 public:
 	AudioLogCollector() {
-		QMutexLocker lock(&mutex());
+		std::lock_guard< std::mutex > lock(mutex());
 		store().clear();
 		m_previous = qInstallMessageHandler(&AudioLogCollector::handle);
 	}
 	~AudioLogCollector() { qInstallMessageHandler(m_previous); }
 
 	QStringList messages() const {
-		QMutexLocker lock(&mutex());
+		std::lock_guard< std::mutex > lock(mutex());
 		return store();
 	}
 	bool contains(const QString &text) const { return count(text) > 0; }
@@ -32,11 +32,11 @@ public:
 
 private:
 	static void handle(QtMsgType, const QMessageLogContext &, const QString &message) {
-		QMutexLocker lock(&mutex());
+		std::lock_guard< std::mutex > lock(mutex());
 		store() << message;
 	}
-	static QMutex &mutex() {
-		static QMutex m;
+	static std::mutex &mutex() {
+		static std::mutex m;
 		return m;
 	}
 	static QStringList &store() {

@@ -6,6 +6,7 @@
 #include "audio/LoopUser.h"
 #include "audio/PositionalDataSource.h"
 #include "audio/VoiceRecorder.h"
+#include "audio/VoiceRoute.h"
 #include "model/Channel.h"
 #include "model/ChannelListenerManager.h"
 #include "net/ServerHandler.h"
@@ -21,6 +22,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <thread>
 
@@ -49,6 +51,7 @@ protected:
 	}
 	MixerHarness &stereoMixer() {
 		mixer = std::make_unique< MixerHarness >();
+		mixer->setRoute(route);
 		mixer->open({0x1, 0x2});
 		return *mixer;
 	}
@@ -60,6 +63,8 @@ protected:
 
 	TempEnvironment env;
 	std::unique_ptr< GlobalState > state;
+	/// The connection the mixer reads (recorder, server version).
+	std::shared_ptr< VoiceRoute > route = std::make_shared< VoiceRoute >();
 	// Declared before the mixer: its streams refer to them until it is gone.
 	TestUser users[2];
 	std::unique_ptr< MixerHarness > mixer;
@@ -313,7 +318,7 @@ TEST_F(SpeechVolume, LocalVolumeServerFactorsAndPrioritySpeakers) {
 	ASSERT_GT(base, 0.0);
 
 	auto handler = std::make_shared< ServerHandler >();
-	state->serverHandler = handler;
+	route->setConnection(handler);
 
 	struct Case {
 		const char *name;
@@ -344,7 +349,7 @@ TEST_F(SpeechVolume, LocalVolumeServerFactorsAndPrioritySpeakers) {
 		user.prioritySpeaker = c.prioritySpeaker;
 		EXPECT_NEAR(levelOf(user, c.context, c.packetFactor) / base, c.expected, 0.01);
 	}
-	state->serverHandler.reset();
+	route->setConnection(nullptr);
 }
 
 TEST_F(SpeechVolume, ListenerVolumeAppliesToListenedChannelsOnOldServers) {
@@ -362,6 +367,37 @@ TEST_F(SpeechVolume, ListenerVolumeAppliesToListenedChannelsOnOldServers) {
 	EXPECT_NEAR(levelOf(user, 0, 1.0f) / levelOf(reference, 0, 1.0f), 1.0, 0.01);
 	user.channel = nullptr;
 	Channel::destroy(channel);
+}
+
+// The playback thread reads the connection (its recorder and server version) for every block while
+// the GUI thread replaces it.
+TEST_F(OutputMixer, TheConnectionMayBeReplacedWhileThePlaybackThreadMixes) {
+	MixerHarness &m = stereoMixer();
+	addConstant(&users[0], 0.4f, 0.0f, false);
+	// Made before the playback thread starts (making them logs, which would order the threads), and
+	// kept until it is done: the last reference must not go on that thread.
+	std::vector< std::shared_ptr< ServerHandler > > connections;
+	for (int i = 0; i < 8; ++i) {
+		connections.push_back(std::make_shared< ServerHandler >());
+	}
+	std::atomic< bool > done{false};
+	std::atomic< int > wrongBlocks{0};
+	std::thread playback([&] {
+		while (!done.load()) {
+			const std::vector< float > out = m.mixFloat(480);
+			if (std::fabs(out[0] - 0.4f) > 1e-4f || std::fabs(out[1] - 0.4f) > 1e-4f) {
+				++wrongBlocks;
+			}
+		}
+	});
+	for (const std::shared_ptr< ServerHandler > &connection : connections) {
+		route->setConnection(connection);
+		std::this_thread::sleep_for(std::chrono::milliseconds(2));
+	}
+	done = true;
+	playback.join();
+	EXPECT_EQ(wrongBlocks.load(), 0);
+	route->setConnection(nullptr);
 }
 
 TEST_F(OutputMixer, SpeechStreamIsReportedToPluginsAsStereoSpeech) {
@@ -403,14 +439,15 @@ double recordedLevel(const QString &path) {
 TEST_F(OutputMixer, TheRecorderGetsEverySpeakerAndTheOwnVoiceIsRecordedButNotPlayed) {
 	QTemporaryDir dir;
 	MixerHarness &m = stereoMixer();
-	state->serverHandler = std::make_shared< ServerHandler >();
+	const auto handler = std::make_shared< ServerHandler >();
+	route->setConnection(handler);
 	// A server new enough for recording.
-	state->serverHandler->serverVersion = 1ULL << 48 | 5ULL << 32;
+	handler->serverVersion = 1ULL << 48 | 5ULL << 32;
 	VoiceRecorder::Config config;
 	config.fileName = dir.filePath(QStringLiteral("%user.wav"));
 	config.mixDownMode = false;
 	auto recorder = std::make_shared< VoiceRecorder >(config);
-	std::atomic_store(&state->serverHandler->recorder, recorder);
+	std::atomic_store(&handler->recorder, recorder);
 	recorder->start();
 	for (int i = 0; i < 400 && !recorder->isRecording(); ++i) {
 		QThread::msleep(5);
@@ -450,7 +487,8 @@ TEST_F(OutputMixer, TheRecorderGetsEverySpeakerAndTheOwnVoiceIsRecordedButNotPla
 	}
 	// The streams refer to the recorder's user: they go first.
 	mixer.reset();
-	std::atomic_store(&state->serverHandler->recorder, std::shared_ptr< VoiceRecorder >());
+	std::atomic_store(&handler->recorder, std::shared_ptr< VoiceRecorder >());
+	route->setConnection(nullptr);
 }
 
 TEST_F(OutputMixer, TheOwnVoiceStreamKeepsItsUserWhenTheRecorderGoesOnAnotherThread) {
@@ -491,7 +529,7 @@ TEST_F(OutputMixer, LoopbackPacketsHeldWhenLocalModeEndsAreNotReplayedLater) {
 	state->settings.loopMaxDelay = 2000.0f;
 	const std::vector< QByteArray > packets = encodeTone(440.0, 0.2, 480, 30);
 	for (std::size_t i = 0; i < packets.size(); ++i) {
-		LoopUser::instance().addFrame(voicePacket(packets[i], i));
+		LoopUser::instance().addFrame(voicePacket(packets[i], i), output.get());
 		output->mixFloat(480);
 	}
 	// Delays of up to 2 s: most of them are still held when local loop mode is switched off.
@@ -519,14 +557,13 @@ TEST_F(OutputMixer, LoopbackPacketsHeldWhenLocalModeEndsAreNotReplayedLater) {
 TEST_F(OutputMixer, InLocalLoopModeTheOwnVoiceIsFetchedAndPlayedBack) {
 	auto output = std::make_shared< MixerHarness >();
 	output->open({0x1, 0x2});
-	state->audioOutput = output;
 	state->settings.loopMode = Settings::LoopMode::Local;
 	state->settings.loopPacketLoss = 0.0f;
 	state->settings.loopMaxDelay = 0.0f;
 	const std::vector< QByteArray > packets = encodeTone(440.0, 0.2, 480, 30);
 	double level = 0.0;
 	for (std::size_t i = 0; i < packets.size(); ++i) {
-		LoopUser::instance().addFrame(voicePacket(packets[i], i));
+		LoopUser::instance().addFrame(voicePacket(packets[i], i), output.get());
 		const std::vector< float > out = output->mixFloat(480);
 		if (i >= 10) {
 			level += rms(out);
@@ -534,7 +571,6 @@ TEST_F(OutputMixer, InLocalLoopModeTheOwnVoiceIsFetchedAndPlayedBack) {
 	}
 	EXPECT_EQ(LoopUser::instance().storedPackets(), 0);
 	EXPECT_GT(level / 20.0, 0.05);
-	state->audioOutput.reset();
 	output->removeUserBuffer(&LoopUser::instance());
 }
 

@@ -1,10 +1,15 @@
 #include "MixerHarness.h"
 #include "audio/AudioVoiceSink.h"
+#include "audio/VoiceRoute.h"
 #include "settings/Settings.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -78,6 +83,41 @@ TEST_F(VoiceSink, EndOfConnectionInvalidatesEveryBuffer) {
 	ASSERT_EQ(output->bufferCount(), 1);
 	s.invalidateBuffers();
 	EXPECT_EQ(output->bufferCount(), 0);
+}
+
+// The connection thread takes the output for every packet while the GUI thread restarts audio,
+// which replaces the output.
+TEST_F(VoiceSink, TheOutputMayBeReplacedWhileTheConnectionThreadDeliversVoice) {
+	auto route = std::make_shared< VoiceRoute >();
+	const std::shared_ptr< VoicePacketSink > routed = AudioVoiceSink::createFor(settings, route);
+	ASSERT_TRUE(routed);
+	// Kept until the connection thread is done: the last reference must not go on that thread.
+	std::vector< std::shared_ptr< MixerHarness > > outputs;
+	std::atomic< bool > done{false};
+	std::thread connection([&] {
+		Palvor::Protocol::AudioPacketData packet = voicePacket(packets[0], 0);
+		packet.senderSession = 5;
+		while (!done.load()) {
+			routed->addSpeechPacket(packet);
+		}
+	});
+	for (int i = 0; i < 20; ++i) {
+		auto next = std::make_shared< MixerHarness >();
+		next->open({0x1, 0x2});
+		outputs.push_back(next);
+		route->setOutput(next);
+		std::this_thread::sleep_for(std::chrono::milliseconds(1));
+	}
+	for (int i = 0; i < 500 && outputs.back()->buffersOf(speaker).isEmpty(); ++i) {
+		std::this_thread::sleep_for(std::chrono::milliseconds(10));
+	}
+	done = true;
+	connection.join();
+	route->setOutput(nullptr);
+	EXPECT_EQ(outputs.back()->buffersOf(speaker).size(), 1u) << "the last output took the speaker's voice";
+	for (const auto &output : outputs) {
+		output->invalidateAllBuffers();
+	}
 }
 
 } // namespace

@@ -89,10 +89,8 @@ protected:
 		state = std::make_unique< GlobalState >();
 		g_globalState = state.get();
 		output = std::make_shared< CollectingOutput >();
-		state->audioOutput = output;
 	}
 	void TearDown() override {
-		state->audioOutput.reset();
 		g_globalState = nullptr;
 		state.reset();
 	}
@@ -101,14 +99,19 @@ protected:
 	std::vector< std::uint64_t > run(LoopUser &user, int count) {
 		QByteArray bytes;
 		for (int i = 0; i < count; ++i) {
-			user.addFrame(packetNumber(static_cast< std::uint64_t >(i), bytes));
+			user.addFrame(packetNumber(static_cast< std::uint64_t >(i), bytes), output.get());
 			if (i % 10 == 9) {
-				user.fetchFrames();
+				user.fetchFrames(*output);
 			}
 		}
-		user.fetchFrames();
+		user.fetchFrames(*output);
 		std::vector< std::uint64_t > frames;
 		for (const auto &r : output->received()) {
+			// A pause of 100 ms between two fetches (a slow machine) primes the stream with an
+			// empty packet; it is no packet of the loop.
+			if (r.payload.isEmpty()) {
+				continue;
+			}
 			EXPECT_EQ(r.user, &user);
 			EXPECT_EQ(r.payload, QByteArray::number(static_cast< qulonglong >(r.packet.frameNumber)).repeated(3));
 			frames.push_back(r.packet.frameNumber);
@@ -127,7 +130,6 @@ TEST_F(LoopUserTest, LossDecidesHowManyReturnAndTheyReturnInOrder) {
 	const Case cases[] = {{0.0f, 2000, 2000}, {0.5f, 850, 1150}, {1.0f, 0, 0}};
 	for (const Case &c : cases) {
 		output = std::make_shared< CollectingOutput >();
-		state->audioOutput = output;
 		state->settings.loopPacketLoss = c.loss;
 		state->settings.loopMaxDelay = 0.0f;
 		LoopUser user;
@@ -146,13 +148,13 @@ TEST_F(LoopUserTest, DelayedPacketsWaitUntilDue) {
 	LoopUser user;
 	QByteArray bytes;
 	for (int i = 0; i < 50; ++i) {
-		user.addFrame(packetNumber(static_cast< std::uint64_t >(i), bytes));
+		user.addFrame(packetNumber(static_cast< std::uint64_t >(i), bytes), output.get());
 	}
-	user.fetchFrames();
+	user.fetchFrames(*output);
 	const std::size_t early = output->received().size();
 	EXPECT_LT(early, 40u) << "most packets are due later";
 	QThread::msleep(250);
-	user.fetchFrames();
+	user.fetchFrames(*output);
 	EXPECT_EQ(output->received().size(), 50u);
 }
 
@@ -164,8 +166,8 @@ TEST_F(LoopUserTest, WhileNothingFetchesEachPacketPrimesTheStream) {
 	QByteArray bytes;
 	AudioPacketData packet = packetNumber(5, bytes);
 	packet.codec = AudioCodec::CELT_Beta;
-	user.addFrame(packet);
-	user.addFrame(packetNumber(6, bytes));
+	user.addFrame(packet, output.get());
+	user.addFrame(packetNumber(6, bytes), output.get());
 	const auto received = output->received();
 	ASSERT_EQ(received.size(), 2u);
 	EXPECT_EQ(received[0].packet.codec, AudioCodec::CELT_Beta);
@@ -174,19 +176,20 @@ TEST_F(LoopUserTest, WhileNothingFetchesEachPacketPrimesTheStream) {
 	EXPECT_FALSE(received[0].packet.terminator);
 	EXPECT_EQ(received[1].packet.codec, AudioCodec::Opus);
 	// Stored without delay: both are due at once.
-	user.fetchFrames();
+	user.fetchFrames(*output);
 	EXPECT_EQ(output->received().size(), 4u);
 }
 
 TEST_F(LoopUserTest, WithoutOutputPacketsStayStored) {
-	state->audioOutput.reset();
 	state->settings.loopPacketLoss = 0.0f;
 	state->settings.loopMaxDelay = 0.0f;
 	LoopUser user;
+	QThread::msleep(120);
 	QByteArray bytes;
-	user.addFrame(packetNumber(1, bytes));
-	user.fetchFrames();
+	// No output to prime while audio is stopped; the packet waits for the next fetch.
+	user.addFrame(packetNumber(1, bytes), nullptr);
 	EXPECT_EQ(user.storedPackets(), 1);
+	EXPECT_TRUE(output->received().empty());
 }
 
 } // namespace

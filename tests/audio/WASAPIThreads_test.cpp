@@ -1,5 +1,6 @@
 #include "AudioLogCollector.h"
 #include "TempEnvironment.h"
+#include "WavFile.h"
 #include "audio/WASAPIInput.h"
 #include "audio/WASAPINotificationClient.h"
 #include "audio/WASAPIOutput.h"
@@ -8,8 +9,6 @@
 #include "settings/Settings.h"
 
 #include <QFile>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -108,27 +107,13 @@ private:
 };
 
 void writeToneWav(const QString &path, int frames) {
-	QByteArray data(44 + frames * 2, '\0');
-	auto *p = reinterpret_cast< uchar * >(data.data());
-	std::memcpy(p, "RIFF", 4);
-	qToLittleEndian< quint32 >(36 + frames * 2, p + 4);
-	std::memcpy(p + 8, "WAVEfmt ", 8);
-	qToLittleEndian< quint32 >(16, p + 16);
-	qToLittleEndian< quint16 >(1, p + 20);
-	qToLittleEndian< quint16 >(1, p + 22);
-	qToLittleEndian< quint32 >(48000, p + 24);
-	qToLittleEndian< quint32 >(96000, p + 28);
-	qToLittleEndian< quint16 >(2, p + 32);
-	qToLittleEndian< quint16 >(16, p + 34);
-	std::memcpy(p + 36, "data", 4);
-	qToLittleEndian< quint32 >(frames * 2, p + 40);
+	QByteArray body;
 	for (int i = 0; i < frames; ++i) {
-		qToLittleEndian< qint16 >(static_cast< qint16 >(16000 * std::sin(i * 2 * 3.14159265 * 440 / 48000)),
-		                          p + 44 + i * 2);
+		const auto sample =
+		    qToLittleEndian< qint16 >(static_cast< qint16 >(16000 * std::sin(i * 2 * 3.14159265 * 440 / 48000)));
+		body.append(reinterpret_cast< const char * >(&sample), sizeof(sample));
 	}
-	QFile file(path);
-	ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-	file.write(data);
+	ASSERT_TRUE(writeWavFile(path, 1, 1, 48000, 16, body));
 }
 
 class WASAPIThreads : public ::testing::Test {
@@ -140,7 +125,7 @@ protected:
 	}
 	TempEnvironment env;
 	Settings settings;
-	bool attenuateOthers = false;
+	std::atomic< bool > attenuateOthers{false};
 	WASAPINotificationClient notifications{VirtualAudioDevices::enumerator()};
 };
 

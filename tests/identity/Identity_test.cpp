@@ -1,7 +1,10 @@
 #include "identity/Identity.h"
 
+#include "OpensslTool.h"
+
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDateTime>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
@@ -13,85 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 
-// The openssl command line serves as an independent reader and writer of certificates and
-// PKCS#12 files.
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
-
-struct OpensslResult {
-	int exitCode = -1;
-	QByteArray out;
-	QByteArray err;
-};
-
-class OpensslTool {
-public:
-	OpensslTool() { EXPECT_TRUE(m_dir.isValid()); }
-
-	QString path(const QString &name) const { return m_dir.filePath(name); }
-
-	OpensslResult run(const QStringList &arguments) const {
-		QProcess process;
-		process.setWorkingDirectory(m_dir.path());
-		process.start(QStringLiteral("openssl"), arguments);
-		OpensslResult result;
-		if (!process.waitForFinished(20000)) {
-			ADD_FAILURE() << "openssl did not finish: " << arguments.join(' ').toStdString();
-			return result;
-		}
-		result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-		result.out = process.readAllStandardOutput();
-		result.err = process.readAllStandardError();
-		return result;
-	}
-
-	/// Runs openssl and fails the test when it does not succeed; returns its standard output.
-	QByteArray must(const QStringList &arguments) const {
-		const OpensslResult result = run(arguments);
-		EXPECT_EQ(result.exitCode, 0) << arguments.join(' ').toStdString() << "\n" << result.err.toStdString();
-		return result.out;
-	}
-
-	void write(const QString &name, const QByteArray &data) const {
-		QFile file(path(name));
-		ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-		file.write(data);
-	}
-
-	QByteArray read(const QString &name) const {
-		QFile file(path(name));
-		EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-		return file.readAll();
-	}
-
-	/// A self-signed RSA certificate "<name>.crt" with its key "<name>.key".
-	void makeSelfSigned(const QString &name, const QString &extra = QString()) const {
-		QStringList arguments{"req",  "-x509",       "-newkey", "rsa:2048",    "-nodes", "-keyout", name + ".key",
-		                      "-out", name + ".crt", "-subj",   "/CN=" + name, "-days",  "30"};
-		if (!extra.isEmpty()) {
-			arguments << extra.split(' ');
-		}
-		must(arguments);
-	}
-
-	/// A certificate "<name>.crt" for a new RSA key "<name>.key", signed by the CA "<ca>".
-	void makeSignedBy(const QString &name, const QString &ca) const {
-		must({"req", "-new", "-newkey", "rsa:2048", "-nodes", "-keyout", name + ".key", "-out", name + ".csr", "-subj",
-		      "/CN=" + name});
-		must({"x509", "-req", "-in", name + ".csr", "-CA", ca + ".crt", "-CAkey", ca + ".key", "-CAcreateserial",
-		      "-days", "30", "-out", name + ".crt"});
-	}
-
-	QSslCertificate certificate(const QString &name) const { return QSslCertificate(read(name + ".crt"), QSsl::Pem); }
-	QSslKey key(const QString &name) const {
-		return QSslKey(read(name + ".key"), QSsl::Rsa, QSsl::Pem, QSsl::PrivateKey);
-	}
-
-private:
-	QTemporaryDir m_dir;
-};
 
 /// The names of the extensions in `openssl x509 -text` output, in certificate order, with
 /// ": critical" kept where it is set.
@@ -287,6 +218,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {"-passout", "pass:", "-keypbe", "NONE", "-certpbe", "NONE", "-macalg", "sha1"},
                    "",
                    true},
+        ImportCase{"old_style_rc2_3des", {"-legacy", "-passout", "pass:alt"}, "alt", true},
+        ImportCase{"old_style_3des",
+                   {"-keypbe", "PBE-SHA1-3DES", "-certpbe", "PBE-SHA1-3DES", "-passout", "pass:alt"},
+                   "alt",
+                   true},
         ImportCase{"no_mac", {"-passout", "pass:", "-keypbe", "NONE", "-certpbe", "NONE", "-nomac"}, "", true},
         ImportCase{"certificates_only", {"-passout", "pass:", "-nokeys"}, "", false},
         ImportCase{"certificates_only_with_password", {"-passout", "pass:pw", "-nokeys"}, "pw", false},
@@ -458,6 +394,97 @@ TEST(GenerateNewCert, EveryIdentityIsNewButSerialStaysOne) {
 	EXPECT_NE(first.privateKey, second.privateKey);
 	EXPECT_EQ(first.certificates.first().serialNumber(), second.certificates.first().serialNumber());
 	EXPECT_EQ(first.certificates.first().serialNumber(), QByteArray("01"));
+}
+
+TEST(GenerateNewCert, RefusesAnEmailThatWouldAddFurtherNames) {
+	const struct {
+		const char *email;
+		bool accepted;
+	} cases[] = {
+	    {"alice@example.org", true},
+	    {"", true},
+	    {"alice@example.org,DNS:evil.example", false},
+	    {"alice@example.org\nDNS:evil.example", false},
+	    {"alice@example.org\r", false},
+	};
+	for (const auto &c : cases) {
+		const QString email = QString::fromLatin1(c.email);
+		EXPECT_EQ(Identity::isAcceptableEmail(email), c.accepted) << c.email;
+		const IdentityKeyPair identity = Identity::generate(QStringLiteral("Alice"), email);
+		ASSERT_EQ(Identity::validate(identity), c.accepted) << c.email;
+		if (c.accepted) {
+			const QStringList names = identity.certificates.first().subjectAlternativeNames().values();
+			EXPECT_EQ(names, email.isEmpty() ? QStringList() : QStringList{email});
+		}
+	}
+}
+
+/// A folder with an identity file already in it.
+class IdentityFileTest : public ::testing::Test {
+protected:
+	void SetUp() override {
+		ASSERT_TRUE(dir.isValid());
+		QFile old(target());
+		ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+		old.write(oldContent);
+	}
+	QString target() const { return dir.filePath(QStringLiteral("identity.p12")); }
+	static QByteArray contentOf(const QString &path) {
+		QFile file(path);
+		return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+	}
+	static mode_t modeOf(const QString &path) {
+		struct stat info {};
+		return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 07777) : 0;
+	}
+	QStringList entries() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+	QTemporaryDir dir;
+	const QByteArray oldContent = QByteArray("the only copy of an earlier identity");
+};
+
+TEST_F(IdentityFileTest, ReplacesTheFileWholeAndOwnerOnly) {
+	const QByteArray blob(5000, 'x');
+	ASSERT_EQ(Identity::writeFile(target(), blob), Identity::WriteError::None);
+	EXPECT_EQ(contentOf(target()), blob);
+	EXPECT_EQ(modeOf(target()), mode_t(0600));
+	EXPECT_EQ(entries(), QStringList{"identity.p12"}) << "no staging file is left";
+}
+
+TEST_F(IdentityFileTest, AFailedWriteLeavesTheExistingFileAsItWas) {
+	// A file size limit makes the write itself fail, as a full disk would.
+	struct rlimit saved {};
+	ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+	const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+	struct rlimit small = saved;
+	small.rlim_cur = 1024;
+	ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+	const Identity::WriteError error = Identity::writeFile(target(), QByteArray(8192, 'x'));
+	::setrlimit(RLIMIT_FSIZE, &saved);
+	std::signal(SIGXFSZ, previousHandler);
+
+	EXPECT_EQ(error, Identity::WriteError::Write);
+	EXPECT_EQ(contentOf(target()), oldContent);
+	EXPECT_EQ(entries(), QStringList{"identity.p12"});
+
+	EXPECT_EQ(Identity::writeFile(dir.filePath(QStringLiteral("missing/identity.p12")), "x"),
+	          Identity::WriteError::Open);
+}
+
+TEST_F(IdentityFileTest, ABackupBesideNeverReplacesAnExistingFile) {
+	const QString second = Identity::writeFileBeside(target(), "second");
+	const QString third = Identity::writeFileBeside(target(), "third");
+	EXPECT_EQ(second, dir.filePath(QStringLiteral("identity-2.p12")));
+	EXPECT_EQ(third, dir.filePath(QStringLiteral("identity-3.p12")));
+	EXPECT_EQ(contentOf(target()), oldContent);
+	EXPECT_EQ(contentOf(second), QByteArray("second"));
+	EXPECT_EQ(contentOf(third), QByteArray("third"));
+	EXPECT_EQ(modeOf(third), mode_t(0600));
+	EXPECT_EQ(entries(), (QStringList{"identity-2.p12", "identity-3.p12", "identity.p12"}));
+
+	const QString fresh = dir.filePath(QStringLiteral("fresh.p12"));
+	EXPECT_EQ(Identity::writeFileBeside(fresh, "new"), fresh);
+	EXPECT_EQ(Identity::writeFileBeside(dir.filePath(QStringLiteral("missing/x.p12")), "x"), QString());
 }
 
 } // namespace

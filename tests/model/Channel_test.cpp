@@ -1,6 +1,8 @@
 #include "ModelFixture.h"
 
 #include "model/ChanACL.h"
+#include "model/ChannelFilterPass.h"
+#include "model/ChannelPath.h"
 #include "model/ModelNotifier.h"
 #include "settings/GlobalState.h"
 #include "support/TempEnvironment.h"
@@ -74,6 +76,22 @@ TEST_F(ChannelTest, RemoveOnlyUnregisters) {
 	EXPECT_EQ(top->children, QList< Channel * >{child});
 	Channel::destroy(child);
 	EXPECT_TRUE(top->children.isEmpty());
+}
+
+TEST_F(ChannelTest, DestroyingAnUnregisteredChannelKeepsTheIdsNewOwner) {
+	Channel *top = channel(65, "Top");
+	Channel *old = channel(66, "Old", top);
+	Channel *sibling = channel(67, "Sibling", top);
+	Channel::remove(old);
+	Channel *successor = channel(66, "New");
+	Channel::destroy(old);
+	EXPECT_EQ(Channel::get(66), successor);
+	EXPECT_EQ(Channel::get(67), sibling);
+	// The whole subtree goes, the successor (not in it) stays.
+	Channel::destroy(top);
+	EXPECT_EQ(Channel::get(65), nullptr);
+	EXPECT_EQ(Channel::get(67), nullptr);
+	EXPECT_EQ(Channel::get(66), successor);
 }
 
 TEST_F(ChannelTest, ChildrenAttachAndDetach) {
@@ -263,6 +281,53 @@ TEST_F(ChannelFilterTest, TheLocalChannelAndItsAncestorsAreNeverHidden) {
 	EXPECT_TRUE(v->isFiltered(on(true, z)));
 }
 
+TEST_F(ChannelFilterTest, OnePassOverTheTreeDecidesEveryChannelAsItsOwnWalkDoes) {
+	// Marks and users scattered so that each rule reaches some channel from above or below.
+	Channel *u = channel(85, "U", z);
+	Channel *t = channel(86, "T", w);
+	x->setFilterMode(ChannelFilterMode::Hide);
+	u->setFilterMode(ChannelFilterMode::Pin);
+	w->setFilterMode(ChannelFilterMode::Hide);
+	user(4, "u", v);
+	const Channel *all[] = {root, x, y, z, u, w, v, t};
+	for (const Channel *local : {static_cast< const Channel * >(nullptr), static_cast< const Channel * >(v)}) {
+		for (const bool hidesEmpty : {true, false}) {
+			const Channel::FilterRules rules = on(hidesEmpty, local);
+			const ChannelFilterPass pass(root, rules);
+			const ChannelFilterPass below(w, rules);
+			for (const Channel *c : all) {
+				SCOPED_TRACE(c->name.toStdString() + (hidesEmpty ? " hiding empty" : "") + (local ? " local V" : ""));
+				EXPECT_EQ(pass.isFiltered(c), c->isFiltered(rules));
+				// A pass from inside the tree still sees the marks above where it starts.
+				EXPECT_EQ(below.isFiltered(c), c->isFiltered(rules));
+			}
+		}
+	}
+	// What the rules say: the pin below X keeps X, Y and Z; W's mark hides T, and V unless it is
+	// the local channel.
+	const ChannelFilterPass pass(root, on(false));
+	EXPECT_FALSE(pass.isFiltered(x));
+	EXPECT_FALSE(pass.isFiltered(z));
+	EXPECT_TRUE(pass.isFiltered(t));
+	EXPECT_TRUE(pass.isFiltered(v));
+	EXPECT_FALSE(ChannelFilterPass(root, on(false, v)).isFiltered(w));
+}
+
+TEST_F(ChannelFilterTest, APassOverAChainDeeperThanTheCallStackDecidesItsEnds) {
+	constexpr int kDepth = 200000;
+	Channel *top = channel(1000, "c", root);
+	Channel *below = top;
+	for (int i = 1; i < kDepth; ++i) {
+		below = channel(1000 + i, "c", below);
+	}
+	EXPECT_TRUE(ChannelFilterPass(root, on(true)).isFiltered(below)) << "empty";
+	top->children.front()->children.front()->setFilterMode(ChannelFilterMode::Hide);
+	user(5, "u", below);
+	const ChannelFilterPass pass(root, on(true));
+	EXPECT_FALSE(pass.isFiltered(top));
+	EXPECT_TRUE(pass.isFiltered(below)) << "the mark two levels down hides the rest of the chain";
+}
+
 TEST_F(ChannelFilterTest, TheRulesOfNowComeFromTheGlobalState) {
 	ClientUser *self = user(3, "self", z);
 	x->setFilterMode(ChannelFilterMode::Hide);
@@ -426,6 +491,59 @@ TEST_F(ChannelTest, AFloodOf10000ChannelsIsKeptAndTornDown) {
 	EXPECT_TRUE(root->children.isEmpty());
 	EXPECT_TRUE(ClientUser::all().isEmpty());
 	EXPECT_EQ(Channel::get(200000), nullptr);
+}
+
+class ChannelPathTest : public ModelTest {
+protected:
+	void SetUp() override {
+		root = channel(0, "Root");
+		lobby = channel(1, "Lobby", root);
+		channel(2, "lobby", root); // the same name without case: the first in child order wins
+		corner = channel(3, "Quiet corner", lobby);
+		slashed = channel(4, "a/b", root);
+		deep = channel(5, "x", slashed);
+	}
+
+public:
+	Channel *root = nullptr, *lobby = nullptr, *corner = nullptr, *slashed = nullptr, *deep = nullptr;
+};
+
+TEST_F(ChannelPathTest, LevelsMatchWithoutCaseAndNamesWithSlashesSpanParts) {
+	struct Case {
+		const char *path;
+		Channel *ChannelPathTest::*expected;
+		bool found;
+	};
+	const Case cases[] = {
+	    {"/LOBBY/quiet corner", &ChannelPathTest::corner, true},
+	    {"/Lobby/Missing/Quiet corner", &ChannelPathTest::lobby, true},
+	    {"//lobby//", &ChannelPathTest::lobby, true},
+	    {"/A/B/X", &ChannelPathTest::deep, true},
+	    {"", &ChannelPathTest::root, false},
+	    {"/Nowhere", &ChannelPathTest::root, false},
+	    // Once the joined name is longer than every name at its level, nothing later matches there.
+	    {"/longer-than-any-name-here/lobby", &ChannelPathTest::root, false},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.path);
+		const ChannelPathMatch match = findChannelByPath(root, QString::fromUtf8(c.path));
+		EXPECT_EQ(match.channel, this->*c.expected);
+		EXPECT_EQ(match.found, c.found);
+	}
+	EXPECT_EQ(findChannelByPath(nullptr, QStringLiteral("/Lobby")).channel, nullptr);
+}
+
+TEST_F(ChannelPathTest, ALongLinkIsJoinedPartByPartToTheNameItSpells) {
+	// A name of 20,000 parts and a link that spells it: found after joining every part.
+	QStringList parts;
+	for (int i = 0; i < 20000; ++i) {
+		parts << QString::number(i % 10);
+	}
+	Channel *spelled = channel(6, parts.join(QLatin1Char('/')).toUtf8().constData(), root);
+	const ChannelPathMatch match =
+	    findChannelByPath(root, QLatin1Char('/') + parts.join(QLatin1Char('/')) + QStringLiteral("/Tail"));
+	EXPECT_TRUE(match.found);
+	EXPECT_EQ(match.channel, spelled);
 }
 
 } // namespace

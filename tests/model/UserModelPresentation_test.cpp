@@ -142,7 +142,8 @@ TEST_F(UserTreeModelTest, UserFlagIconsFollowTheStatesInOrder) {
 	};
 	int session = 10;
 	for (const Case &c : cases) {
-		ClientUser *user = m.addUser(++session, QStringLiteral("U%1").arg(session));
+		++session;
+		ClientUser *user = m.addUser(session, QStringLiteral("U%1").arg(session));
 		Channel *listened = m.addChannel(session, Channel::get(0), QStringLiteral("L%1").arg(session));
 		c.setUp(*user);
 		m.addChannelListener(user, listened);
@@ -317,6 +318,28 @@ TEST_F(UserTreeModelTest, TooltipsEscapeNamesAndValidateComments) {
 	EXPECT_EQ(m.pendingDescriptionChannel, -1);
 }
 
+TEST_F(UserTreeModelTest, LongOutsideNamesAreCutForDisplayAndKeptWhole) {
+	UserModel &m = make();
+	const QString huge = QStringLiteral("line\nbreak ") + QString(5 * 1024 * 1024, QLatin1Char('n'));
+	ClientUser *user = m.addUser(2, huge);
+	const struct {
+		const char *name;
+		QString shown;
+	} cases[] = {
+	    {"row", m.data(m.index(user), Qt::DisplayRole).toString()},
+	    {"tooltip", m.data(m.index(user), Qt::ToolTipRole).toString()},
+	};
+	for (const auto &c : cases) {
+		EXPECT_LT(c.shown.size(), 512) << c.name;
+		EXPECT_TRUE(c.shown.contains(QStringLiteral("line break nnn"))) << c.name;
+		EXPECT_TRUE(c.shown.contains(QChar(0x2026))) << c.name;
+	}
+	EXPECT_EQ(user->name, huge);
+	// A short name is shown as it is.
+	user->name = QStringLiteral("Alice");
+	EXPECT_EQ(m.data(m.index(user), Qt::DisplayRole).toString(), QStringLiteral("Alice"));
+}
+
 TEST_F(UserTreeModelTest, AvatarWidthIsScaledToAtMost128) {
 	UserModel &m = make();
 	ClientUser *user = m.addUser(2, QStringLiteral("U"));
@@ -328,7 +351,10 @@ TEST_F(UserTreeModelTest, AvatarWidthIsScaledToAtMost128) {
 	for (const Case &c : {Case{128, "\" />"}, Case{129, "\" width=\"64\" />"}, Case{256, "\" width=\"128\" />"},
 	                      Case{257, "\" width=\"85\" />"}, Case{300, "\" width=\"100\" />"}}) {
 		user->texture = pngOfWidth(c.width);
-		const QString tip = m.data(m.index(user), Qt::ToolTipRole).toString();
+		// The avatar's bytes come from outside: the tooltip is checked like any outside rich text.
+		const QString checked = m.data(m.index(user), Qt::ToolTipRole).toString();
+		ASSERT_TRUE(checked.startsWith(QStringLiteral("[valid]"))) << c.width;
+		const QString tip = checked.mid(7);
 		EXPECT_TRUE(tip.startsWith(QStringLiteral("<img src=\"data:;base64,"))) << c.width;
 		EXPECT_TRUE(tip.endsWith(QLatin1String(c.attribute))) << c.width << " " << tip.right(30).toStdString();
 		// The base64 text is percent-encoded: no "+", "/" or "=" remains.
@@ -336,13 +362,13 @@ TEST_F(UserTreeModelTest, AvatarWidthIsScaledToAtMost128) {
 		EXPECT_FALSE(data.contains(QLatin1Char('+')) || data.contains(QLatin1Char('/')) ||
 		             data.contains(QLatin1Char('=')));
 	}
-	// With a comment, avatar and comment stand side by side.
+	// With a comment, avatar and comment stand side by side, checked as one text.
 	user->texture = pngOfWidth(10);
 	user->commentHash = "c";
 	user->comment = QStringLiteral("hi");
 	const QString tip = m.data(m.index(user), Qt::ToolTipRole).toString();
-	EXPECT_TRUE(tip.startsWith(QStringLiteral("<table><tr><td valign=\"top\"><img src=\"data:;base64,")));
-	EXPECT_TRUE(tip.endsWith(QStringLiteral("</td><td>[valid]hi</td></tr></table>")));
+	EXPECT_TRUE(tip.startsWith(QStringLiteral("[valid]<table><tr><td valign=\"top\"><img src=\"data:;base64,")));
+	EXPECT_TRUE(tip.endsWith(QStringLiteral("</td><td>hi</td></tr></table>")));
 	// Bytes that are no image give no avatar.
 	user->texture = QByteArrayLiteral("not an image");
 	EXPECT_EQ(m.data(m.index(user), Qt::ToolTipRole).toString(), QStringLiteral("[valid]hi"));

@@ -7,8 +7,10 @@
 
 #include "TempEnvironment.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QItemSelectionModel>
 #include <QtCore/QPersistentModelIndex>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QSignalSpy>
@@ -16,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -460,6 +464,17 @@ TEST_F(UserModelTest, LinksRefreshTheChannelsThatChangedLook) {
 	EXPECT_EQ(m.linkedChannels, QSet< Channel * >{a});
 }
 
+TEST_F(UserModelTest, ARefreshOfEveryRowAnnouncesValidIndexes) {
+	// The model tester (fatal) refuses a change announced with invalid indexes.
+	UserModel &m = make();
+	m.addChannel(1, root(), QStringLiteral("A"));
+	ChangeLog log(m);
+	QSignalSpy lcd(&m, &UserModel::userViewChanged);
+	m.forceVisualUpdate();
+	EXPECT_EQ(log.take(), QStringList{QStringLiteral("changed %1").arg(root()->name)});
+	EXPECT_EQ(lcd.count(), 1);
+}
+
 } // namespace
 
 namespace {
@@ -484,6 +499,100 @@ TEST_F(UserModelTest, AChannelChainDeeperThanTheCallStackIsBuiltMovedAndRemoved)
 	EXPECT_EQ(Channel::get(kDepth), nullptr);
 	EXPECT_EQ(ClientUser::get(1), nullptr);
 	EXPECT_EQ(model->rowCount(model->index(root())), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UserModelTest, StateChangesRefreshTheUsersRowAlsoFromAnotherThread) {
+	UserModel &m = make();
+	Channel *home = m.addChannel(1, root(), QStringLiteral("Home"));
+	ClientUser *alev = m.addUser(1, QStringLiteral("Alev"));
+	m.moveUser(alev, home);
+	ClientUser *bora = m.addUser(2, QStringLiteral("Bora"));
+	// A user outside this tree: its changes are no row of this tree, not the whole tree either.
+	ClientUser *stranger = ClientUser::add(3, nullptr);
+	const auto forgetStranger = qScopeGuard([stranger] { ClientUser::destroy(stranger); });
+	QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
+	QSignalSpy lcd(&m, &UserModel::userViewChanged);
+
+	alev->setSelfMute(true);
+	alev->setPrioritySpeaker(true);
+	alev->setRecording(true);
+	alev->setLocalVolumeAdjustment(0.5f);
+	alev->setLocalNickname(QStringLiteral("A"));
+	bora->setMute(true);
+	stranger->setSelfDeaf(true);
+	ASSERT_EQ(changed.count(), 6);
+	for (int i = 0; i < 5; ++i) {
+		EXPECT_EQ(changed.at(i).at(0).toModelIndex(), m.index(alev));
+	}
+	EXPECT_EQ(changed.at(5).at(0).toModelIndex(), m.index(bora));
+	EXPECT_EQ(lcd.count(), 6);
+
+	// The talking state comes from the audio threads: the refresh follows once the loop turns.
+	changed.clear();
+	std::thread speaker([alev] { alev->setTalking(Settings::TalkState::Talking); });
+	speaker.join();
+	EXPECT_EQ(changed.count(), 0);
+	QCoreApplication::sendPostedEvents();
+	ASSERT_EQ(changed.count(), 1);
+	EXPECT_EQ(changed.at(0).at(0).toModelIndex(), m.index(alev));
+
+	// A user gone before the queued refresh arrives changes nothing.
+	changed.clear();
+	std::thread late([bora] { bora->setTalking(Settings::TalkState::Talking); });
+	late.join();
+	m.removeUser(bora);
+	changed.clear();
+	QCoreApplication::sendPostedEvents();
+	EXPECT_EQ(changed.count(), 0);
+}
+
+TEST_F(UserModelTest, RowsKeepTheirNumbersThroughScatteredInsertionsAndRemovals) {
+	UserModel &m = make();
+	std::vector< Channel * > channels;
+	for (int i = 1; i <= 300; ++i) {
+		channels.push_back(
+		    m.addChannel(i, root(), QStringLiteral("C%1").arg((i * 7919) % 1000, 4, 10, QLatin1Char('0'))));
+	}
+	for (std::size_t i = 0; i < channels.size(); i += 3) {
+		m.removeChannel(channels[i]);
+		channels[i] = nullptr;
+	}
+	for (std::uint32_t session = 1; session <= 40; ++session) {
+		m.moveUser(m.addUser(session, QStringLiteral("U%1").arg((session * 31) % 97)), channels[1]);
+	}
+	const QModelIndex rootIndex = m.index(root());
+	for (int row = 0; row < m.rowCount(rootIndex); ++row) {
+		const QModelIndex child = m.index(row, 0, rootIndex);
+		if (Channel *c = m.getUser(child) ? nullptr : m.getChannel(child)) {
+			EXPECT_EQ(m.index(c), child) << row;
+			EXPECT_EQ(m.index(c).parent(), rootIndex);
+		}
+	}
+	const QModelIndex busy = m.index(channels[1]);
+	for (int row = 0; row < m.rowCount(busy); ++row) {
+		const QModelIndex child = m.index(row, 0, busy);
+		EXPECT_EQ(m.index(m.getUser(child)), child) << row;
+	}
+}
+
+TEST_F(UserModelTest, AUserOfOneTreeIsNotFoundInAnother) {
+	UserModel &m = make();
+	ClientUser *mine = m.addUser(1, QStringLiteral("Mine"));
+	UserModel other(state);
+	ClientUser *theirs = other.addUser(2, QStringLiteral("Theirs"));
+	EXPECT_TRUE(m.index(mine).isValid());
+	EXPECT_FALSE(m.index(theirs).isValid());
+	EXPECT_FALSE(other.index(mine).isValid());
+	QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
+	m.moveUser(theirs, root());
+	theirs->setSelfMute(true);
+	EXPECT_EQ(changed.count(), 0);
+	other.removeUser(theirs);
+	EXPECT_TRUE(m.index(mine).isValid());
 }
 
 } // namespace

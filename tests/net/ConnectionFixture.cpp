@@ -13,10 +13,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
-#include <QtCore/QMutexLocker>
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QThread>
-#include <QtCore/QWriteLocker>
 
 using Palvor::Protocol::TCPMessageType;
 
@@ -69,12 +67,12 @@ void TestVoiceSink::addSpeechPacket(const Palvor::Protocol::AudioPacketData &pac
 	copy.frameNumber = packet.frameNumber;
 	copy.payload =
 	    QByteArray(reinterpret_cast< const char * >(packet.payload.data), static_cast< int >(packet.payload.size));
-	QMutexLocker lock(&m_mutex);
+	std::lock_guard< std::mutex > lock(m_mutex);
 	m_packets << copy;
 }
 
 QList< TestVoiceSink::Packet > TestVoiceSink::packets() const {
-	QMutexLocker lock(&m_mutex);
+	std::lock_guard< std::mutex > lock(m_mutex);
 	return m_packets;
 }
 

@@ -10,7 +10,6 @@
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
-#include <QtCore/QMutex>
 #include <QtCore/QObject>
 #include <QtCore/QProcess>
 #include <QtCore/QStringList>
@@ -20,6 +19,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 /// Plays the main window's part for the connection: keeps every posted control message and text,
 /// applies the server's version and the voice cipher's key as the session handlers would, or hands
@@ -59,7 +59,7 @@ public:
 	std::atomic< int > invalidations{0};
 
 private:
-	mutable QMutex m_mutex;
+	mutable std::mutex m_mutex;
 	QList< Packet > m_packets;
 };
 

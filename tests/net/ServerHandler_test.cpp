@@ -235,7 +235,8 @@ TEST_F(ConnectionTest, DroppedUdpSwitchesToTunnelledVoiceAndIsRemembered) {
 	          QStringList(
 	              QStringLiteral("UDP packets cannot be sent to or received from the server. Switching to TCP mode.")));
 	EXPECT_FALSE(handler->bUdpWorks.load());
-	EXPECT_FALSE(m_database->getUdp(server.publicKeyDigest));
+	// The connection thread remembers the choice right after it has told the user.
+	EXPECT_TRUE(waitFor([&] { return !m_database->getUdp(server.publicKeyDigest); }));
 
 	const QByteArray payload = QByteArrayLiteral("tunnelled");
 	sendVoice(*handler, 7, payload);

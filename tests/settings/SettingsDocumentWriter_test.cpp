@@ -367,6 +367,8 @@ TEST(DocumentEntriesTest, ShortcutsRoundTripWithoutServerSpecificBindings) {
 
 	Settings record;
 	record.shortcuts = {keyboard, serverChannel, whisper, joinChannel, hid, plainData, shout};
+	// While connected the list holds the server's own bindings, which live in its database rows.
+	record.shortcutsHoldServerBindings = true;
 	const json document = documentOf(record);
 	ASSERT_EQ(document.at("shortcuts").at("defined").size(), 5u);
 	EXPECT_EQ(memberNames(document.at("shortcuts").at("defined").at(0)),
@@ -385,11 +387,26 @@ TEST(DocumentEntriesTest, OnlyServerSpecificBindingsWriteAnEmptyList) {
 	channel.channel = 0;
 	Settings record;
 	record.shortcuts = {binding(12, {}, QVariant::fromValue(channel), false)};
+	record.shortcutsHoldServerBindings = true;
 	const json document = documentOf(record);
 	EXPECT_EQ(document.at("shortcuts"), (json{{"defined", json::array()}}));
 	Settings read = record;
 	ASSERT_EQ(applyDocument(read, document.dump()), "");
 	EXPECT_TRUE(read.shortcuts.isEmpty());
+}
+
+TEST(DocumentEntriesTest, AChannelBindingMadeWhileDisconnectedIsWritten) {
+	ShortcutTarget channel;
+	channel.users = false;
+	channel.channel = 3;
+	Settings record;
+	record.shortcuts = {binding(12, {}, QVariant::fromValue(channel), false),
+	                    binding(23, {}, QVariant::fromValue(ChannelTarget(2)), false)};
+	const json document = documentOf(record);
+	ASSERT_EQ(document.at("shortcuts").at("defined").size(), 2u);
+	Settings read;
+	ASSERT_EQ(applyDocument(read, document.dump()), "");
+	EXPECT_EQ(read.shortcuts, record.shortcuts);
 }
 
 QByteArray userTypeVariant(const char *typeName, const QByteArray &payload) {

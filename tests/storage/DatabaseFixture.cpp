@@ -7,20 +7,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <mutex>
+
 namespace {
 
-QMutex warningsMutex;
+std::mutex warningsMutex;
 QStringList recordedWarnings;
 QtMessageHandler previousHandler = nullptr;
 
 void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &message) {
 	if (type != QtDebugMsg && type != QtInfoMsg) {
-		QMutexLocker lock(&warningsMutex);
+		std::lock_guard< std::mutex > lock(warningsMutex);
 		recordedWarnings << message;
 	}
 	if (type == QtFatalMsg && previousHandler) {
@@ -71,12 +71,12 @@ QString DatabaseTest::appLocalDataFolder() const {
 }
 
 QStringList DatabaseTest::warnings() {
-	QMutexLocker lock(&warningsMutex);
+	std::lock_guard< std::mutex > lock(warningsMutex);
 	return recordedWarnings;
 }
 
 void DatabaseTest::clearWarnings() {
-	QMutexLocker lock(&warningsMutex);
+	std::lock_guard< std::mutex > lock(warningsMutex);
 	recordedWarnings.clear();
 }
 
