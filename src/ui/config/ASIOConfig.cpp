@@ -25,7 +25,7 @@ void pause() {
 	QThread::msleep(10);
 }
 
-QWidget *createPage(Settings &settings) {
+ConfigWidget *createPage(Settings &settings) {
 	return new ASIOConfig(settings);
 }
 
@@ -56,7 +56,8 @@ QString driverText(const char *text, std::size_t capacity) {
 
 const QString ASIOConfig::name = QStringLiteral("ASIOConfig");
 
-ASIOConfig::ASIOConfig(Settings &settings) : ConfigWidget(settings) {
+ASIOConfig::ASIOConfig(Settings &settings)
+    : ConfigWidget(settings), m_loadedMicrophone(settings.asio_microphone), m_loadedSpeaker(settings.asio_speaker) {
 	buildForm();
 	const MachineSettings machine;
 	m_drivers = ASIODrivers::usable(machine);
@@ -273,7 +274,7 @@ void ASIOConfig::on_qpbQuery_clicked() {
 	long outputs = 0;
 	driver->getChannels(&inputs, &outputs);
 	pause();
-	const bool storedDriver = clsid == s.asio_class;
+	const bool storedDriver = clsid == settings.asio_class;
 	for (long channel = 0; channel < inputs; ++channel) {
 		ASIOChannelInfo info;
 		info.channel = channel;
@@ -288,9 +289,9 @@ void ASIOConfig::on_qpbQuery_clicked() {
 		auto *item = new QListWidgetItem(channelName);
 		item->setData(Qt::UserRole, static_cast< int >(channel));
 		const QVariant number(static_cast< int >(channel));
-		if (storedDriver && s.asio_microphone.contains(number)) {
+		if (storedDriver && settings.asio_microphone.contains(number)) {
 			qlwMic->addItem(item);
-		} else if (storedDriver && s.asio_speaker.contains(number)) {
+		} else if (storedDriver && settings.asio_speaker.contains(number)) {
 			qlwSpeaker->addItem(item);
 		} else {
 			qlwUnused->addItem(item);
@@ -336,21 +337,26 @@ void ASIOConfig::on_qpbRemSpeaker_clicked() {
 
 void ASIOConfig::save() const {
 	if (!m_queryOk) {
+		// Without a query the page owns only the channel lists it loaded.
+		settings.asio_microphone = m_loadedMicrophone;
+		settings.asio_speaker = m_loadedSpeaker;
 		return;
 	}
-	s.asio_class = qcbDevice->currentData().toString();
-	s.asio_microphone = channelNumbers(qlwMic);
-	s.asio_speaker = channelNumbers(qlwSpeaker);
+	settings.asio_class = qcbDevice->currentData().toString();
+	settings.asio_microphone = channelNumbers(qlwMic);
+	settings.asio_speaker = channelNumbers(qlwSpeaker);
 }
 
-void ASIOConfig::load(const Settings &settings) {
+void ASIOConfig::load(const Settings &record) {
 	for (int i = 0; i < m_drivers.size(); ++i) {
-		if (m_drivers.at(i).clsid == settings.asio_class) {
+		if (m_drivers.at(i).clsid == record.asio_class) {
 			loadComboBox(qcbDevice, i);
 		}
 	}
-	s.asio_microphone = settings.asio_microphone;
-	s.asio_speaker = settings.asio_speaker;
+	m_loadedMicrophone = record.asio_microphone;
+	m_loadedSpeaker = record.asio_speaker;
+	settings.asio_microphone = record.asio_microphone;
+	settings.asio_speaker = record.asio_speaker;
 	clearQuery();
 }
 

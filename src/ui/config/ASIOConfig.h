@@ -33,7 +33,7 @@ public:
 
 public slots:
 	void save() const override;
-	void load(const Settings &settings) override;
+	void load(const Settings &record) override;
 	void clearQuery();
 	void on_qcbDevice_activated(int index);
 	void on_qpbQuery_clicked();
@@ -54,6 +54,9 @@ private:
 
 	QList< ASIODriverInfo > m_drivers;
 	bool m_queryOk = false;
+	/// The channel lists of the record last loaded; saved as they are until a query succeeds.
+	QList< QVariant > m_loadedMicrophone;
+	QList< QVariant > m_loadedSpeaker;
 
 	QGroupBox *qgbDeviceSelection = nullptr;
 	QLabel *qliDevice = nullptr;

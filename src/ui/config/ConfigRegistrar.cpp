@@ -1,27 +1,27 @@
 #include "ui/config/ConfigRegistrar.h"
 
 namespace {
-QMap< int, ConfigWidgetNew > *g_factories = nullptr;
+QMap< int, ConfigPageFactory > *g_registry = nullptr;
 }
 
-ConfigRegistrar::ConfigRegistrar(int priority, ConfigWidgetNew factory) : m_priority(priority) {
-	if (!g_factories) {
-		g_factories = new QMap< int, ConfigWidgetNew >();
+ConfigRegistrar::ConfigRegistrar(int priority, ConfigPageFactory factory) : m_priority(priority) {
+	if (!g_registry) {
+		g_registry = new QMap< int, ConfigPageFactory >();
 	}
-	g_factories->insert(priority, factory);
+	g_registry->insert(priority, std::move(factory));
 }
 
 ConfigRegistrar::~ConfigRegistrar() {
-	if (!g_factories) {
+	if (!g_registry) {
 		return;
 	}
-	g_factories->remove(m_priority);
-	if (g_factories->isEmpty()) {
-		delete g_factories;
-		g_factories = nullptr;
+	g_registry->remove(m_priority);
+	if (g_registry->isEmpty()) {
+		delete g_registry;
+		g_registry = nullptr;
 	}
 }
 
-const QMap< int, ConfigWidgetNew > *ConfigRegistrar::factories() {
-	return g_factories;
+const QMap< int, ConfigPageFactory > *ConfigRegistrar::registry() {
+	return g_registry;
 }

@@ -193,12 +193,12 @@ TEST_F(ASIOConfigTest, DriverFailuresAreShownAndTheDriverReleased) {
 
 TEST_F(ASIOConfigTest, RegistersAtItsPriority) {
 	std::shared_ptr< void > registration = ASIOConfig::registerPage();
-	ASSERT_NE(ConfigRegistrar::factories(), nullptr);
-	ASSERT_TRUE(ConfigRegistrar::factories()->contains(2002));
-	std::unique_ptr< QWidget > made(ConfigRegistrar::factories()->value(2002)(settings));
+	ASSERT_NE(ConfigRegistrar::registry(), nullptr);
+	ASSERT_TRUE(ConfigRegistrar::registry()->contains(2002));
+	std::unique_ptr< QWidget > made(ConfigRegistrar::registry()->value(2002)(settings));
 	EXPECT_EQ(made->objectName(), QStringLiteral("ASIOConfig"));
 	registration.reset();
-	EXPECT_TRUE(!ConfigRegistrar::factories() || !ConfigRegistrar::factories()->contains(2002));
+	EXPECT_TRUE(!ConfigRegistrar::registry() || !ConfigRegistrar::registry()->contains(2002));
 }
 
 } // namespace
