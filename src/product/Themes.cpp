@@ -1,6 +1,7 @@
 #include "product/Themes.h"
 
 #include "model/UserTreeIcons.h"
+#include "settings/GlobalState.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QStringList>
@@ -22,6 +23,15 @@ void setSkinSearchPath() {
 	QDir::setSearchPaths(QStringLiteral("skin"), {builtInThemeDirectory()});
 	// The user tree's state icons are built into the model library and complete the theme.
 	registerUserTreeIcons();
+}
+
+ThemeMap getThemes() {
+	return ThemeMap();
+}
+
+QDir getUserThemesDirectory() {
+	const QString dataFolder = g_globalState ? g_globalState->basePath.absolutePath() : QString();
+	return QDir(dataFolder + QStringLiteral("/Themes"));
 }
 
 bool apply() {

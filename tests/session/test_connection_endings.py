@@ -56,3 +56,15 @@ def test_a_name_that_does_not_resolve_is_reported_and_retried(home, start_client
     failed = client.wait_for_log("Server connection failed", timeout=30)
     client.wait_for_log("Reconnecting.", after=failed, timeout=10)
     client.quit()
+
+
+def test_a_frame_over_the_size_limit_ends_the_connection_with_its_reason(home, start_server, start_client):
+    # A TextMessage header announcing 8 MiB, one byte more than a frame may carry.
+    server = start_server(after_sync=[{"frame_hex": "000b00800000"}])
+    client = start_client(link(server), boxes="yes")
+    connected = client.wait_for_log("Connected.")
+    failed = client.wait_for_log("Server connection failed: ", after=connected)
+    line = client.log_lines()[failed]
+    assert "larger than 8388607 bytes" in line, line
+    assert "Disconnected from server." not in client.log_lines()[connected:]
+    client.quit()

@@ -1,27 +1,31 @@
-// The GUI thread's work for the session start of a large server: 1,000 channel states (10 below
-// the root, 99 below each of those) and 5,000 user states, handed to the main window's dispatch
-// one message at a time as the connection thread posts them.
+// The GUI thread's work for the session start of a large server: 1,000 channel states and 5,000
+// user states (see support/LargeServer.h), handed to the main window's dispatch one message at a
+// time as the connection thread posts them.
 //
 // The reference is the parse alone of the same payloads into their message objects, in the same
-// run. "ratio_vs_parse" is the dispatch's time per message divided by the parse's time per message.
-// "us_per_message" is the dispatch's time per message in microseconds (informational).
-// "scaling_10k_vs_1k" compares the time per channel state of 10,000 channels below one parent
+// run. Each figure is the median over the rounds; times are the GUI thread's CPU time. "ratio_vs_parse" is the
+// dispatch's time per message divided by the parse's time per message. "us_per_message" is the dispatch's time per
+// message in microseconds. "scaling_10k_vs_1k" compares the time per channel state of 10,000 channels below one parent
 // with that of 1,000: near 1 when each state costs the same however many came before, near 10 when
 // the cost grows with the number of siblings.
 
+#include "WindowBenchmarkMain.h"
 #include "model/Channel.h"
 #include "model/ModelLifetime.h"
 #include "model/UserModel.h"
 #include "net/ProtocolTypes.h"
 #include "proto/Palvor.pb.h"
 #include "settings/GlobalState.h"
-#include "ui/log/Log.h"
+#include "support/KeepFreedMemory.h"
+#include "support/LargeServerPayloads.h"
+#include "support/Median.h"
+#include "support/RatioReporter.h"
+#include "support/ThreadCpuClock.h"
 #include "ui/main/MainWindow.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QtCore/QTemporaryDir>
-#include <QtWidgets/QApplication>
+#include <QtCore/QCoreApplication>
 
 #include <chrono>
 #include <utility>
@@ -29,60 +33,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// The thread's CPU time: a busy machine's other work does not count for either side.
+using Clock = ThreadCpuClock;
+using LargeServer::Payloads;
 using Palvor::Protocol::TCPMessageType;
-using Payloads = std::vector< std::pair< TCPMessageType, QByteArray > >;
-
-constexpr int kTopChannels = 10;
-constexpr int kChannelsPerTop = 99;
-constexpr int kUsers = 5000;
-
-QByteArray encode(const google::protobuf::Message &message) {
-	return QByteArray::fromStdString(message.SerializeAsString());
-}
-
-PalvorProto::ChannelState channelState(int id, int parent, int nameSeed, int channels) {
-	PalvorProto::ChannelState m;
-	m.set_channel_id(static_cast< unsigned int >(id));
-	m.set_parent(static_cast< unsigned int >(parent));
-	m.set_name(QStringLiteral("Channel %1").arg((nameSeed * 7919) % channels, 5, 10, QLatin1Char('0')).toStdString());
-	m.set_position(0);
-	m.set_description("A channel");
-	return m;
-}
-
-/// The session start of the large server: channels parent first, then the users.
-Payloads largeServer() {
-	const int channels = kTopChannels * (1 + kChannelsPerTop);
-	Payloads payloads;
-	int id = 1;
-	for (int top = 0; top < kTopChannels; ++top) {
-		const int parent = id;
-		payloads.emplace_back(TCPMessageType::ChannelState, encode(channelState(id, 0, id, channels)));
-		++id;
-		for (int below = 0; below < kChannelsPerTop; ++below, ++id) {
-			payloads.emplace_back(TCPMessageType::ChannelState, encode(channelState(id, parent, id, channels)));
-		}
-	}
-	for (int i = 0; i < kUsers; ++i) {
-		PalvorProto::UserState m;
-		m.set_session(static_cast< unsigned int >(i + 1));
-		m.set_name(QStringLiteral("User %1").arg((i * 7919) % kUsers, 5, 10, QLatin1Char('0')).toStdString());
-		m.set_channel_id(static_cast< unsigned int >(1 + i % channels));
-		m.set_self_mute(i % 3 == 0);
-		payloads.emplace_back(TCPMessageType::UserState, encode(m));
-	}
-	return payloads;
-}
-
-/// count channel states, all below the root.
-Payloads flatChannels(int count) {
-	Payloads payloads;
-	for (int id = 1; id <= count; ++id) {
-		payloads.emplace_back(TCPMessageType::ChannelState, encode(channelState(id, 0, id, count)));
-	}
-	return payloads;
-}
 
 /// Nanoseconds for handing every payload to a fresh window's dispatch.
 double dispatchRound(const Payloads &payloads) {
@@ -118,50 +72,45 @@ double parseRound(const Payloads &payloads) {
 }
 
 void BM_InitialSynchronisation(benchmark::State &state) {
-	const Payloads server = largeServer();
-	const Payloads small = flatChannels(1000);
-	const Payloads large = flatChannels(10000);
+	const Payloads server = LargeServer::sessionStart();
+	const Payloads small = LargeServer::flatChannels(1000);
+	const Payloads large = LargeServer::flatChannels(10000);
+	// One untimed round of each first: the first windows and rows set up what later ones reuse.
 	dispatchRound(server);
 	parseRound(server);
-	double dispatch = 0;
-	double parse = 0;
-	double smallTime = 0;
-	double largeTime = 0;
+	dispatchRound(small);
+	dispatchRound(large);
+	std::vector< double > ratios;
+	std::vector< double > perMessage;
+	std::vector< double > scaling;
 	for (auto _ : state) {
-		dispatch += dispatchRound(server);
-		parse += parseRound(server);
-		smallTime += dispatchRound(small);
-		largeTime += dispatchRound(large);
+		// Each round's figures, and the median of them: a busy machine disturbs single rounds.
+		const double dispatch = dispatchRound(server);
+		const double parse = parseRound(server);
+		const double smallTime = dispatchRound(small);
+		const double largeTime = dispatchRound(large);
 		ModelLifetime::deleteReleased();
+		ratios.push_back(dispatch / parse);
+		perMessage.push_back(dispatch / double(server.size()) / 1000.0);
+		scaling.push_back((largeTime / double(large.size())) / (smallTime / double(small.size())));
 	}
-	const double messages = double(server.size()) * double(state.iterations());
-	state.counters["ratio_vs_parse"] = dispatch / parse;
-	state.counters["us_per_message"] = dispatch / messages / 1000.0;
-	state.counters["scaling_10k_vs_1k"] = (largeTime / double(large.size())) / (smallTime / double(small.size()));
+	state.counters["ratio_vs_parse"] = median(ratios);
+	state.counters["us_per_message"] = median(perMessage);
+	state.counters["scaling_10k_vs_1k"] = median(scaling);
 }
 
-BENCHMARK(BM_InitialSynchronisation)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_InitialSynchronisation)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
 int main(int argc, char **argv) {
-	if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-		qputenv("QT_QPA_PLATFORM", "offscreen");
-	}
-	QApplication app(argc, argv);
-	QTemporaryDir folder;
-	GlobalState globalState(folder.filePath(QStringLiteral("palvor_settings.json")));
-	g_globalState = &globalState;
-	globalState.log = new Log();
-	// The log keeps no lines during the run: what is measured is the handlers' own work.
-	for (int type = Log::firstMsgType; type <= Log::lastMsgType; ++type) {
-		globalState.settings.messageFlags[type] = 0;
-	}
-	benchmark::Initialize(&argc, argv);
-	benchmark::RunSpecifiedBenchmarks();
-	benchmark::Shutdown();
-	delete globalState.log;
-	globalState.log = nullptr;
-	g_globalState = nullptr;
-	return 0;
+	keepFreedMemory();
+	RatioReporter reporter("Session start of 1,000 channels and 5,000 users on the GUI thread, per message, as a\n"
+	                       "ratio of the protobuf parse of the same payloads (with the time per message, aim: at\n"
+	                       "most 20 us), and the time per channel state among 10,000 siblings against 1,000\n"
+	                       "(aim: at most 1.2):\n",
+	                       {{"ratio_vs_parse", "vs parse"},
+	                        {"us_per_message", "us per message"},
+	                        {"scaling_10k_vs_1k", "10k vs 1k siblings"}});
+	return runWindowBenchmarks(argc, argv, reporter, BenchmarkLog::KeepsNone);
 }

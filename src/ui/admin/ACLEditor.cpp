@@ -2,7 +2,12 @@
 
 #include "ui/admin/SummaryLayout.h"
 
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QFormLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 
 #include <algorithm>
 
@@ -13,7 +18,39 @@ ACLEditor::ACLEditor(int channelId, const PalvorProto::ACL &acl, QWidget *parent
 	updateSummary();
 }
 
+ACLEditor::ACLEditor(int parentChannelId, QWidget *parent)
+    : QDialog(parent), m_channelId(parentChannelId), m_adding(true) {
+	setObjectName(QStringLiteral("ACLEditor"));
+	setWindowTitle(tr("Add channel"));
+	auto *layout = new QFormLayout(this);
+	qleChannelName = new QLineEdit(this);
+	qleChannelName->setObjectName(QStringLiteral("qleChannelName"));
+	qcbChannelTemporary = new QCheckBox(tr("Temporary"), this);
+	qcbChannelTemporary->setObjectName(QStringLiteral("qcbChannelTemporary"));
+	auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+	QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
+	ok->setEnabled(false);
+	connect(qleChannelName, &QLineEdit::textChanged, ok,
+	        [ok](const QString &name) { ok->setEnabled(!name.trimmed().isEmpty()); });
+	connect(buttons, &QDialogButtonBox::accepted, this, &ACLEditor::accept);
+	connect(buttons, &QDialogButtonBox::rejected, this, &ACLEditor::reject);
+	layout->addRow(tr("Name"), qleChannelName);
+	layout->addRow(QString(), qcbChannelTemporary);
+	layout->addRow(buttons);
+}
+
 ACLEditor::~ACLEditor() = default;
+
+void ACLEditor::accept() {
+	if (m_adding) {
+		const QString name = qleChannelName->text().trimmed();
+		if (name.isEmpty()) {
+			return;
+		}
+		emit channelCreationRequested(static_cast< unsigned int >(m_channelId), name, qcbChannelTemporary->isChecked());
+	}
+	QDialog::accept();
+}
 
 void ACLEditor::applyQueryUsersReply(const PalvorProto::QueryUsers &reply) {
 	const int pairs = std::min(reply.ids_size(), reply.names_size());
@@ -27,6 +64,9 @@ void ACLEditor::applyQueryUsersReply(const PalvorProto::QueryUsers &reply) {
 }
 
 void ACLEditor::updateSummary() {
+	if (!m_summary) {
+		return;
+	}
 	m_summary->setText(tr("%1 groups, %2 access entries, %3 known user names")
 	                       .arg(m_acl.groups_size())
 	                       .arg(m_acl.acls_size())

@@ -2,6 +2,7 @@
 #define DRENOT_UI_CONNECT_CERTWIZARD_H_
 
 #include "settings/Settings.h"
+#include "ui/connect/CertificatesForm.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
@@ -9,18 +10,26 @@
 #include <QtNetwork/QSslKey>
 #include <QtWidgets/QWizard>
 
-/// The certificate wizard. Its static functions are the client identity operations (see
-/// identity/Identity.h, which they forward to).
-class CertWizard : public QWizard {
+class OverrideTabOrderFilter;
+
+/// The certificate wizard: create, import, export or replace the client identity, or leave its
+/// creation to the program. Run modally; the identity in the live settings changes only when the
+/// user presses Finish on the finish page. Export and import read and write their files on their
+/// own pages.
+///
+/// Its static functions are the client identity operations (see identity/Identity.h, which they
+/// forward to).
+class CertWizard : public QWizard, public Ui::Certificates {
 	Q_OBJECT
 	Q_DISABLE_COPY(CertWizard)
 
 public:
-	/// The certificate wizard; run modally, it stores the identity it creates in the live settings
-	/// when it is finished (ui/connect/CertWizardDialog.cpp).
 	explicit CertWizard(QWidget *parent = nullptr);
 	~CertWizard() override;
-	void accept() override;
+
+	bool validateCurrentPage() override;
+	int nextId() const override;
+	void initializePage(int id) override;
 
 	/// True when the identity is usable: it has a private key, a non-empty chain and no null
 	/// certificate in it. Validity dates are not looked at.
@@ -39,6 +48,29 @@ public:
 	/// as CA certificates), or empty bytes when the identity holds no certificate or cannot be
 	/// exported.
 	static QByteArray exportCert(const Settings::KeyPair &keyPair);
+
+public slots:
+	void on_qleEmail_textChanged(const QString &text);
+	void on_qpbExportFile_clicked();
+	void on_qleExportFile_textChanged(const QString &text);
+	void on_qpbImportFile_clicked();
+	void on_qleImportFile_textChanged(const QString &text);
+	void on_qlePassword_textChanged(const QString &text);
+	void on_qlIntroText_linkActivated(const QString &link);
+	void showPage(int id);
+
+private:
+	bool validateNewPage();
+	bool validateExportPage();
+	bool validateImportPage();
+	void resetImportControls();
+	/// Shows an error of a file page as a tool tip at the top left corner of the file field.
+	void showFileError(QWidget *field, const QString &message);
+	void setPageComplete(CompletablePage *page, bool complete);
+
+	Settings::KeyPair currentIdentity;
+	Settings::KeyPair newIdentity;
+	OverrideTabOrderFilter *tabOrderFilter = nullptr;
 };
 
 #endif

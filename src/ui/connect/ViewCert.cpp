@@ -19,8 +19,19 @@ QString firstOf(const QStringList &values) {
 
 /// "Label: value" for each value of a name field; nothing for a field without value.
 void addNameLines(QStringList &lines, const QString &label, const QStringList &values) {
-	for (const QString &value : values) {
-		lines << QStringLiteral("%1: %2").arg(label, unescapeHexSequences(value));
+	for (const QString &value : unescapeHexSequencesList(values)) {
+		lines << QStringLiteral("%1: %2").arg(label, value);
+	}
+}
+
+QString keyAlgorithmName(QSsl::KeyAlgorithm algorithm) {
+	switch (algorithm) {
+	case QSsl::Rsa:
+		return ViewCert::tr("RSA");
+	case QSsl::Ec:
+		return ViewCert::tr("EC");
+	default:
+		return ViewCert::tr("DSA");
 	}
 }
 
@@ -88,7 +99,7 @@ void ViewCert::on_Chain_currentRowChanged(int row) {
 	lines << tr("Serial: %1")
 	             .arg(QString::fromLatin1(QByteArray::fromHex(certificate.serialNumber().replace(':', "")).toHex()));
 	const QSslKey key = certificate.publicKey();
-	lines << tr("Public Key: %1 bits %2").arg(key.length()).arg(key.algorithm() == QSsl::Rsa ? tr("RSA") : tr("DSA"));
+	lines << tr("Public Key: %1 bits %2").arg(key.length()).arg(keyAlgorithmName(key.algorithm()));
 	lines << tr("Digest (SHA-1): %1")
 	             .arg(prettifyDigest(QString::fromLatin1(certificate.digest(QCryptographicHash::Sha1).toHex())));
 	lines << tr("Digest (SHA-256): %1")

@@ -4,6 +4,7 @@
 #include "settings/GlobalState.h"
 
 #include <QtGui/QTextCursor>
+#include <QtGui/QTextDocument>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QTextBrowser>
 
@@ -37,6 +38,8 @@ void DeveloperConsole::show() {
 		window->setWindowTitle(tr("Developer Console"));
 		auto *browser = new QTextBrowser(window);
 		browser->setObjectName(QStringLiteral("qtbConsole"));
+		// The open window keeps what the console keeps, also while lines keep coming.
+		browser->document()->setMaximumBlockCount(kMaxLines);
 		window->setCentralWidget(browser);
 		if (g_globalState && g_globalState->logEmitter) {
 			connect(g_globalState->logEmitter.get(), &LogEmitter::newLogEntry, browser,

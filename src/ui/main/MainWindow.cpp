@@ -1,5 +1,6 @@
 #include "ui/main/MainWindow.h"
 
+#include "audio/AudioInput.h"
 #include "branding/Branding.h"
 #include "core/ExitCodes.h"
 #include "core/PostedEvents.h"
@@ -14,6 +15,7 @@
 #include "settings/DefaultServer.h"
 #include "settings/GlobalState.h"
 #include "shortcuts/GlobalShortcut.h"
+#include "ui/config/LCD.h"
 #include "ui/log/ChatbarTextEdit.h"
 #include "ui/log/Log.h"
 #include "ui/log/LogDocument.h"
@@ -46,18 +48,19 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace {
 
 /// What the user tree model asks of the tree view.
 class TreeViewState : public UserTreeViewState {
 public:
-	explicit TreeViewState(QTreeView *view) : m_view(view) {}
+	explicit TreeViewState(UserView *view) : m_view(view) {}
 	QItemSelectionModel *selectionModel() const override { return m_view->selectionModel(); }
-	bool isExpanded(const QModelIndex &index) const override { return m_view->isExpanded(index); }
+	bool isExpanded(const QModelIndex &index) const override { return m_view->isExpandedOrPending(index); }
 
 private:
-	QTreeView *m_view;
+	UserView *m_view;
 };
 
 } // namespace
@@ -127,6 +130,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent) {
 	// permissions of the selected channel.
 	connect(this, &MainWindow::ownServerMuteChanged, this, &MainWindow::updateTrayIcon);
 	connect(this, &MainWindow::selectedPermissionsChanged, this, &MainWindow::refreshConnectionMenus);
+	connect(this, &MainWindow::selectedPermissionsChanged, this, &MainWindow::updateMenuPermissions);
 
 	usage = new Usage(this);
 	installAccessibilityFactory();
@@ -136,6 +140,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent) {
 }
 
 MainWindow::~MainWindow() {
+	const NicknameDialogs nicknames = std::exchange(nicknameDialogs, {});
+	qDeleteAll(nicknames);
 	delete pttButtonWindow;
 	delete qdwLog->titleBarWidget();
 	// The model empties the tree below the root, which must still exist then.
@@ -182,10 +188,9 @@ void MainWindow::setupGui() {
 	setCentralWidget(qtvUsers);
 	setAcceptDrops(true);
 
+	// The log trims the view itself, by whole messages (`Log::setMaximumLength`): the document's own
+	// block limit would cut through the message frames.
 	auto *document = new LogDocument(qteLog);
-	if (g_globalState) {
-		document->setMaximumBlockCount(std::max(0, g_globalState->settings.max_log_length));
-	}
 	document->setDefaultStyleSheet(qApp->styleSheet());
 	qteLog->setDocument(document);
 
@@ -219,6 +224,8 @@ void MainWindow::setupGui() {
 
 	qteChat->setPlaceholder(tr("<center>Not connected</center>"), true);
 	qteChat->setEnabled(false);
+	qteChat->setServices(richTextServices());
+	applyServerTextLimits();
 
 	if (qtvUsers->selectionModel()) {
 		connect(qtvUsers->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -291,11 +298,20 @@ void MainWindow::buildUserTree() {
 	// The root row shows only while connected.
 	qtvUsers->setRowHidden(0, QModelIndex(), true);
 
-	QTreeView *view = qtvUsers;
-	connect(userModel, &UserModel::expandRequested, view, &QTreeView::expand);
-	connect(userModel, &UserModel::collapseRequested, view, &QTreeView::collapse);
+	UserView *view = qtvUsers;
+	connect(userModel, &UserModel::expandRequested, view, &UserView::requestExpand);
+	connect(userModel, &UserModel::collapseRequested, view, &UserView::requestCollapse);
 	connect(userModel, &UserModel::scrollToRequested, view,
 	        [view](const QModelIndex &index) { view->scrollTo(index, QAbstractItemView::EnsureVisible); });
+	// What the model and the view ask of the window.
+	connect(userModel, &UserModel::toolTipRequested, this, &MainWindow::showFetchedComment);
+	connect(userModel, &UserModel::commentViewRequested, this, &MainWindow::openCommentView);
+	connect(userModel, &UserModel::userViewChanged, this, [] {
+		if (g_globalState && g_globalState->lcd) {
+			g_globalState->lcd->updateUserView();
+		}
+	});
+	connect(qtvUsers, &UserView::textMessageRequested, this, &MainWindow::openTextMessageDialog);
 	connect(this, &MainWindow::userAddedChannelListener, userModel, &UserModel::addChannelListener);
 	connect(this, &MainWindow::userRemovedChannelListener, userModel,
 	        qOverload< ClientUser *, Channel * >(&UserModel::removeChannelListener));
@@ -384,38 +400,70 @@ void MainWindow::on_qaServerConnect_triggered(bool autoConnect) {
 	qDebug("MainWindow: connect requested (auto-connect %s)", autoConnect ? "on" : "off");
 }
 
+namespace {
+
+/// A self mute or deafen choice restarts the capture side's idle period.
+void restartIdleTimer() {
+	if (const AudioInputPtr input = g_globalState->audioInput) {
+		input->idleTimerStart = monotonicMicroseconds();
+	}
+}
+
+} // namespace
+
 void MainWindow::on_qaAudioMute_triggered() {
-	Settings &settings = g_globalState->settings;
-	const bool mute = qaAudioMute->isChecked();
-	if (!mute && settings.deaf) {
-		settings.deaf = false;
-		qaAudioDeaf->setChecked(false);
-		settings.mute = false;
-		Log::log(Log::YouSelfUndeafened, tr("Unmuted and undeafened."));
-		updateAudioActionTexts();
-		updateTrayIcon();
+	if (g_globalState->inAudioWizard) {
+		qaAudioMute->setChecked(!qaAudioMute->isChecked());
 		return;
 	}
-	settings.mute = mute;
-	Log::log(mute ? Log::YouSelfMuted : Log::YouSelfUnmuted, mute ? tr("Muted.") : tr("Unmuted."));
-	updateAudioActionTexts();
-	updateTrayIcon();
+	restartIdleTimer();
+	Settings &settings = g_globalState->settings;
+	settings.mute = qaAudioMute->isChecked();
+	if (settings.mute) {
+		Log::log(Log::YouSelfMuted, tr("Muted."));
+	} else if (settings.deaf) {
+		settings.deaf = false;
+		qaAudioDeaf->setChecked(false);
+		Log::log(Log::YouSelfUndeafened, tr("Unmuted and undeafened."));
+	} else {
+		Log::log(Log::YouSelfUnmuted, tr("Unmuted."));
+	}
+	announceSelfMuteDeaf();
 }
 
 void MainWindow::on_qaAudioDeaf_triggered() {
+	if (g_globalState->inAudioWizard) {
+		qaAudioDeaf->setChecked(!qaAudioDeaf->isChecked());
+		return;
+	}
 	Settings &settings = g_globalState->settings;
-	const bool deaf = qaAudioDeaf->isChecked();
-	settings.deaf = deaf;
-	if (deaf) {
+	if (!qaAudioDeaf->isChecked() && settings.unmute_on_undeaf) {
+		// Deafening muted as well: undeafening unmutes, through the mute's own steps.
+		qaAudioDeaf->setChecked(true);
+		qaAudioMute->setChecked(false);
+		on_qaAudioMute_triggered();
+		return;
+	}
+	restartIdleTimer();
+	settings.deaf = qaAudioDeaf->isChecked();
+	if (settings.deaf && !settings.mute) {
+		settings.unmute_on_undeaf = true;
 		settings.mute = true;
 		qaAudioMute->setChecked(true);
 		Log::log(Log::YouSelfDeafened, tr("Muted and deafened."));
+	} else if (settings.deaf) {
+		settings.unmute_on_undeaf = false;
+		Log::log(Log::YouSelfDeafened, tr("Deafened."));
 	} else {
-		if (settings.unmute_on_undeaf) {
-			settings.mute = false;
-			qaAudioMute->setChecked(false);
-		}
 		Log::log(Log::YouSelfUndeafened, tr("Undeafened."));
+	}
+	announceSelfMuteDeaf();
+}
+
+void MainWindow::announceSelfMuteDeaf() {
+	const Settings &settings = g_globalState->settings;
+	if (const ServerHandlerPtr handler = g_globalState->serverHandler) {
+		handler->setSelfMuteDeafState(settings.mute, settings.deaf);
 	}
 	updateAudioActionTexts();
 	updateTrayIcon();

@@ -14,6 +14,10 @@
 
 #include "settings/Settings.h"
 #include "settings/ShortcutTarget.h"
+#include "storage/ChannelFilterMode.h"
+#include "ui/admin/UserLocalNicknameDialog.h"
+#include "ui/log/RichTextServices.h"
+#include "ui/main/ContextMenuBuilder.h"
 #include "ui/main/MainWindowForm.h"
 #include "ui/main/ModelPointers.h"
 #include "ui/main/UserView.h"
@@ -30,6 +34,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class ACLEditor;
 class BanEditor;
@@ -39,6 +44,7 @@ class GlobalShortcut;
 class MenuLabel;
 class PTTButtonWidget;
 class PVComboBox;
+class RichTextEditor;
 class QAction;
 class QComboBox;
 class QDialog;
@@ -46,14 +52,20 @@ class QMenu;
 class QTextBrowser;
 class QTimer;
 class QTreeView;
+class ServerHandler;
 class Usage;
 class UserEdit;
 class UserInformation;
 class ListenerVolumeSlider;
 class UserLocalVolumeSlider;
+class UserLocalMemory;
 class UserModel;
 class UserTreeServices;
 class UserTreeViewState;
+
+namespace Search {
+class SearchDialog;
+}
 
 namespace PalvorProto {
 class ACL;
@@ -141,8 +153,12 @@ public:
 	QList< QAction * > serverContextActions;
 	QList< QAction * > channelContextActions;
 	QList< QAction * > userContextActions;
+	/// The open local-nickname dialogs by session; the window deletes those left when it goes.
+	NicknameDialogs nicknameDialogs;
 	/// The open user-information dialogs by session.
 	QMap< unsigned int, UserInformation * > userInformations;
+	/// The search window, a child of this window; null until first used.
+	Search::SearchDialog *searchDialog = nullptr;
 
 	/// The rejection type of the server's last Reject; 0 at the start of every attempt.
 	std::atomic< int > lastRejectType{0};
@@ -222,6 +238,9 @@ public:
 	};
 
 signals:
+	/// GUI thread, delivered directly: the connection the window works with from now on, or null
+	/// when it lets go of one (it then waits for every other holder to let go too).
+	void connectionChanged(const std::shared_ptr< ServerHandler > &connection);
 	void serverSynchronized();
 	void userAddedChannelListener(ClientUser *user, Channel *channel);
 	void userRemovedChannelListener(ClientUser *user, Channel *channel);
@@ -283,6 +302,14 @@ public:
 	QPointer< ClientUser > contextUser;
 	QPointer< Channel > contextChannel;
 	QPoint contextPosition;
+	/// What a context menu or the chat bar acts on.
+	struct MenuTarget {
+		ClientUser *user = nullptr;
+		Channel *channel = nullptr;
+	};
+	/// Resolves the target from the pending menu's position or the tree's current row, falling
+	/// back to the remembered user and channel; stores and returns it. None while not connected.
+	MenuTarget updateContextMenuTarget();
 	/// Points at the image under the last log context menu.
 	QTextCursor saveImageCursor;
 	/// Handles "clientid" and "channelid" links (selects or opens the menu of a valid one); true
@@ -317,6 +344,26 @@ public slots:
 	QString getImagePath(QString filename = QString());
 	void updateImagePath(QString filepath);
 
+	/// Enables what the server's permissions allow for the current target: the user and channel
+	/// actions and the chat bar.
+	void updateMenuPermissions();
+	/// The own user's talking, mute, priority-speaker or recording state changed.
+	void userStateChanged();
+	/// A dialog for a text message to the user; sends it when accepted and the user is still there.
+	void openTextMessageDialog(ClientUser *user);
+	/// Shows the comment of the context user read-only, asking the server for it first when only
+	/// its hash is known.
+	void on_qaUserCommentView_triggered();
+	/// Edits the own comment and sends it, asking the server for it first when only its hash is
+	/// known.
+	void on_qaSelfComment_triggered();
+	/// Shows the tooltip of a row whose comment or description has just arrived: at the row's
+	/// bottom-right corner when atRow, else at the mouse.
+	void showFetchedComment(const QModelIndex &index, bool atRow);
+	/// A comment asked for its view has arrived: the own comment opens in the editor, another
+	/// user's in the view.
+	void openCommentView(uint session);
+
 	void sendChatbarText(QString text, bool plain = false);
 	void sendChatbarMessage(QString message);
 	void on_qteChat_ctrlSpacePressed();
@@ -326,6 +373,21 @@ public slots:
 	void on_gsSendClipboardTextMessage_triggered(bool down, QVariant data);
 
 private:
+	/// A channel's cached permissions; while none are known, asks the server and assumes the root's
+	/// for the root, every permission for others, until the answer arrives.
+	std::uint32_t knownPermissions(Channel *channel);
+	/// The user's comment from the user or the local cache; when only its hash is known, asks the
+	/// server for it (the model reopens the view when it arrives) and returns nothing.
+	std::optional< QString > commentOrRequest(const ClientUser &user);
+	/// Gives an editor the window's image and document services and the server's limits.
+	void prepareEditor(RichTextEditor &editor);
+	RichTextServices richTextServices();
+	/// The server's limits for sent texts, as the connection last reported them.
+	static ServerTextLimits serverTextLimits();
+	/// Hands the server's current limits to the chat bar.
+	void applyServerTextLimits();
+	/// Sends a text message to a user and logs it as sent.
+	void sendUserMessage(ServerHandler &handler, ClientUser *user, const QString &message);
 	/// Opens an ordinary link from the log by the rule for links from others.
 	void openLogLink(const QUrl &url);
 	/// Logs an own message to the channel as sent.
@@ -381,15 +443,61 @@ public slots:
 	void on_gsHelpAboutQt_triggered(bool down, QVariant data);
 	void on_gsHelpVersionCheck_triggered(bool down, QVariant data);
 
-	// ---- Placeholders: slots of the menu and search features; their owners replace these empty
-	// bodies (MainWindowPlaceholders.cpp). ----
+	/// Shows the search window when hidden and hides it when shown; makes it on first use.
 	void toggleSearchDialogVisibility();
+	void on_qaSearch_triggered();
+
+	// ---- The user, channel and listener menus of the tree, and the Server, Self and Configure
+	// menus' actions ----
+	/// A right click in the tree: the menu of the row under the point.
+	void on_qtvUsers_customContextMenuRequested(const QPoint &pos);
+	/// The menu of the row under pos (fromPosition true) or of the tree's current row (false: the
+	/// talking and search windows); pos in the tree's viewport. Named apart from the right-click
+	/// slot, which the form connects by name and which has the tree's signal's one argument.
+	void showTreeContextMenu(const QPoint &pos, bool fromPosition);
+	void qmUser_aboutToShow();
+	void qmChannel_aboutToShow();
+	void qmListener_aboutToShow();
+
+	void on_qaUserMute_triggered();
+	void on_qaUserDeaf_triggered();
+	void on_qaUserPrioritySpeaker_triggered();
+	void on_qaUserLocalMute_triggered();
+	void on_qaUserLocalIgnore_triggered();
+	void on_qaUserLocalIgnoreTTS_triggered();
+	void on_qaUserLocalNickname_triggered();
+	void on_qaUserTextMessage_triggered();
+	void on_qaUserRegister_triggered();
+	void on_qaUserInformation_triggered();
+	void on_qaUserFriendAdd_triggered();
+	void on_qaUserFriendUpdate_triggered();
+	void on_qaUserFriendRemove_triggered();
+	void on_qaUserKick_triggered();
+	void on_qaUserBan_triggered();
+	void on_qaUserCommentReset_triggered();
+	void on_qaUserTextureReset_triggered();
+	void on_qaUserJoin_triggered();
+	void on_qaUserMove_triggered();
+
+	void on_qaChannelJoin_triggered();
+	void on_qaChannelListen_triggered();
+	void on_qaChannelAdd_triggered();
+	void on_qaChannelRemove_triggered();
+	void on_qaChannelACL_triggered();
+	void on_qaChannelLink_triggered();
+	void on_qaChannelUnlink_triggered();
+	void on_qaChannelUnlinkAll_triggered();
+	void on_qaChannelSendMessage_triggered();
+	void on_qaChannelHide_triggered();
+	void on_qaChannelPin_triggered();
+	void on_qaChannelCopyURL_triggered();
+	void on_qaFilterToggle_triggered();
+
 	void on_qaServerInformation_triggered();
 	void on_qaServerTokens_triggered();
 	void on_qaServerUserList_triggered();
 	void on_qaServerBanList_triggered();
 	void on_qaSelfPrioritySpeaker_triggered();
-	void on_qaSelfComment_triggered();
 	void on_qaServerTexture_triggered();
 	void on_qaServerTextureRemove_triggered();
 	void on_qaSelfRegister_triggered();
@@ -398,27 +506,70 @@ public slots:
 	void on_qaAudioWizard_triggered();
 	void on_qaConfigCert_triggered();
 	void on_qaHelpVersionCheck_triggered();
-	void on_qaFilterToggle_triggered();
-	void qmUser_aboutToShow();
-	void qmChannel_aboutToShow();
-	void qmListener_aboutToShow();
+	void on_qaHelpWhatsThis_triggered();
+	void on_qaAudioReset_triggered();
+
+public:
+	/// The user and channel the open menu acts on while they are still on the server; null else.
+	ClientUser *getContextMenuUser() const;
+	Channel *getContextMenuChannel() const;
+	/// What the menus are built from for a target (asks the server for unknown permissions).
+	ContextMenuFacts menuFacts(const MenuTarget &target);
+
+private:
+	/// The user of a session when it is still the user remembered before a dialog; null when the
+	/// user left (or a newcomer took the session over) meanwhile.
+	static ClientUser *stillThere(unsigned int session, const QPointer< ClientUser > &remembered);
+	/// A local flag of the context user switched to the action's check state, remembered by the
+	/// user's certificate hash when it has one.
+	void applyLocalFlag(QAction *action, const QString &settingName,
+	                    bool (UserLocalMemory::*set)(ClientUser *, bool) const);
+	/// Asks for a reason and kicks or bans the context user.
+	void kickOrBan(bool ban);
+	/// Asks the question (its %1 the context user's escaped name) and, on Yes, runs reset for the
+	/// user's session while it still belongs to the same user.
+	void resetContextUserAfterQuestion(const QString &question,
+	                                   const std::function< void(ServerHandler &, unsigned int) > &reset);
+	/// Asks Yes or No with the product's title; true for Yes.
+	bool askYesNo(const QString &title, const QString &text);
+	/// The registration question for a user and, on Yes, the request.
+	void registerAfterQuestion(ClientUser *user);
+	/// Adds or renames the context user as a friend.
+	void storeFriend();
+	/// Sets the context channel's filter mode from a checked action.
+	void setContextChannelFilter(QAction *action, ChannelFilterMode mode);
+	/// Closes the open access editor.
+	void closeAclEditor();
+	/// Sends the own mute and deafen state and updates the tool tips and the tray icon.
+	void announceSelfMuteDeaf();
+
+public slots:
+	/// The tree's current row changed: the chat bar's placeholder names the new target, and the
+	/// permissions follow it.
 	void qtvUserCurrentChanged(const QModelIndex &current, const QModelIndex &previous);
 
 public:
-	/// Placeholder as above. Not a slot: a slot of this name would be matched by name against an
-	/// object that does not exist; it is connected explicitly.
-	void on_channelStateChanged(Channel *channel, bool added);
+	/// A channel's state was applied: the chat bar follows when it is the current row's channel,
+	/// and the whole tree is refreshed when its enter restrictions changed. Not a slot: a slot of
+	/// this name would be matched by name against an object that does not exist; it is connected
+	/// explicitly.
+	void on_channelStateChanged(Channel *channel, bool refreshTree);
 	/// The capture side played the mute cue: asks once whether it shall stay enabled. Connected
 	/// explicitly to `AudioInput::doMuteCue` (not a slot, for the reason above).
 	void on_muteCuePopup_triggered();
 
 protected:
+	/// The menu of the docks and tool bars: only in the custom layout while it is not locked.
+	QMenu *createPopupMenu() override;
 	void customEvent(QEvent *event) override;
 	void keyPressEvent(QKeyEvent *event) override;
 	void closeEvent(QCloseEvent *event) override;
 	void showEvent(QShowEvent *event) override;
 	void hideEvent(QHideEvent *event) override;
 	void changeEvent(QEvent *event) override;
+	/// A resize by the window system (the user, the window manager) keeps the log dock's share of
+	/// the window, so that the tree does not take all the room a larger window gains.
+	void resizeEvent(QResizeEvent *event) override;
 
 	/// Asks whether to close or minimise; tests answer it themselves.
 	virtual QuitChoice askQuitQuestion();
@@ -428,6 +579,11 @@ private:
 	void buildUserTree();
 	void mergeSettingsFile(const QString &path);
 	void openServerUrl(const QUrl &url);
+	/// Cuts a connection that did not end in time off from the window and from the session that
+	/// follows.
+	void cutOff(ServerHandler &handler);
+	/// Whether the slot runs for a report of a handler other than the current one.
+	bool reportedByReplacedHandler() const;
 	/// Fills the new handler's connection fields and starts it.
 	void startConnection(const QString &host, quint16 port, const QString &userName, const QString &password);
 	/// Explains TLS verification errors and offers to pin the certificate; true when it reconnects.
@@ -465,6 +621,10 @@ private:
 	std::unique_ptr< QObject > m_userInformationGuard;
 
 	std::unique_ptr< UserTreeViewState > m_userTreeState;
+	/// The log dock's share of the window's height (or width, docked at a side) that resizes by the
+	/// window system keep, and the size the last of them gave the dock; 0 and -1 until the first.
+	double m_logDockShare = 0;
+	int m_logDockExtent = -1;
 
 	// User tree presentation and the local volume slider of the user menu.
 public:

@@ -6,12 +6,16 @@
 #include "settings/GlobalState.h"
 #include "ui/log/ChatbarTextEdit.h"
 #include "ui/log/Log.h"
+#include "ui/log/LogDocument.h"
 #include "ui/log/Markdown.h"
 
 #include <QtGui/QClipboard>
 #include <QtGui/QTextCursor>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QTreeView>
+
+#include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -52,10 +56,7 @@ void MainWindow::sendChatbarMessage(QString message) {
 	Channel *target = ownChannel();
 	if (g_globalState->settings.use_selected_item_as_chatbar_target) {
 		if (selectedUser && selectedUser->session != g_globalState->sessionId) {
-			handler->sendUserTextMessage(selectedUser->session, message);
-			Log::log(Log::TextMessage,
-			         tr("To %1: %2").arg(Log::formatClientUser(selectedUser, Log::SpanTarget), message),
-			         tr("Message to %1").arg(selectedUser->name), true);
+			sendUserMessage(*handler, selectedUser, message);
 			return;
 		}
 		if (selectedChannel) {
@@ -67,6 +68,12 @@ void MainWindow::sendChatbarMessage(QString message) {
 	}
 	handler->sendChannelTextMessage(static_cast< unsigned int >(target->id), message, false);
 	logChannelMessage(target, message);
+}
+
+void MainWindow::sendUserMessage(ServerHandler &handler, ClientUser *user, const QString &message) {
+	handler.sendUserTextMessage(user->session, message);
+	Log::log(Log::TextMessage, tr("To %1: %2").arg(Log::formatClientUser(user, Log::SpanTarget), message),
+	         tr("Message to %1").arg(user->name), true);
 }
 
 void MainWindow::logChannelMessage(Channel *channel, const QString &message) {
@@ -139,4 +146,28 @@ void MainWindow::logChangeNotPermanent(const QString &actionName, ClientUser *us
 	Log::log(Log::Warning, tr("\"%1\" could not be saved permanently and is lost on restart because %2 does not "
 	                          "have a certificate.")
 	                           .arg(actionName, Log::formatClientUser(user, Log::SpanTarget)));
+}
+
+ServerTextLimits MainWindow::serverTextLimits() {
+	ServerTextLimits limits;
+	if (g_globalState) {
+		limits.allowHtml = g_globalState->serverAllowHtml;
+		limits.maxMessageLength = g_globalState->maxMessageLength;
+		limits.maxImageMessageLength = g_globalState->maxImageMessageLength;
+	}
+	return limits;
+}
+
+RichTextServices MainWindow::richTextServices() {
+	RichTextServices services;
+	services.compressImageToHtml = [](const QImage &image, unsigned int maxLength) {
+		return Log::compressImageToHtml(image, static_cast< int >(std::min< unsigned int >(maxLength, INT_MAX)));
+	};
+	services.openImageFile = [this](QWidget *) { return openImageFile().second; };
+	services.createDocument = [](QObject *parent) -> QTextDocument * { return new LogDocument(parent); };
+	return services;
+}
+
+void MainWindow::applyServerTextLimits() {
+	qteChat->setServerLimits(serverTextLimits());
 }

@@ -6,7 +6,6 @@
 #include "ui/main/MainWindow.h"
 
 #include "audio/AudioInput.h"
-#include "audio/AudioVoiceSink.h"
 #include "branding/Branding.h"
 #include "core/TaskList.h"
 #include "model/Channel.h"
@@ -15,10 +14,12 @@
 #include "model/UserModel.h"
 #include "net/ConnectionTimeScale.h"
 #include "net/ServerHandler.h"
+#include "net/ServerHandlerMessageEvent.h"
 #include "platform/MessageBox.h"
 #include "plugins/PluginManager.h"
 #include "settings/DefaultServer.h"
 #include "settings/GlobalState.h"
+#include "shortcuts/GlobalShortcut.h"
 #include "storage/Database.h"
 #include "ui/admin/ACLEditor.h"
 #include "ui/admin/BanEditor.h"
@@ -60,7 +61,7 @@ void MainWindow::createServerHandler() {
 			// released by its own end; the new attempt starts now.
 			qWarning("MainWindow: the previous connection did not end in time; it is released when it does");
 			ServerHandler *stalled = previous.get();
-			QObject::disconnect(stalled, nullptr, this, nullptr);
+			cutOff(*stalled);
 			auto held = std::make_shared< ServerHandlerPtr >(std::move(previous));
 			connect(
 			    stalled, &QThread::finished, this, [held]() { held->reset(); }, Qt::QueuedConnection);
@@ -72,6 +73,7 @@ void MainWindow::createServerHandler() {
 	}
 
 	g_globalState->serverHandler.reset();
+	emit connectionChanged(nullptr);
 	// Other threads may still hold the old connection for a moment; the last reference is dropped
 	// here, on the GUI thread.
 	releaseWhenUnshared(previous);
@@ -79,9 +81,9 @@ void MainWindow::createServerHandler() {
 	ServerHandlerPtr handler = std::make_shared< ServerHandler >();
 	handler->setMessageReceiver(this);
 	handler->setRejectTypeSlot(&lastRejectType);
-	// Received voice goes to the output mixer.
-	handler->setVoicePacketSink(AudioVoiceSink::createForGlobalState());
 	g_globalState->serverHandler = handler;
+	// The receiver routes the audio threads to the connection and its received voice to the output.
+	emit connectionChanged(handler);
 
 	connect(handler.get(), &ServerHandler::connected, this, &MainWindow::serverConnected);
 	connect(handler.get(), &ServerHandler::disconnected, this, &MainWindow::serverDisconnected);
@@ -97,6 +99,24 @@ void MainWindow::createServerHandler() {
 		connect(handler.get(), &ServerHandler::aboutToDisconnect, plugins, &PluginManager::on_serverDisconnected,
 		        Qt::DirectConnection);
 	}
+}
+
+void MainWindow::cutOff(ServerHandler &handler) {
+	// Nothing it receives or reports from now on belongs to the session that follows: no message,
+	// no voice, no rejection reset, no signal. What it posted before still waits in the queue.
+	handler.detachFromOwner();
+	QObject::disconnect(&handler, &ServerHandler::connected, nullptr, nullptr);
+	QObject::disconnect(&handler, &ServerHandler::disconnected, nullptr, nullptr);
+	QObject::disconnect(&handler, &ServerHandler::error, nullptr, nullptr);
+	QObject::disconnect(&handler, &ServerHandler::aboutToDisconnect, nullptr, nullptr);
+	QCoreApplication::removePostedEvents(this, ServerHandlerMessageEvent::EventType);
+}
+
+bool MainWindow::reportedByReplacedHandler() const {
+	// A report queued by a handler that has been replaced meanwhile; the sender is only compared,
+	// since the replaced handler may be gone.
+	const QObject *from = sender();
+	return from && from != g_globalState->serverHandler.get();
 }
 
 void MainWindow::startConnection(const QString &host, quint16 port, const QString &userName, const QString &password) {
@@ -124,6 +144,9 @@ void MainWindow::on_qaServerDisconnect_triggered() {
 }
 
 void MainWindow::serverConnected() {
+	if (reportedByReplacedHandler()) {
+		return;
+	}
 	g_globalState->sessionId = 0;
 	g_globalState->rootPermissions = 0;
 	// Voice-target ids of an earlier connection mean nothing to this one.
@@ -155,6 +178,7 @@ void MainWindow::serverConnected() {
 	g_globalState->maxMessageLength = 5000;
 	g_globalState->maxImageMessageLength = 131072;
 	g_globalState->maxUsers = 0;
+	applyServerTextLimits();
 	enableRecording(true);
 
 	const Settings &settings = g_globalState->settings;
@@ -171,6 +195,9 @@ void MainWindow::serverConnected() {
 }
 
 void MainWindow::serverDisconnected(QAbstractSocket::SocketError err, QString reason) {
+	if (reportedByReplacedHandler()) {
+		return;
+	}
 	if (g_globalState->channelListenerManager) {
 		g_globalState->channelListenerManager->clear();
 	}
@@ -199,10 +226,14 @@ void MainWindow::serverDisconnected(QAbstractSocket::SocketError err, QString re
 	if (handler->synchronized && g_globalState->database) {
 		QList< Shortcut > &shortcuts = g_globalState->settings.shortcuts;
 		g_globalState->database->setShortcuts(handler->qbaServerDigest, shortcuts);
-		shortcuts.erase(std::remove_if(shortcuts.begin(), shortcuts.end(),
-		                               [](const Shortcut &shortcut) { return shortcut.isServerSpecific(); }),
-		                shortcuts.end());
+		const auto serverSpecific = std::remove_if(
+		    shortcuts.begin(), shortcuts.end(), [](const Shortcut &shortcut) { return shortcut.isServerSpecific(); });
+		if (serverSpecific != shortcuts.end()) {
+			shortcuts.erase(serverSpecific, shortcuts.end());
+			GlobalShortcutEngine::remapIfRunning();
+		}
 	}
+	g_globalState->settings.shortcutsHoldServerBindings = false;
 
 	closeDialog(aclEditor);
 	closeDialog(banEditor);
@@ -378,6 +409,9 @@ bool MainWindow::handleCertificateErrors(const QString &host, quint16 port) {
 }
 
 void MainWindow::resolverError(QAbstractSocket::SocketError, QString reason) {
+	if (reportedByReplacedHandler()) {
+		return;
+	}
 	if (reason.isEmpty()) {
 		Log::log(Log::ServerDisconnected, tr("Server connection failed."));
 	} else {

@@ -12,6 +12,7 @@
 #include "platform/ScriptedAnswers.h"
 #include "settings/GlobalState.h"
 #include "ui/log/ChatbarTextEdit.h"
+#include "ui/log/SearchDialog.h"
 #include "ui/main/TalkingUI.h"
 
 #include <QtCore/QCoreApplication>
@@ -140,6 +141,9 @@ void MainWindow::quitWindow(QCloseEvent *event) {
 	if (g_globalState->talkingUI && g_globalState->talkingUI->isVisible()) {
 		settings.talkingui_position = g_globalState->talkingUI->pos();
 	}
+	if (searchDialog) {
+		settings.search_window_position = searchDialog->pos();
+	}
 	if (pttButtonWindow) {
 		pttButtonWindow->close();
 		pttButtonWindow->deleteLater();
@@ -184,14 +188,24 @@ void MainWindow::keyPressEvent(QKeyEvent *event) {
 
 void MainWindow::cycleFocus() {
 	QWidget *const ring[] = {qteLog, qteChat, qtvUsers};
+	constexpr int size = 3;
 	QWidget *focus = QApplication::focusWidget();
-	for (int i = 0; i < 3; ++i) {
+	int start = -1;
+	for (int i = 0; i < size; ++i) {
 		if (focus && (focus == ring[i] || ring[i]->isAncestorOf(focus))) {
-			ring[(i + 1) % 3]->setFocus(Qt::OtherFocusReason);
+			start = i;
+			break;
+		}
+	}
+	// The next member that can take the focus: a disabled chat bar (not connected) or a hidden
+	// dock is passed over instead of keeping the focus where it is.
+	for (int step = 1; step <= size; ++step) {
+		QWidget *next = ring[(start + step + size) % size];
+		if (next->isEnabled() && next->isVisible()) {
+			next->setFocus(Qt::OtherFocusReason);
 			return;
 		}
 	}
-	qteLog->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::updateTrayIcon() {

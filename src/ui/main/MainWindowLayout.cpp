@@ -8,12 +8,16 @@
 
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QResizeEvent>
 #include <QtGui/QScreen>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QToolBar>
+
+#include <algorithm>
+#include <cmath>
 
 bool MainWindow::wantsStayOnTop(Settings::AlwaysOnTop rule, bool minimalView) {
 	switch (rule) {
@@ -194,6 +198,36 @@ void MainWindow::placeOnFirstStart() {
 		move(pos() + centre - clientCentre);
 	}
 	QTimer::singleShot(0, this, [this] { resizeDocks({qdwLog}, {150}, Qt::Vertical); });
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event) {
+	QMainWindow::resizeEvent(event);
+	// Resizes the program makes itself (restoring the stored geometry, the first-start placement)
+	// come with dock sizes of their own.
+	const QSize before = event->oldSize();
+	if (!event->spontaneous() || !before.isValid() || !qdwLog->isVisible() || qdwLog->isFloating()) {
+		return;
+	}
+	const Qt::DockWidgetArea area = dockWidgetArea(qdwLog);
+	const bool vertical = area != Qt::LeftDockWidgetArea && area != Qt::RightDockWidgetArea;
+	const int old = vertical ? before.height() : before.width();
+	const int now = vertical ? event->size().height() : event->size().width();
+	const int extent = vertical ? qdwLog->height() : qdwLog->width();
+	if (old <= 0 || old == now || extent <= 0) {
+		return;
+	}
+	// The share is taken anew when the log's size is not the one the last resize gave it: the user
+	// moved the splitter, or a stored layout was restored. A log held at its minimum keeps the share
+	// it had, so that shrinking and growing the window again brings it back.
+	if (m_logDockShare <= 0 || extent != m_logDockExtent) {
+		m_logDockShare = static_cast< double >(extent) / old;
+	}
+	const int wanted = static_cast< int >(std::lround(m_logDockShare * now));
+	const int minimum = vertical ? qdwLog->minimumHeight() : qdwLog->minimumWidth();
+	m_logDockExtent = std::max(wanted, minimum);
+	if (wanted != extent) {
+		resizeDocks({qdwLog}, {wanted}, vertical ? Qt::Vertical : Qt::Horizontal);
+	}
 }
 
 void MainWindow::on_qaConfigMinimal_triggered() {

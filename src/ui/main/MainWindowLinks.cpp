@@ -3,13 +3,13 @@
 
 #include "model/UserModel.h"
 #include "net/ServerHandler.h"
+#include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "settings/GlobalState.h"
 #include "ui/log/ChatbarTextEdit.h"
 #include "ui/log/Log.h"
 #include "ui/log/OutsideLink.h"
 #include "ui/log/RichTextEditor.h"
-#include "ui/widgets/FileDialog.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDateTime>
@@ -106,7 +106,9 @@ bool MainWindow::openContextMenuForLogLink(const QUrl &url, const QPoint &global
 				qmUser->exec(globalPos);
 			}
 		}
+		// Selecting the row resolved the menus' target as well; the link leaves none behind.
 		contextUser = nullptr;
+		contextChannel = nullptr;
 		return true;
 	}
 	if (scheme == kChannelScheme) {
@@ -125,6 +127,7 @@ bool MainWindow::openContextMenuForLogLink(const QUrl &url, const QPoint &global
 				qmChannel->exec(globalPos);
 			}
 		}
+		contextUser = nullptr;
 		contextChannel = nullptr;
 		return true;
 	}

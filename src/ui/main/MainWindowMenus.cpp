@@ -4,6 +4,7 @@
 #include "ui/main/MainWindow.h"
 
 #include "model/ClientUser.h"
+#include "net/ServerHandler.h"
 #include "settings/GlobalState.h"
 #include "ui/main/AboutDialog.h"
 #include "ui/main/DeveloperConsole.h"
@@ -38,6 +39,12 @@ void MainWindow::on_qmServer_aboutToShow() {
 	qaServerUserList->setEnabled((permissions & 0x40001u) != 0);
 	qaServerInformation->setEnabled(connected);
 	qaServerTokens->setEnabled(connected);
+	if (!serverContextActions.isEmpty()) {
+		qmServer->addSeparator();
+		for (QAction *action : serverContextActions) {
+			qmServer->addAction(action);
+		}
+	}
 }
 
 void MainWindow::on_qmSelf_aboutToShow() {
@@ -48,8 +55,24 @@ void MainWindow::on_qmSelf_aboutToShow() {
 	qaSelfComment->setEnabled(self != nullptr);
 	qaServerTextureRemove->setEnabled(self && !self->textureHash.isEmpty());
 	qaSelfRegister->setEnabled(self && self->userId < 0 && !self->hash.isEmpty() && (permissions & 0x80001u) != 0);
-	qaSelfPrioritySpeaker->setEnabled(self && (permissions & 0x11u) != 0);
-	qaSelfPrioritySpeaker->setChecked(self && self->prioritySpeaker);
+	const ServerHandlerPtr handler = g_globalState ? g_globalState->serverHandler : ServerHandlerPtr();
+	const bool prioritySpeakers = self && handler && handler->serverVersion >= ServerVersions::v1_2_3;
+	qaSelfPrioritySpeaker->setEnabled(prioritySpeakers && (permissions & 0x11u) != 0);
+	qaSelfPrioritySpeaker->setChecked(prioritySpeakers && self->prioritySpeaker);
+}
+
+void MainWindow::userStateChanged() {
+	const Settings &settings = g_globalState->settings;
+	if (settings.display_talking_state_in_tray) {
+		updateTrayIcon();
+	}
+	const ClientUser *self = g_globalState->sessionId ? ClientUser::get(g_globalState->sessionId) : nullptr;
+	const Settings::TalkState talk = self ? self->talkState.load() : Settings::TalkState::Passive;
+	const bool talking = self && talk != Settings::TalkState::Passive && talk != Settings::TalkState::MutedTalking;
+	// The audio output reads both flags.
+	g_globalState->attenuateOthers = talking && settings.attenuate_external_applications_on_talk;
+	g_globalState->prioritySpeakerAttenuation =
+	    talking && settings.attenuate_users_on_priority_speaker && self->prioritySpeaker;
 }
 
 void MainWindow::on_qmConfig_aboutToShow() {

@@ -73,6 +73,9 @@ void MainWindow::createActions() {
 	                         QVariant::fromValue(ShortcutTarget()));
 	gsLinkChannel = makeShortcut(this, 13, "MetaLink", shortcutTitle("Link Channel"));
 	gsLinkChannel->qsToolTip = tr("Use in conjunction with Whisper to.");
+	// The whisper handler reads these modifiers while they are held.
+	joinModifierHeld = [this] { return gsJoinChannel->isHeld(); };
+	linkModifierHeld = [this] { return gsLinkChannel->isHeld(); };
 	gsCycleTransmitMode = makeShortcut(this, 14, "gsCycleTransmitMode", shortcutTitle("Cycle Transmit Mode"));
 	gsToggleMainWindowVisibility =
 	    makeShortcut(this, 15, "gsToggleMainWindowVisibility", shortcutTitle("Hide/show main window"));

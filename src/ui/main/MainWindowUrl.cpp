@@ -5,6 +5,7 @@
 
 #include "core/Version.h"
 #include "model/Channel.h"
+#include "model/ChannelPath.h"
 #include "model/ClientUser.h"
 #include "model/UserModel.h"
 #include "net/ServerHandler.h"
@@ -131,25 +132,9 @@ void MainWindow::openFixedServerUrl(const QUrl &url) {
 }
 
 void MainWindow::moveToDesiredChannel() {
-	const QStringList parts = desiredChannel.split(QLatin1Char('/'));
-	Channel *current = Channel::get(0);
-	QString accumulated;
-	bool found = false;
-	for (int i = 0; current && i < parts.size(); ++i) {
-		const QString part = parts.at(i).toLower();
-		if (part.isEmpty()) {
-			continue;
-		}
-		accumulated = accumulated.isNull() ? part : accumulated + QLatin1Char('/') + part;
-		for (Channel *child : current->children) {
-			if (child->name.toLower() == accumulated) {
-				current = child;
-				accumulated = QString();
-				found = true;
-				break;
-			}
-		}
-	}
+	const ChannelPathMatch match = findChannelByPath(Channel::get(0), desiredChannel);
+	Channel *const current = match.channel;
+	const bool found = match.found;
 
 	ClientUser *self = g_globalState->sessionId ? ClientUser::get(g_globalState->sessionId) : nullptr;
 	if (found && self) {
@@ -162,6 +147,7 @@ void MainWindow::moveToDesiredChannel() {
 	} else if (!found && self) {
 		selectInTree(self->channel);
 	}
+	updateMenuPermissions();
 }
 
 void MainWindow::selectInTree(const Channel *channel) {

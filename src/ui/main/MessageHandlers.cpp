@@ -4,17 +4,21 @@
 #include "ui/main/MainWindow.h"
 
 #include "audio/AudioInput.h"
+#include "branding/Branding.h"
 #include "core/Version.h"
+#include "model/Channel.h"
 #include "model/ClientUser.h"
 #include "model/UserModel.h"
 #include "net/ServerHandler.h"
 #include "net/UdpPacketCodec.h"
 #include "proto/Palvor.pb.h"
 #include "settings/GlobalState.h"
+#include "shortcuts/GlobalShortcut.h"
 #include "storage/Database.h"
 #include "ui/log/Log.h"
 
 #include <QtWidgets/QAction>
+#include <QtWidgets/QSystemTrayIcon>
 
 #include <optional>
 
@@ -131,12 +135,32 @@ void MainWindow::msgServerSync(const PalvorProto::ServerSync &msg) {
 	if (handler && g_globalState->database) {
 		const QList< Shortcut > serverShortcuts = g_globalState->database->shortcuts(handler->qbaServerDigest);
 		if (!serverShortcuts.isEmpty()) {
-			g_globalState->settings.shortcuts = serverShortcuts;
+			// Added to the user's own bindings, which stay; they leave again with the connection.
+			g_globalState->settings.shortcuts.append(serverShortcuts);
+			GlobalShortcutEngine::remapIfRunning();
 		}
 	}
 
+	// The window follows the own user's state from now on.
+	if (ClientUser *self = ClientUser::get(msg.session())) {
+		for (void (ClientUser::*signal)() :
+		     {&ClientUser::talkingStateChanged, &ClientUser::muteDeafStateChanged,
+		      &ClientUser::prioritySpeakerStateChanged, &ClientUser::recordingStateChanged}) {
+			connect(self, signal, this, &MainWindow::userStateChanged, Qt::UniqueConnection);
+		}
+	}
+	if (trayIcon) {
+		const Channel *root = Channel::get(0);
+		trayIcon->setToolTip(Drenot::brand(tr("Palvor: %1").arg(root ? root->name.toHtmlEscaped() : QString())));
+	}
+	refreshConnectionMenus();
+	updateTrayIcon();
+
 	if (handler) {
 		handler->synchronized = true;
+		// From now on the settings file leaves the server-specific bindings out: they belong to
+		// this server and go into its database rows when the connection ends.
+		g_globalState->settings.shortcutsHoldServerBindings = true;
 	}
 	emit serverSynchronized();
 }
@@ -160,6 +184,7 @@ void MainWindow::msgServerConfig(const PalvorProto::ServerConfig &msg) {
 	if (msg.has_max_users()) {
 		g_globalState->maxUsers = msg.max_users();
 	}
+	applyServerTextLimits();
 	if (msg.has_recording_allowed()) {
 		enableRecording(msg.recording_allowed());
 	}

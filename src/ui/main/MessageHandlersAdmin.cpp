@@ -116,6 +116,12 @@ void MainWindow::msgContextActionModify(const PalvorProto::ContextActionModify &
 			return;
 		}
 	}
+	constexpr unsigned int menus = PalvorProto::ContextActionModify::Server |
+	                               PalvorProto::ContextActionModify::Channel | PalvorProto::ContextActionModify::User;
+	if ((msg.context() & menus) == 0) {
+		// An action for no menu could never be shown, removed or freed with the others.
+		return;
+	}
 	QAction *action = new QAction(QString::fromStdString(msg.text()), this);
 	action->setData(QString::fromStdString(msg.action()));
 	connect(action, &QAction::triggered, this, &MainWindow::context_triggered);

@@ -10,6 +10,7 @@
 #include "settings/GlobalState.h"
 #include "storage/Database.h"
 #include "ui/log/Log.h"
+#include "ui/log/SearchDialog.h"
 
 namespace {
 
@@ -126,10 +127,13 @@ void MainWindow::msgChannelRemove(const PalvorProto::ChannelRemove &msg) {
 	if (channel->filterMode != ChannelFilterMode::Normal) {
 		channel->setFilterMode(ChannelFilterMode::Normal);
 	}
+	const unsigned int id = static_cast< unsigned int >(channel->id);
 	if (!userModel->removeChannel(channel, true)) {
 		Log::log(Log::Critical, tr("Protocol violation. Server sent remove for occupied channel."));
 		if (const ServerHandlerPtr handler = g_globalState->serverHandler) {
 			handler->disconnect();
 		}
+	} else if (searchDialog) {
+		searchDialog->on_channelRemoved(id);
 	}
 }

@@ -14,6 +14,8 @@
 #include "settings/GlobalState.h"
 #include "storage/Database.h"
 #include "ui/log/Log.h"
+#include "ui/log/SearchDialog.h"
+#include "ui/main/TalkingUI.h"
 #include "ui/main/UserLocalMemory.h"
 
 #include <QtCore/QCryptographicHash>
@@ -86,6 +88,11 @@ void MainWindow::msgUserState(const PalvorProto::UserState &msg) {
 		if (!who.target) {
 			return;
 		}
+		if (TalkingUI *talking = g_globalState->talkingUI) {
+			// Automatic connections: talk states change on the audio threads and arrive queued.
+			connect(who.target, &ClientUser::talkingStateChanged, talking, &TalkingUI::on_talkingStateChanged);
+			connect(who.target, &ClientUser::muteDeafStateChanged, talking, &TalkingUI::on_muteDeafStateChanged);
+		}
 		if (channel && channel != who.target->channel) {
 			userModel->moveUser(who.target, channel);
 		}
@@ -109,6 +116,9 @@ void MainWindow::msgUserState(const PalvorProto::UserState &msg) {
 
 	if (channel && channel != user->channel) {
 		applyUserMove(who.actor, who.self, user, channel);
+		if (TalkingUI *talking = g_globalState->talkingUI) {
+			talking->on_channelChanged(user);
+		}
 	}
 
 	applyListenerChanges(msg, who.self, user);
@@ -168,6 +178,8 @@ void MainWindow::applyUserMove(ClientUser *actor, ClientUser *self, ClientUser *
 	}
 	Channel *const own = self->channel;
 	if (user == self) {
+		// The chat bar's target and permissions follow the own channel.
+		qtvUserCurrentChanged(QModelIndex(), QModelIndex());
 		desiredChannel = channel->getPath();
 		if (actor == self) {
 			Log::log(Log::YouJoinedChannel, tr("You joined %1.").arg(Log::formatChannel(channel)));
@@ -484,6 +496,13 @@ void MainWindow::msgUserRemove(const PalvorProto::UserRemove &msg) {
 		userModel->removeUser(victim);
 		if (ChannelListenerManager *listeners = g_globalState->channelListenerManager.get()) {
 			listeners->forgetUser(session);
+		}
+		if (TalkingUI *talking = g_globalState->talkingUI) {
+			QMetaObject::invokeMethod(
+			    talking, [talking, session] { talking->on_clientDisconnected(session); }, Qt::QueuedConnection);
+		}
+		if (searchDialog) {
+			searchDialog->on_clientDisconnected(session);
 		}
 	}
 }

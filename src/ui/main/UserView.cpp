@@ -1,6 +1,7 @@
 #include "ui/main/UserView.h"
 
 #include "model/Channel.h"
+#include "model/ChannelFilterPass.h"
 #include "model/ClientUser.h"
 #include "model/UserModel.h"
 #include "net/ServerHandler.h"
@@ -14,6 +15,7 @@
 #include <QtGui/QWhatsThisClickedEvent>
 #include <QtWidgets/QWhatsThis>
 
+#include <utility>
 #include <vector>
 
 UserView::UserView(QWidget *parent) : QTreeView(parent), m_delegate(new UserDelegate(this)) {
@@ -132,9 +134,15 @@ void UserView::nodeActivated(const QModelIndex &index) {
 }
 
 void UserView::updateChannel(const QModelIndex &index) {
+	if (applyFilterBelow(index)) {
+		m_filterHidesRows = true;
+	}
+}
+
+bool UserView::applyFilterBelow(const QModelIndex &index) {
 	UserModel *model = userModel();
 	if (!index.isValid() || !model) {
-		return;
+		return false;
 	}
 	// The whole subtree, children before their parent; with a stack of its own, since the server
 	// decides how deep channels nest. Each row keeps its parent index: the model finds a parent by
@@ -157,16 +165,22 @@ void UserView::updateChannel(const QModelIndex &index) {
 			pending.push_back({child, current.index});
 		}
 	}
+	// Every channel of the subtree decided in one walk: deciding each alone walks its own subtree
+	// again, which on a deep chain of channels costs the square of its depth.
+	const ChannelFilterPass filter(model->getChannel(index), Channel::FilterRules::current());
+	bool anyHidden = false;
 	for (auto it = order.crbegin(); it != order.crend(); ++it) {
 		const Channel *channel = model->getChannel(it->index);
 		if (channel && it->parent.isValid()) {
-			const bool hidden = channel->isFiltered();
+			const bool hidden = filter.isFiltered(channel);
+			anyHidden = anyHidden || hidden;
 			// Unchanged rows are left alone, so that a pass over an unchanged tree lays nothing out again.
 			if (isRowHidden(it->index.row(), it->parent) != hidden) {
 				setRowHidden(it->index.row(), it->parent, hidden);
 			}
 		}
 	}
+	return anyHidden;
 }
 
 void UserView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QVector< int > &) {
@@ -180,13 +194,64 @@ void UserView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottom
 	QTreeView::dataChanged(topLeft, bottomRight, QVector< int >());
 }
 
-void UserView::applyFilterToTree() {
-	m_filterPassPending = false;
-	if (QAbstractItemModel *m = model()) {
-		for (int row = 0; row < m->rowCount(); ++row) {
-			updateChannel(m->index(row, 0));
+void UserView::requestExpanded(const QModelIndex &index, bool expanded) {
+	UserModel *model = userModel();
+	const Channel *channel = model && !model->getUser(index) ? model->getChannel(index) : nullptr;
+	if (!channel) {
+		setExpanded(index, expanded);
+		return;
+	}
+	if (m_pendingExpansion.isEmpty()) {
+		QMetaObject::invokeMethod(this, &UserView::applyExpansionRequests, Qt::QueuedConnection);
+	}
+	m_pendingExpansion.insert(channel, expanded);
+}
+
+bool UserView::isExpandedOrPending(const QModelIndex &index) const {
+	UserModel *model = userModel();
+	if (model && !m_pendingExpansion.isEmpty() && !model->getUser(index)) {
+		const auto it = m_pendingExpansion.constFind(model->getChannel(index));
+		if (it != m_pendingExpansion.constEnd()) {
+			return it.value();
 		}
 	}
+	return isExpanded(index);
+}
+
+void UserView::scrollTo(const QModelIndex &index, ScrollHint hint) {
+	applyExpansionRequests();
+	QTreeView::scrollTo(index, hint);
+}
+
+void UserView::applyExpansionRequests() {
+	const QHash< const Channel *, bool > pending = std::exchange(m_pendingExpansion, {});
+	UserModel *model = userModel();
+	if (!model) {
+		return;
+	}
+	for (auto it = pending.constBegin(); it != pending.constEnd(); ++it) {
+		const QModelIndex index = model->index(it.key());
+		if (index.isValid()) {
+			setExpanded(index, it.value());
+		}
+	}
+}
+
+void UserView::applyFilterToTree() {
+	m_filterPassPending = false;
+	// With filtering off the pass hides nothing; it only shows again what an earlier pass hid. Once
+	// no row is hidden by the filter, a pass changes nothing until filtering is turned on, so a
+	// data change (a user talking, on a large server many times a second) walks no tree.
+	if (!m_filterHidesRows && !Channel::FilterRules::current().filterActive) {
+		return;
+	}
+	bool anyHidden = false;
+	if (QAbstractItemModel *m = model()) {
+		for (int row = 0; row < m->rowCount(); ++row) {
+			anyHidden = applyFilterBelow(m->index(row, 0)) || anyHidden;
+		}
+	}
+	m_filterHidesRows = anyHidden;
 }
 
 #include "moc_UserView.cpp"

@@ -1,11 +1,13 @@
 #ifndef DRENOT_UI_MAIN_USERVIEW_H_
 #define DRENOT_UI_MAIN_USERVIEW_H_
 
+#include <QtCore/QHash>
 #include <QtGui/QColor>
 #include <QtWidgets/QTreeView>
 
 #include <functional>
 
+class Channel;
 class ClientUser;
 class UserDelegate;
 class UserModel;
@@ -15,7 +17,8 @@ class UserModel;
 /// on a channel asks the server to move the local user there and on a user asks for a message
 /// dialog; links clicked in a "What's This" text open as outside links; rows that the channel
 /// filter removes are hidden after every data change (one pass over the tree for all the changes
-/// of one turn of the event loop).
+/// of one turn of the event loop). The model's requests to expand or collapse channel rows are
+/// carried out together once the event loop turns, too.
 ///
 /// GUI thread only.
 class UserView : public QTreeView {
@@ -37,6 +40,12 @@ public:
 
 	UserDelegate *delegate() const { return m_delegate; }
 
+	/// Whether the row is expanded, or will be once the pending requests are carried out.
+	bool isExpandedOrPending(const QModelIndex &index) const;
+	/// Carries out the pending expansion requests first, so that they come before the rows this
+	/// expands to show the index.
+	void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+
 	/// Width of one flag icon column; the delegate's `iconTotalDimension`.
 	int flagTotalDimension = 0;
 
@@ -51,6 +60,11 @@ public slots:
 	void nodeActivated(const QModelIndex &index);
 	/// Applies the channel filter to the row and its whole subtree.
 	void updateChannel(const QModelIndex &index);
+	/// Expands (or collapses) the channel row once the event loop turns; of several requests for one
+	/// channel in the meantime the last one holds. A row that is not a channel's changes at once.
+	void requestExpanded(const QModelIndex &index, bool expanded);
+	void requestExpand(const QModelIndex &index) { requestExpanded(index, true); }
+	void requestCollapse(const QModelIndex &index) { requestExpanded(index, false); }
 
 protected:
 	bool event(QEvent *event) override;
@@ -63,11 +77,24 @@ private:
 	UserModel *userModel() const;
 	/// Applies the channel filter to every row.
 	void applyFilterToTree();
+	/// Applies the channel filter to the row and its whole subtree; returns whether it left a row
+	/// of it hidden.
+	bool applyFilterBelow(const QModelIndex &index);
+	/// Carries out the pending expansion requests.
+	void applyExpansionRequests();
 
 	UserDelegate *m_delegate;
 	QColor m_channelColor;
 	double m_channelFontScale = 1.0;
 	bool m_filterPassPending = false;
+	/// Whether a row may be hidden by the channel filter: false after a pass over the whole tree
+	/// left every row shown, until the filter hides one again.
+	bool m_filterHidesRows = true;
+	/// Channels whose rows are to be expanded (true) or collapsed. Keyed by channel, not by index:
+	/// the rows may move meanwhile, and every persistent index a view holds costs each later change
+	/// of the tree a look at it (a session start changes it thousands of times). The pointers are
+	/// only looked up in the model, never followed: a channel may be gone when they are applied.
+	QHash< const Channel *, bool > m_pendingExpansion;
 };
 
 #endif

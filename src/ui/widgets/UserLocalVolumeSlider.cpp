@@ -17,10 +17,7 @@ void UserLocalVolumeSlider::on_VolumeSlider_valueChanged(int value) {
 	if (!user) {
 		return;
 	}
-	const float oldFactor = user->localVolume.load();
-	const float newFactor = static_cast< float >(std::pow(2.0, value / 6.0));
-	user->localVolume.store(newFactor);
-	emit user->localVolumeAdjustmentsChanged(newFactor, oldFactor);
+	user->setLocalVolumeAdjustment(static_cast< float >(std::pow(2.0, value / 6.0)));
 }
 
 void UserLocalVolumeSlider::on_VolumeSlider_changeCompleted() {

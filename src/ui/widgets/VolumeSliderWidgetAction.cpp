@@ -1,6 +1,7 @@
 #include "ui/widgets/VolumeSliderWidgetAction.h"
 
 #include "net/VolumeAdjustment.h"
+#include "ui/widgets/Decibels.h"
 #include "ui/widgets/EventObservers.h"
 #include "ui/widgets/FocusFilters.h"
 
@@ -10,8 +11,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QToolTip>
-
-#include <cmath>
 
 VolumeSliderWidgetAction::VolumeSliderWidgetAction(QWidget *parent)
     : QWidgetAction(parent), m_container(new QWidget(parent)) {
@@ -66,7 +65,7 @@ VolumeSliderWidgetAction::~VolumeSliderWidgetAction() {
 }
 
 void VolumeSliderWidgetAction::updateSliderValue(float factor) {
-	const int value = static_cast< int >(std::lround(6.0 * std::log2(static_cast< double >(factor))));
+	const int value = decibelsForControl(factor, volumeSlider->minimum(), volumeSlider->maximum());
 	volumeSlider->setValue(value);
 	updateTooltip(value);
 	updateLabelValue(false);

@@ -21,7 +21,8 @@ public:
 	~VolumeSliderWidgetAction() override;
 
 	/// Shows the factor on the slider in whole decibels (round(6 log2 factor), kept within the
-	/// slider's range). A changed value is reported like a move by the user.
+	/// slider's range; silence and factors that are no volume stand at the lowest value). A
+	/// changed value is reported like a move by the user.
 	void updateSliderValue(float factor);
 
 	QSlider *volumeSlider = nullptr;

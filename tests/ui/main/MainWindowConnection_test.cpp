@@ -2,6 +2,8 @@
 
 #include "model/ChannelListenerManager.h"
 #include "model/UserModel.h"
+#include "settings/ChannelTarget.h"
+#include "storage/Database.h"
 #include "ui/log/Log.h"
 #include "ui/main/MainWindow.h"
 
@@ -69,8 +71,16 @@ TEST_F(MainWindowConnectionTest, KeysTheCipherAndAnswersTheServersNonceMessages)
 	// Keyed by the window, the cipher carries voice both ways.
 	ASSERT_TRUE(waitFor([&] { return cipherKeyed(handler) && goodDatagrams(handler) >= 1; }));
 	const QByteArray payload = QByteArrayLiteral("\x08\x81opus-frame");
-	sendVoice(*handler, 7, payload);
-	ASSERT_TRUE(waitFor([&] { return !m_sink->packets().isEmpty(); }));
+	// Voice travels in datagrams, which a loaded machine may drop: a packet goes out again until
+	// its echo has come back.
+	std::uint64_t frame = 7;
+	ASSERT_TRUE(waitFor([&] {
+		if (frame % 10 == 7) {
+			sendVoice(*handler, frame, payload);
+		}
+		++frame;
+		return !m_sink->packets().isEmpty();
+	}));
 	EXPECT_EQ(m_sink->packets().first().payload, payload);
 }
 
@@ -117,4 +127,30 @@ TEST_F(MainWindowConnectionTest, TheUserTreeFollowsAScriptedSessionAndEmptiesOnD
 	ASSERT_TRUE(waitFor([&] { return treeLines(*window.userModel) == QStringList{"Root"}; }));
 	EXPECT_TRUE(ClientUser::all().isEmpty());
 	EXPECT_TRUE(Channel::get(0)->children.isEmpty());
+}
+
+TEST_F(MainWindowConnectionTest, AChannelBindingMadeOfflineIsKeptInTheFileThenByTheNextServer) {
+	m_env.set("DRENOT_TEST_TIME_SCALE", "0.05");
+	const QJsonArray afterSync{QJsonObject{{"action", "sleep"}, {"seconds", 1}}, QJsonObject{{"action", "disconnect"}}};
+	TestServerProcess &server = startServer({}, QJsonObject{{"after_sync", afterSync}});
+	pin(server);
+	MainWindow &window = useMainWindow();
+	Shortcut listen;
+	listen.index = 23;
+	listen.data = QVariant::fromValue(ChannelTarget(1));
+	Settings &live = m_state->settings;
+	live.shortcuts = {listen};
+	EXPECT_FALSE(live.shortcutsHoldServerBindings) << "disconnected, the file keeps every binding";
+
+	auto handler = connectTo(server);
+	QObject::connect(handler.get(), &ServerHandler::disconnected, &window, &MainWindow::serverDisconnected);
+	ASSERT_TRUE(waitFor([&] { return handler->synchronized.load(); }));
+	EXPECT_TRUE(live.shortcutsHoldServerBindings) << "the file leaves the server's bindings out";
+	EXPECT_EQ(live.shortcuts, QList< Shortcut >{listen});
+
+	// The session ends: the binding goes to this server's rows and leaves the list.
+	ASSERT_TRUE(waitFor([&] { return !m_reports.first()->disconnected.isEmpty(); }, 10000));
+	ASSERT_TRUE(waitFor([&] { return !live.shortcutsHoldServerBindings; }));
+	EXPECT_TRUE(live.shortcuts.isEmpty());
+	EXPECT_EQ(m_database->shortcuts(handler->qbaServerDigest), QList< Shortcut >{listen});
 }

@@ -7,10 +7,13 @@
 #include "model/ChannelListenerManager.h"
 #include "model/ClientUser.h"
 #include "model/UserModel.h"
+#include "net/Connection.h"
+#include "net/ProtocolTypes.h"
 #include "net/ServerHandler.h"
 #include "platform/MessageBox.h"
 #include "platform/ShellIntegration.h"
 #include "plugins/PluginManager.h"
+#include "proto/Palvor.pb.h"
 #include "settings/GlobalState.h"
 #include "storage/Database.h"
 #include "storage/FavoriteServer.h"
@@ -21,6 +24,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -32,6 +36,8 @@
 #include <QtWidgets/QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -228,7 +234,8 @@ TEST_F(MainWindowEndingsTest, TheReconnectDelayFollowsOnlyTheTestTimeScale) {
 	// The timer restarts the same handler with the fields it holds.
 	const std::shared_ptr< ServerHandler > handler = state->serverHandler;
 	const int first = state->log->lines().size();
-	QTimer::singleShot(3000, [] { QCoreApplication::exit(1); });
+	// Bound to the window: a deadline left pending would end a later test's event loop.
+	QTimer::singleShot(3000, &window, [] { QCoreApplication::exit(1); });
 	QObject::connect(window.reconnectTimer, &QTimer::timeout, [] { QCoreApplication::exit(0); });
 	EXPECT_EQ(QCoreApplication::exec(), 0);
 	EXPECT_TRUE(logSince(first).contains(QStringLiteral("Reconnecting.")));
@@ -381,11 +388,12 @@ TEST_F(MainWindowEndingsTest, TheEndClearsListenersContextActionsAndEditorsAndLi
 }
 
 TEST_F(MainWindowEndingsTest, ANewHandlerIsWiredToTheTalkingWindowAndThePluginManager) {
-	TalkingUI talking;
 	PluginManager plugins;
-	state->talkingUI = &talking;
 	state->pluginManager = &plugins;
 	MainWindow window;
+	state->mainWindow = &window;
+	TalkingUI talking(*state);
+	state->talkingUI = &talking;
 	window.createServerHandler();
 	const std::shared_ptr< ServerHandler > handler = state->serverHandler;
 	ASSERT_TRUE(handler);
@@ -394,12 +402,16 @@ TEST_F(MainWindowEndingsTest, ANewHandlerIsWiredToTheTalkingWindowAndThePluginMa
 	EXPECT_TRUE(plugins.serverConnectionActive());
 	emit handler->aboutToDisconnect(QAbstractSocket::RemoteHostClosedError, QString());
 	EXPECT_FALSE(plugins.serverConnectionActive());
-	talking.on_channelListenerAdded(nullptr, nullptr);
-	ASSERT_EQ(talking.listenerEntryCount(), 1);
+	ClientUser *self = window.userModel->addUser(7, QStringLiteral("me"));
+	state->sessionId = 7;
+	state->settings.display_local_listeners = true;
+	talking.on_channelListenerAdded(self, Channel::get(0));
+	ASSERT_EQ(talking.containers().size(), 1u);
 	emit handler->disconnected(QAbstractSocket::RemoteHostClosedError, QString());
 	QCoreApplication::processEvents();
-	EXPECT_EQ(talking.listenerEntryCount(), 0);
+	EXPECT_TRUE(talking.containers().empty());
 	state->talkingUI = nullptr;
+	state->mainWindow = nullptr;
 	state->pluginManager = nullptr;
 }
 
@@ -601,6 +613,52 @@ TEST_F(MainWindowLinkTest, ALinkWhileConnectedMovesOrAsksBeforeLeavingTheServer)
 		QCoreApplication::processEvents();
 		state->serverHandler.reset();
 	}
+}
+
+TEST_F(MainWindowLinkTest, AConnectionCutOffAfterItsGraceTimeNoLongerReachesTheWindow) {
+	ASSERT_TRUE(m_silent.listen(QHostAddress::LocalHost));
+	window->createServerHandler();
+	const std::shared_ptr< ServerHandler > old = state->serverHandler;
+	old->qsHost = QStringLiteral("127.0.0.1");
+	old->usPort = m_silent.serverPort();
+	old->qsUser = QStringLiteral("alice");
+	old->start();
+	QElapsedTimer clock;
+	clock.start();
+	while (!old->connection() && clock.elapsed() < 10000) {
+		QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+	}
+	// While something else still holds the old attempt's connection, its thread cannot end.
+	ConnectionPtr held = old->connection();
+	ASSERT_TRUE(held);
+	const int linesBefore = state->log->lines().size();
+
+	// What the old thread reported just before the new attempt began is still queued for the window.
+	PalvorProto::Reject reject;
+	reject.set_type(PalvorProto::Reject::UsernameInUse);
+	const QByteArray payload = QByteArray::fromStdString(reject.SerializeAsString());
+	std::thread([&] {
+		old->message(Palvor::Protocol::TCPMessageType::Reject, payload);
+		emit old->disconnected(QAbstractSocket::RemoteHostClosedError, QStringLiteral("gone"));
+	}).join();
+
+	window->createServerHandler();
+	const std::shared_ptr< ServerHandler > current = state->serverHandler;
+	ASSERT_NE(current, old);
+	EXPECT_TRUE(old->isRunning()) << "the old thread was cut off, not waited for";
+	// It goes on receiving and ends later; none of it may reach the new session.
+	old->message(Palvor::Protocol::TCPMessageType::Reject, payload);
+	QCoreApplication::processEvents();
+	held.reset();
+	EXPECT_TRUE(old->wait(10000));
+	QCoreApplication::processEvents();
+	QCoreApplication::processEvents();
+
+	EXPECT_EQ(window->lastRejectType.load(), 0);
+	const QString log = logSince(linesBefore);
+	EXPECT_FALSE(log.contains(QStringLiteral("rejected"))) << log.toStdString();
+	EXPECT_FALSE(log.contains(QStringLiteral("Server connection failed"))) << log.toStdString();
+	EXPECT_FALSE(log.contains(QStringLiteral("Disconnected from server"))) << log.toStdString();
 }
 
 } // namespace

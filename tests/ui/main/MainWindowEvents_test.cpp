@@ -212,8 +212,22 @@ TEST_F(MainWindowEventsTest, TrayMenuOrderDependsOnTheScreenHalf) {
 	}
 }
 
+TEST_F(MainWindowEventsTest, F6PassesOverTheChatBarWhileItCannotBeUsed) {
+	TestMainWindow window;
+	window.show();
+	window.activateWindow();
+	QApplication::setActiveWindow(&window);
+	ASSERT_FALSE(window.qteChat->isEnabled()) << "not connected";
+	window.qteLog->setFocus();
+	QTest::keyClick(&window, Qt::Key_F6);
+	EXPECT_EQ(QApplication::focusWidget(), window.qtvUsers);
+	QTest::keyClick(&window, Qt::Key_F6);
+	EXPECT_EQ(QApplication::focusWidget(), window.qteLog);
+}
+
 TEST_F(MainWindowEventsTest, F6CyclesLogChatAndTree) {
 	TestMainWindow window;
+	// As a connected window has it.
 	window.qteChat->setEnabled(true);
 	window.show();
 	window.activateWindow();

@@ -5,7 +5,10 @@
 #include "ui/main/DockTitleBar.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QContextMenuEvent>
+#include <QtGui/QWindow>
 #include <QtWidgets/QAction>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QMenu>
@@ -13,6 +16,8 @@
 #include <QtWidgets/QToolBar>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -215,6 +220,79 @@ TEST_F(MainWindowLayoutTest, OnlyAFirstStackedStartIsPlaced) {
 	state->settings.window_layout = Layout::Hybrid;
 	TestMainWindow window;
 	EXPECT_NE(window.size(), QSize(460, 700));
+}
+
+TEST_F(MainWindowLayoutTest, TheLogKeepsItsShareWhenTheUserResizesTheWindow) {
+	// A first start in the stacked layout: 460 × 700 with a 150-pixel log under the tree.
+	TestMainWindow window;
+	const auto settle = [] {
+		for (int i = 0; i < 5; ++i) {
+			QCoreApplication::processEvents();
+		}
+	};
+	settle();
+	ASSERT_EQ(window.size(), QSize(460, 700));
+	const int logBefore = window.qdwLog->height();
+	ASSERT_GT(logBefore, 100);
+	const QWidget *tree = window.qtvUsers;
+
+	const int minimum = window.qdwLog->minimumHeight();
+	for (const QSize &size : {QSize(1280, 1000), QSize(900, 500), QSize(460, 700)}) {
+		// As the window manager resizes it (the user dragging its border, maximising); below its
+		// minimum the log stops, and it comes back to its share when the window grows again.
+		window.windowHandle()->resize(size);
+		settle();
+		ASSERT_EQ(window.size(), size);
+		EXPECT_NEAR(window.qdwLog->height(), std::max(minimum, logBefore * size.height() / 700), 2) << size.height();
+		EXPECT_GT(tree->height(), 0);
+	}
+
+	// The program's own resizes (the stored geometry, the first-start placement) leave the docks
+	// as they come.
+	const int log = window.qdwLog->height();
+	window.resize(460, 900);
+	settle();
+	EXPECT_EQ(window.qdwLog->height(), log);
+}
+
+TEST_F(MainWindowLayoutTest, ARightClickOnTheToolBarOffersTheDocksOnlyInAnUnlockedCustomLayout) {
+	struct Case {
+		Layout layout;
+		bool locked;
+		bool offered;
+	};
+	const Case cases[] = {
+	    {Layout::Custom, false, true},
+	    {Layout::Custom, true, false},
+	    {Layout::Classic, false, false},
+	    {Layout::Hybrid, false, false},
+	};
+	for (const Case &c : cases) {
+		const std::string label = std::to_string(int(c.layout)) + (c.locked ? " locked" : "");
+		state->settings.window_layout = c.layout;
+		state->settings.lock_layout = c.locked;
+		TestMainWindow window;
+		window.resize(900, 700);
+		window.show();
+		window.qtIconToolbar->show();
+		QCoreApplication::processEvents();
+		// As the window system delivers a right click: to the tool bar, which passes it on.
+		const QPoint local = window.qtIconToolbar->rect().center();
+		QContextMenuEvent click(QContextMenuEvent::Mouse, local, window.qtIconToolbar->mapToGlobal(local));
+		QApplication::sendEvent(window.qtIconToolbar, &click);
+		QCoreApplication::processEvents();
+		auto *popup = qobject_cast< QMenu * >(QApplication::activePopupWidget());
+		if (!c.offered) {
+			EXPECT_EQ(popup, nullptr) << label;
+			continue;
+		}
+		ASSERT_NE(popup, nullptr) << label;
+		const QList< QAction * > expected = {window.qdwChat->toggleViewAction(), window.qdwLog->toggleViewAction(),
+		                                     window.qtIconToolbar->toggleViewAction()};
+		EXPECT_EQ(popup->actions(), expected) << label;
+		popup->close();
+		QCoreApplication::processEvents();
+	}
 }
 
 } // namespace

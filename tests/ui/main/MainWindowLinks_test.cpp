@@ -21,9 +21,11 @@
 #include <QtCore/QFile>
 #include <QtCore/QTimer>
 #include <QtGui/QDesktopServices>
+#include <QtGui/QFocusEvent>
 #include <QtGui/QImage>
 #include <QtGui/QImageReader>
 #include <QtGui/QTextBlock>
+#include <QtTest/QTest>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
@@ -182,10 +184,10 @@ TEST_F(MainWindowLinksTest, OrdinaryLinksOpenOnlyWhenSafe) {
 }
 
 TEST_F(MainWindowLinksTest, TabAfterAnAtSignCompletesTheNameAndSelectsTheUser) {
-	window->qteChat->setPlainText(QStringLiteral("@Bo"));
-	QTextCursor cursor = window->qteChat->textCursor();
-	cursor.movePosition(QTextCursor::End);
-	window->qteChat->setTextCursor(cursor);
+	// The user enters the chat bar, which takes its placeholder away, and types.
+	QFocusEvent focusIn(QEvent::FocusIn, Qt::OtherFocusReason);
+	QApplication::sendEvent(window->qteChat, &focusIn);
+	QTest::keyClicks(window->qteChat, QStringLiteral("@Bo"));
 	window->on_qteChat_tabPressed();
 	EXPECT_TRUE(window->qteChat->toPlainText().startsWith(QStringLiteral("Bora")))
 	    << window->qteChat->toPlainText().toStdString();

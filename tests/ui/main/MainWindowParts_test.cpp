@@ -10,6 +10,8 @@
 #include "ui/main/MenuLabel.h"
 
 #include <QtCore/QFile>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextDocument>
 #include <QtTest/QTest>
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QLabel>
@@ -90,8 +92,8 @@ TEST_F(MainWindowPartsTest, DeveloperConsoleKeepsTheLastLinesAndShowsThemAsPlain
 	const QString markup = QStringLiteral("<b>bold</b> & <img src='x'>");
 	emit state->logEmitter->newLogEntry(markup);
 	const QStringList shown = browser->toPlainText().split(QLatin1Char('\n'));
-	EXPECT_EQ(shown.size(), 1001);
-	EXPECT_EQ(shown.first(), QStringLiteral("line 2"));
+	EXPECT_EQ(shown.size(), DeveloperConsole::kMaxLines) << "the open window keeps as many lines as the console";
+	EXPECT_EQ(shown.first(), QStringLiteral("line 3"));
 	EXPECT_EQ(shown.last(), markup) << "a line is shown as the text it is";
 
 	console.window()->close();
@@ -100,6 +102,22 @@ TEST_F(MainWindowPartsTest, DeveloperConsoleKeepsTheLastLinesAndShowsThemAsPlain
 	console.show();
 	browser = qobject_cast< QTextBrowser * >(console.window()->centralWidget());
 	EXPECT_EQ(browser->toPlainText().split(QLatin1Char('\n')).size(), 1000) << "a fresh window with every kept line";
+}
+
+TEST_F(MainWindowPartsTest, AnOpenDeveloperConsoleKeepsOnlyTheLastLines) {
+	state->logEmitter = std::make_shared< LogEmitter >();
+	DeveloperConsole console;
+	QObject::connect(state->logEmitter.get(), &LogEmitter::newLogEntry, &console, &DeveloperConsole::addLogMessage);
+	console.show();
+	auto *browser = qobject_cast< QTextBrowser * >(console.window()->centralWidget());
+	ASSERT_NE(browser, nullptr);
+	for (int i = 1; i <= 20000; ++i) {
+		emit state->logEmitter->newLogEntry(QStringLiteral("line %1").arg(i));
+	}
+	EXPECT_EQ(console.lines().size(), DeveloperConsole::kMaxLines);
+	EXPECT_EQ(browser->document()->blockCount(), DeveloperConsole::kMaxLines);
+	EXPECT_EQ(browser->document()->firstBlock().text(), QStringLiteral("line 19001"));
+	EXPECT_EQ(browser->document()->lastBlock().text(), QStringLiteral("line 20000"));
 }
 
 TEST_F(MainWindowPartsTest, AboutBoxEscapesItsTextsAndReportsMissingLicences) {

@@ -189,8 +189,9 @@ TEST_F(MainWindowSendingTest, ChatGoesOutPlainOrAsMarkdownAndIsEchoed) {
 		EXPECT_EQ(sent.at(i).value(QStringLiteral("channel_id")).toArray(), QJsonArray{0});
 		EXPECT_FALSE(sent.at(i).contains(QStringLiteral("tree_id")));
 	}
-	m_window->qteChat = nullptr;
+	// Only after the session's end: the window's queued permission answers still reach the chat bar.
 	finish(handler);
+	m_window->qteChat = nullptr;
 }
 
 TEST_F(MainWindowSendingTest, TheSelectedItemChoosesTheRecipientWhenAskedTo) {
@@ -279,6 +280,7 @@ TEST_F(MainWindowSendingTest, NothingIsSentBeforeTheSession) {
 	m_window->sendChatbarText(QStringLiteral("late"), true);
 	ASSERT_TRUE(waitFor([&] { return !server.messages(QStringLiteral("TextMessage")).isEmpty(); }));
 	EXPECT_EQ(text(server.messages(QStringLiteral("TextMessage")).first(), "message"), QStringLiteral("late"));
-	m_window->qteChat = nullptr;
+	// Permission answers still queued reach the chat bar while the session ends.
 	finish(handler);
+	m_window->qteChat = nullptr;
 }

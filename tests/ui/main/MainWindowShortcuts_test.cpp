@@ -14,7 +14,7 @@ namespace {
 
 class MainWindowShortcutsTest : public MainWindowFixture {
 protected:
-	static GlobalShortcut *shortcut(int index) { return GlobalShortcutEngine::instance().find(index); }
+	static GlobalShortcut *shortcut(int index) { return GlobalShortcutEngine::engine->shortcut(index); }
 };
 
 TEST_F(MainWindowShortcutsTest, ShortcutsHaveTheirNumbersNamesAndDefaultData) {
@@ -81,7 +81,7 @@ TEST_F(MainWindowShortcutsTest, ShortcutsHaveTheirNumbersNamesAndDefaultData) {
 		EXPECT_EQ(gs->defaultData().userType(), row.dataType) << row.index;
 	}
 	std::sort(expectedIndexes.begin(), expectedIndexes.end());
-	EXPECT_EQ(GlobalShortcutEngine::instance().indexes(), expectedIndexes) << "number 8 stays unused";
+	EXPECT_EQ(GlobalShortcutEngine::engine->indexes(), expectedIndexes) << "number 8 stays unused";
 	EXPECT_EQ(shortcut(3)->defaultData().toInt(), 0);
 	EXPECT_EQ(shortcut(23)->defaultData().value< ChannelTarget >().channel, 0);
 	EXPECT_EQ(shortcut(12)->defaultData().value< ShortcutTarget >(), ShortcutTarget());

@@ -23,7 +23,12 @@ protected:
 	/// The exit code the window's close passes to the event loop; -1 when it did not quit.
 	int closeAndRunEventLoop(MainWindow &window) {
 		QTimer::singleShot(0, &window, &QWidget::close);
-		QTimer::singleShot(500, [] { QCoreApplication::exit(-1); });
+		// The deadline lives only as long as this loop: a leftover one would end the event loop
+		// of a later test (a modal dialog's, for one) in the same program.
+		QTimer deadline;
+		deadline.setSingleShot(true);
+		QObject::connect(&deadline, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+		deadline.start(500);
 		return QCoreApplication::exec();
 	}
 };

@@ -30,7 +30,7 @@ protected:
 
 	void SetUp() override {
 		LoggingStateTest::SetUp();
-		window = std::make_unique< MainWindow >();
+		window = makeWindow();
 		state->mainWindow = window.get();
 	}
 	void TearDown() override {
@@ -39,6 +39,9 @@ protected:
 		window.reset();
 		LoggingStateTest::TearDown();
 	}
+
+	/// The window under test; a fixture may use a subclass.
+	virtual std::unique_ptr< MainWindow > makeWindow() { return std::make_unique< MainWindow >(); }
 
 	/// Posts the message as the connection thread does and lets the window handle it.
 	void deliver(TCPMessageType type, const google::protobuf::Message &message) {

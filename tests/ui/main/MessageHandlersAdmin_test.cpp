@@ -139,6 +139,38 @@ TEST_F(AdminMessageTest, ContextActionsJoinTheirMenusAndLeaveByName) {
 	EXPECT_TRUE(window->channelContextActions.isEmpty());
 }
 
+TEST_F(AdminMessageTest, ContextActionsForNoMenuAreNotKept) {
+	const auto alive = [this](const char *name) {
+		int count = 0;
+		for (const QAction *action : window->findChildren< QAction * >()) {
+			count += action->data() == QString::fromLatin1(name) ? 1 : 0;
+		}
+		return count;
+	};
+	PalvorProto::ContextActionModify add;
+	add.set_action("ghost");
+	add.set_text("Ghost");
+	for (int i = 0; i < 10000; ++i) {
+		// No menu bit at all, or only bits beyond the three menus.
+		add.set_context(i % 2 == 0 ? 0 : 8);
+		deliver(TCPMessageType::ContextActionModify, add);
+	}
+	add.set_action("kept");
+	add.set_context(PalvorProto::ContextActionModify::Server | 8);
+	deliver(TCPMessageType::ContextActionModify, add);
+	EXPECT_EQ(window->serverContextActions.size(), 1);
+
+	PalvorProto::ContextActionModify remove;
+	remove.set_action("ghost");
+	remove.set_operation(PalvorProto::ContextActionModify::Remove);
+	deliver(TCPMessageType::ContextActionModify, remove);
+	EXPECT_EQ(alive("ghost"), 0);
+	handler();
+	window->serverDisconnected(QAbstractSocket::RemoteHostClosedError, QString());
+	EXPECT_EQ(alive("ghost"), 0);
+	EXPECT_EQ(alive("kept"), 0);
+}
+
 TEST_F(AdminMessageTest, UserStatsUpdateTheOpenDialogOfTheSession) {
 	PalvorProto::UserStats stats;
 	stats.set_session(2);

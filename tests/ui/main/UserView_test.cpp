@@ -190,6 +190,8 @@ TEST_F(UserViewTest, ClickOnTheCommentIconShowsTheCommentAndMarksItSeen) {
 }
 
 TEST_F(UserViewTest, ActivatingAUserAsksForAMessageDialog) {
+	// The window opens the dialog; here it is cancelled as soon as it runs.
+	env.set("DRENOT_TEST_DIALOGS", "reject");
 	populate();
 	qRegisterMetaType< ClientUser * >();
 	QSignalSpy requested(view, &UserView::textMessageRequested);
@@ -209,6 +211,11 @@ TEST_F(UserViewTest, FilteredChannelsAreHiddenAfterAnyChange) {
 	Channel *empty = model->addChannel(9, Channel::get(0), QStringLiteral("Empty"));
 	const QModelIndex rootIndex = model->index(Channel::get(0));
 	const int emptyRow = model->index(empty).row();
+	const auto refresh = [this] {
+		model->forceVisualUpdate(games);
+		QCoreApplication::sendPostedEvents();
+	};
+	refresh();
 	EXPECT_FALSE(view->isRowHidden(emptyRow, rootIndex));
 	state->settings.filter_active = true;
 	state->settings.filter_hides_empty_channel = true;
@@ -219,9 +226,14 @@ TEST_F(UserViewTest, FilteredChannelsAreHiddenAfterAnyChange) {
 	EXPECT_TRUE(view->isRowHidden(emptyRow, rootIndex));
 	EXPECT_FALSE(view->isRowHidden(model->index(games).row(), rootIndex));
 	state->settings.filter_active = false;
-	model->forceVisualUpdate(games);
-	QCoreApplication::sendPostedEvents();
+	refresh();
 	EXPECT_FALSE(view->isRowHidden(emptyRow, rootIndex));
+	// Changes while filtering is off leave everything shown; on again, the next change hides.
+	refresh();
+	EXPECT_FALSE(view->isRowHidden(emptyRow, rootIndex));
+	state->settings.filter_active = true;
+	refresh();
+	EXPECT_TRUE(view->isRowHidden(emptyRow, rootIndex));
 }
 
 TEST_F(UserViewTest, WhatsThisLinksOpenAsOutsideLinks) {
@@ -266,6 +278,72 @@ TEST_F(UserViewTest, Screenshot) {
 	if (QScreen *screen = QGuiApplication::primaryScreen(); platform == QLatin1String("xcb") && screen) {
 		EXPECT_EQ(screen->size(), QSize(1280, 1024));
 		EXPECT_TRUE(screen->grabWindow(0).save(folder.filePath(QStringLiteral("usertree/screen-xcb.png"))));
+	}
+}
+
+TEST_F(UserViewTest, ExpansionRequestsApplyOnceTheLoopTurnsAndTheLastOneHolds) {
+	state->settings.channel_expansion_mode = Settings::ChannelExpansionMode::ChannelsWithUsers;
+	Channel *root = Channel::get(0);
+	Channel *hall = model->addChannel(1, root, QStringLiteral("Hall"));
+	Channel *attic = model->addChannel(2, root, QStringLiteral("Attic"));
+	ClientUser *alev = addUser(1, "Alev", hall);
+	// Asked for, not done yet: the model sees the row as open all the same.
+	EXPECT_FALSE(view->isExpanded(model->index(hall)));
+	EXPECT_TRUE(view->isExpandedOrPending(model->index(hall)));
+	QCoreApplication::sendPostedEvents();
+	EXPECT_TRUE(view->isExpanded(model->index(root)));
+	EXPECT_TRUE(view->isExpanded(model->index(hall)));
+
+	// In and out again within one turn: the last request holds.
+	model->moveUser(alev, attic);
+	model->moveUser(alev, hall);
+	model->moveUser(alev, root);
+	EXPECT_TRUE(view->isExpanded(model->index(hall)));
+	QCoreApplication::sendPostedEvents();
+	EXPECT_FALSE(view->isExpanded(model->index(hall)));
+	EXPECT_FALSE(view->isExpanded(model->index(attic)));
+
+	// A request made before its row moves applies to the row where it now stands.
+	model->moveUser(alev, attic);
+	model->renameChannel(attic, QStringLiteral("Zattic"));
+	QCoreApplication::sendPostedEvents();
+	EXPECT_TRUE(view->isExpanded(model->index(attic)));
+
+	// Scrolling to the local user first carries out what was asked before it.
+	model->expandAll(hall);
+	EXPECT_FALSE(view->isExpanded(model->index(hall)));
+	state->sessionId = 1;
+	model->ensureSelfVisible();
+	EXPECT_TRUE(view->isExpanded(model->index(hall)));
+}
+
+TEST_F(UserViewTest, MarksAlongAChainHideAndPinTheRowsBelowThem) {
+	Channel *root = Channel::get(0);
+	Channel *a = model->addChannel(1, root, QStringLiteral("A"));
+	Channel *b = model->addChannel(2, a, QStringLiteral("B"));
+	Channel *c = model->addChannel(3, b, QStringLiteral("C"));
+	Channel *d = model->addChannel(4, c, QStringLiteral("D"));
+	addUser(1, "Alev", d);
+	state->settings.filter_active = true;
+	state->settings.filter_hides_empty_channel = false;
+	b->filterMode = ChannelFilterMode::Hide;
+	const auto hidden = [this](const Channel *channel) {
+		const QModelIndex index = model->index(channel);
+		return view->isRowHidden(index.row(), index.parent());
+	};
+	model->forceVisualUpdate(a);
+	QCoreApplication::sendPostedEvents();
+	EXPECT_FALSE(hidden(a));
+	EXPECT_TRUE(hidden(b));
+	EXPECT_TRUE(hidden(c));
+	EXPECT_TRUE(hidden(d));
+
+	// A pin at the bottom keeps the way to it.
+	d->filterMode = ChannelFilterMode::Pin;
+	model->forceVisualUpdate(d);
+	QCoreApplication::sendPostedEvents();
+	for (const Channel *channel : {a, b, c, d}) {
+		EXPECT_FALSE(hidden(channel)) << channel->name.toStdString();
 	}
 }
 

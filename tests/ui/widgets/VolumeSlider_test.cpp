@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -94,6 +95,30 @@ TEST_F(VolumeSliderTest, OpeningTheMenuRoundsTheStoredFactor) {
 	// Far outside the range the slider stops at its end.
 	slider->updateSliderValue(4096.0f);
 	EXPECT_EQ(slider->volumeSlider->value(), 30);
+	// A stored factor of 0 is the lowest value, not minus infinity.
+	slider->updateSliderValue(0.0f);
+	EXPECT_EQ(slider->volumeSlider->value(), -30);
+}
+
+TEST_F(VolumeSliderTest, AFactorWithoutDecibelsStandsAtTheLowestValue) {
+	// No sound at all, or a factor that is no volume (negative, not a number, infinite), has no
+	// decibel value: the slider stands at its lowest position, and the user gets the quietest factor
+	// the slider can set, never 0 dB.
+	ClientUser *alev = user(3, "abc123");
+	slider->clientSession = 3;
+	const float quietest = static_cast< float >(std::pow(2.0, -5.0));
+	struct Case {
+		float factor;
+		int value;
+	};
+	for (const Case &c : {Case{0.0f, -30}, Case{-1.0f, -30}, Case{std::nanf(""), -30}, Case{1e-30f, -30},
+	                      Case{std::numeric_limits< float >::infinity(), -30}}) {
+		slider->volumeSlider->setValue(6);
+		slider->updateSliderValue(c.factor);
+		EXPECT_EQ(slider->volumeSlider->value(), c.value) << c.factor;
+		EXPECT_EQ(slider->label->text(), QStringLiteral("%1dB").arg(c.value)) << c.factor;
+		EXPECT_FLOAT_EQ(alev->localVolume.load(), c.value < 0 ? quietest : 32.0f) << c.factor;
+	}
 }
 
 TEST_F(VolumeSliderTest, UsersWithoutHashOrGoneStoreNothing) {

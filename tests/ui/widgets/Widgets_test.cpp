@@ -10,6 +10,10 @@
 
 #include <QtCore/QTemporaryFile>
 #include <QtGui/QAccessible>
+#include <QtGui/QColor>
+#include <QtGui/QIcon>
+#include <QtGui/QImage>
+#include <QtGui/QPixmap>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -22,6 +26,8 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -266,6 +272,45 @@ TEST(SvgIconRender, EveryEdgeLengthIsRendered) {
 	QIcon missing;
 	EXPECT_FALSE(SvgIcon::addSvgPixmapsToIcon(missing, QStringLiteral("/nonexistent.svg")));
 	EXPECT_TRUE(missing.isNull());
+}
+
+TEST(SvgIconRender, BothStatesAnswerWithTheirOwnPicturesAlsoInCopies) {
+	const auto svgFile = [](const char *colour) {
+		auto file = std::make_unique< QTemporaryFile >(QStringLiteral("iconXXXXXX.svg"));
+		EXPECT_TRUE(file->open());
+		file->write(QByteArray("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'><rect width='10' "
+		                       "height='10' fill='") +
+		            colour + "'/></svg>");
+		file->close();
+		return file;
+	};
+	const auto red = svgFile("#ff0000");
+	const auto blue = svgFile("#0000ff");
+	QIcon icon;
+	ASSERT_TRUE(SvgIcon::addSvgPixmapsToIcon(icon, red->fileName(), QIcon::Off));
+	ASSERT_TRUE(SvgIcon::addSvgPixmapsToIcon(icon, blue->fileName(), QIcon::On));
+	// A copy taken before any picture was asked for answers as the icon does.
+	const QIcon copy = icon;
+	for (const QIcon &each : {icon, copy}) {
+		QList< int > off;
+		QList< int > on;
+		for (const QSize &size : each.availableSizes(QIcon::Normal, QIcon::Off)) {
+			off << size.width();
+		}
+		for (const QSize &size : each.availableSizes(QIcon::Normal, QIcon::On)) {
+			on << size.width();
+		}
+		EXPECT_EQ(off, SvgIcon::edgeLengths());
+		EXPECT_EQ(on, SvgIcon::edgeLengths());
+		EXPECT_EQ(each.pixmap(16, QIcon::Normal, QIcon::Off).toImage().pixelColor(8, 8), QColor(Qt::red));
+		EXPECT_EQ(each.pixmap(16, QIcon::Normal, QIcon::On).toImage().pixelColor(8, 8), QColor(Qt::blue));
+	}
+	// A pixmap added afterwards stands beside the rendered ones.
+	QPixmap extra(300, 300);
+	extra.fill(Qt::green);
+	icon.addPixmap(extra, QIcon::Normal, QIcon::Off);
+	EXPECT_EQ(icon.availableSizes(QIcon::Normal, QIcon::Off).size(), SvgIcon::edgeLengths().size() + 1);
+	EXPECT_EQ(copy.availableSizes(QIcon::Normal, QIcon::Off).size(), SvgIcon::edgeLengths().size());
 }
 
 } // namespace

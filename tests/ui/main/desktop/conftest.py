@@ -2,110 +2,18 @@
 
 import os
 import shutil
-import subprocess
 import sys
-import time
 from pathlib import Path
 
 import pytest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "support"))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "support"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "server"))
 
+from drenot_desktop import TOOLS, Desktop  # noqa: E402
 from drenot_fixtures import home, start  # noqa: E402,F401
-
-SCREEN = "1280x1024x24"
-TOOLS = ("Xvfb", "openbox", "trayer", "import", "xdotool", "xwininfo")
-
-
-class Desktop:
-    """Xvfb with a fixed 1280×1024 screen, openbox as window manager and trayer as system tray."""
-
-    def __init__(self, root: Path):
-        self.processes = []
-        self.log = open(root / "desktop.log", "w")
-        read_fd, write_fd = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", SCREEN, "-nolisten", "tcp"],
-                                pass_fds=(write_fd,), stdout=self.log, stderr=subprocess.STDOUT)
-        os.close(write_fd)
-        self.processes.append(xvfb)
-        with os.fdopen(read_fd) as reader:
-            number = reader.readline().strip()
-        if not number:
-            raise RuntimeError("Xvfb did not start")
-        self.display = ":" + number
-        self.env = {"DISPLAY": self.display, "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-                    "HOME": str(root)}
-        self.processes.append(subprocess.Popen(["openbox"], env=self.env, stdout=self.log,
-                                               stderr=subprocess.STDOUT))
-        self.processes.append(subprocess.Popen(
-            ["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width", "120",
-             "--heighttype", "pixel", "--height", "28", "--transparent", "false", "--tint", "0x303030"],
-            env=self.env, stdout=self.log, stderr=subprocess.STDOUT))
-        # The panel exists once trayer owns the tray; it is mapped only while it holds icons.
-        self.wait_for_window("panel", visible=False)
-
-    def tool(self, *args, check=True) -> str:
-        result = subprocess.run(list(args), env=self.env, capture_output=True, text=True, timeout=20)
-        if check and result.returncode != 0:
-            raise AssertionError(f"{args} failed: {result.stderr}")
-        return result.stdout
-
-    def windows_named(self, pattern: str, visible=True) -> list:
-        result = subprocess.run(["xdotool", "search", *(["--onlyvisible"] if visible else []), "--name", pattern],
-                                env=self.env, capture_output=True, text=True, timeout=20)
-        return result.stdout.split()
-
-    def wait_for_window(self, pattern: str, timeout=40.0, visible=True) -> str:
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            found = self.windows_named(pattern, visible)
-            if found:
-                return found[0]
-            time.sleep(0.1)
-        names = subprocess.run(["xdotool", "search", "--name", "."], env=self.env, capture_output=True, text=True,
-                               timeout=20).stdout.split()
-        titles = []
-        for window in names:
-            info = self.tool("xwininfo", "-id", window, check=False)
-            state = [line.strip() for line in info.splitlines() if "Map State" in line or "geometry" in line]
-            titles.append((self.tool("xdotool", "getwindowname", window, check=False).strip(), state))
-        raise AssertionError(f"no window named {pattern!r} appeared; windows: {titles}")
-
-    def geometry(self, window: str) -> dict:
-        fields = {}
-        for line in self.tool("xdotool", "getwindowgeometry", "--shell", window).splitlines():
-            key, _, value = line.partition("=")
-            fields[key] = int(value) if value.lstrip("-").isdigit() else value
-        return fields
-
-    def tray_icons(self) -> int:
-        """How many icons trayer holds: the mapped child windows of its panel that are icon-sized."""
-        tree = self.tool("xwininfo", "-root", "-tree")
-        count = 0
-        for line in tree.splitlines():
-            parts = line.split()
-            if len(parts) >= 2 and parts[0].startswith("0x") and "has no name" in line:
-                size = [p for p in parts if "x" in p and "+" in p]
-                if size:
-                    width, _, rest = size[0].partition("x")
-                    height = rest.split("+")[0]
-                    if width.isdigit() and height.isdigit() and 14 <= int(width) <= 32 and 14 <= int(height) <= 32:
-                        count += 1
-        return count
-
-    def screenshot(self, path: Path) -> Path:
-        self.tool("import", "-window", "root", str(path))
-        return path
-
-    def close(self):
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-        self.log.close()
+from palvor_test_server.fixtures import start_server  # noqa: E402,F401
 
 
 @pytest.fixture(scope="module")

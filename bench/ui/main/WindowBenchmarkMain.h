@@ -1,0 +1,51 @@
+#ifndef DRENOT_BENCH_UI_MAIN_WINDOWBENCHMARKMAIN_H_
+#define DRENOT_BENCH_UI_MAIN_WINDOWBENCHMARKMAIN_H_
+
+#include "model/ModelLifetime.h"
+#include "settings/GlobalState.h"
+#include "support/RatioReporter.h"
+#include "ui/log/Log.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QApplication>
+
+/// Whether the log keeps lines while the benchmarks run.
+enum class BenchmarkLog { KeepsLines, KeepsNone };
+
+/// The main of the window benchmarks: an offscreen application and a global state with a log, in
+/// a folder of their own, the benchmarks run and reported through reporter, and all of it torn
+/// down again. Returns the process's exit code.
+inline int runWindowBenchmarks(int argc, char **argv, RatioReporter &reporter, BenchmarkLog logLines) {
+	if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+		qputenv("QT_QPA_PLATFORM", "offscreen");
+	}
+	QApplication app(argc, argv);
+	QTemporaryDir folder;
+	GlobalState globalState(folder.filePath(QStringLiteral("palvor_settings.json")));
+	g_globalState = &globalState;
+	globalState.log = new Log();
+	const auto tearDown = qScopeGuard([&globalState] {
+		ModelLifetime::deleteReleased();
+		delete globalState.log;
+		globalState.log = nullptr;
+		g_globalState = nullptr;
+	});
+	if (logLines == BenchmarkLog::KeepsNone) {
+		// What is measured is the window's own work, not the log's lines.
+		for (int type = Log::firstMsgType; type <= Log::lastMsgType; ++type) {
+			globalState.settings.messageFlags[type] = 0;
+		}
+	}
+	benchmark::Initialize(&argc, argv);
+	if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+		return 1;
+	}
+	benchmark::RunSpecifiedBenchmarks(&reporter);
+	benchmark::Shutdown();
+	return reporter.failed() ? 1 : 0;
+}
+
+#endif
