@@ -415,8 +415,10 @@ void LogConfig::save() const {
 	settings.tts_ignore_scope = qcbNoScope->isChecked();
 	settings.tts_ignore_author = qcbNoAuthor->isChecked();
 	settings.enable_tts = qcbEnableTTS->isChecked();
-	settings.notification_volume = factorFromDecibels(qsNotificationVolume->value());
-	settings.cue_volume = factorFromDecibels(qsCueVolume->value());
+	// The page's copy holds the live factors here: one of 0 left at the lowest value stays silent.
+	settings.notification_volume =
+	    factorForControl(qsNotificationVolume->value(), settings.notification_volume, kLowestDecibels);
+	settings.cue_volume = factorForControl(qsCueVolume->value(), settings.cue_volume, kLowestDecibels);
 	settings.restrict_whispers_to_friends = qcbWhisperFriends->isChecked();
 	settings.notification_user_limit = qsbMessageLimitUsers->value();
 }
