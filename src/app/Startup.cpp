@@ -54,7 +54,7 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
-#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QThreadPool>
 #include <QtNetwork/QNetworkAccessManager>
@@ -64,21 +64,9 @@
 namespace {
 
 const QString kInstanceName = QStringLiteral("Drenot");
-const QString kIdentityBackupName = QStringLiteral("PalvorAutomaticCertificateBackup.p12");
 
 QString identityBackupPath(const QString &folder) {
-	return QDir(folder).absoluteFilePath(kIdentityBackupName);
-}
-
-/// The identity stored in the backup file; empty when there is none or it is not valid.
-Settings::KeyPair readIdentityBackup(const QString &folder) {
-	QFile backup(identityBackupPath(folder));
-	if (!backup.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-		return Settings::KeyPair();
-	}
-	const Settings::KeyPair identity = Identity::importPkcs12(backup.readAll());
-	backup.close();
-	return identity;
+	return QDir(folder).absoluteFilePath(Drenot::identityBackupName());
 }
 
 } // namespace
@@ -439,7 +427,8 @@ bool ProgramRun::ensureIdentity() {
 		return true;
 	}
 
-	const Settings::KeyPair backup = readIdentityBackup(folder);
+	QString backupPath;
+	const Settings::KeyPair backup = Drenot::readIdentityBackup(folder, &backupPath);
 	if (Identity::validate(backup)) {
 		settings.certificate = backup;
 		qDebug("Startup: identity restored from the backup");
@@ -447,7 +436,7 @@ bool ProgramRun::ensureIdentity() {
 			Log::log(Log::Warning,
 			         QCoreApplication::translate("MainWindow", "The certificate in the settings could not be read. "
 			                                                   "The certificate saved in %1 is used instead.")
-			             .arg(identityBackupPath(folder).toHtmlEscaped()));
+			             .arg(backupPath.toHtmlEscaped()));
 		}
 		return true;
 	}

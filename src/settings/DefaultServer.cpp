@@ -3,9 +3,14 @@
 #include "identity/Identity.h"
 #include "settings/GlobalState.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #ifndef DRENOT_FIXED_SERVER_HOST
 #define DRENOT_FIXED_SERVER_HOST ""
@@ -26,24 +31,64 @@ bool isFixedServer(const QString &hostname, unsigned short port) {
 	       hostname.compare(fixedServerHost().trimmed(), Qt::CaseInsensitive) == 0;
 }
 
+QString identityBackupName() {
+	return QStringLiteral("PalvorAutomaticCertificateBackup.p12");
+}
+
+IdentityKeyPair readIdentityBackup(const QString &backupFolder, QString *path) {
+	const QDir folder(backupFolder);
+	const QFileInfo plain(folder.absoluteFilePath(identityBackupName()));
+	// Each candidate with its number: 1 for the plain name, N for "<base>-N<suffix>".
+	std::vector< std::pair< QFileInfo, int > > candidates;
+	if (plain.isFile()) {
+		candidates.emplace_back(plain, 1);
+	}
+	const QString prefix = plain.completeBaseName() + QLatin1Char('-');
+	const QString suffix = QLatin1Char('.') + plain.suffix();
+	const QFileInfoList beside = folder.entryInfoList({prefix + QLatin1Char('*') + suffix}, QDir::Files);
+	for (const QFileInfo &file : beside) {
+		const QString name = file.fileName();
+		const QString digits = name.mid(prefix.size(), name.size() - prefix.size() - suffix.size());
+		bool numeric = false;
+		const int number = digits.toInt(&numeric);
+		if (numeric && number >= 2 && digits == QString::number(number)) {
+			candidates.emplace_back(file, number);
+		}
+	}
+	std::sort(candidates.begin(), candidates.end(), [](const auto &a, const auto &b) {
+		const QDateTime aTime = a.first.lastModified();
+		const QDateTime bTime = b.first.lastModified();
+		return aTime != bTime ? aTime > bTime : a.second > b.second;
+	});
+	for (const auto &candidate : candidates) {
+		QFile backup(candidate.first.absoluteFilePath());
+		if (!backup.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+			continue;
+		}
+		const IdentityKeyPair identity = Identity::importPkcs12(backup.readAll());
+		if (Identity::validate(identity)) {
+			if (path) {
+				*path = backup.fileName();
+			}
+			return identity;
+		}
+	}
+	return IdentityKeyPair();
+}
+
 void ensureClientCertificate(const QString &backupFolder) {
 	Settings &settings = g_globalState->settings;
 	if (Identity::validate(settings.certificate)) {
 		return;
 	}
-	const QString backupPath =
-	    QDir(backupFolder).absoluteFilePath(QStringLiteral("PalvorAutomaticCertificateBackup.p12"));
-	QFile backup(backupPath);
-	if (backup.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-		const Settings::KeyPair imported = Identity::importPkcs12(backup.readAll());
-		backup.close();
-		if (Identity::validate(imported)) {
-			settings.certificate = imported;
-			return;
-		}
+	const IdentityKeyPair restored = readIdentityBackup(backupFolder);
+	if (Identity::validate(restored)) {
+		settings.certificate = restored;
+		return;
 	}
 	settings.certificate = Identity::generate();
-	writeIdentityBackup(backupPath, Identity::exportPkcs12(settings.certificate));
+	writeIdentityBackup(QDir(backupFolder).absoluteFilePath(identityBackupName()),
+	                    Identity::exportPkcs12(settings.certificate));
 }
 
 QString writeIdentityBackup(const QString &path, const QByteArray &data) {

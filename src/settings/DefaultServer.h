@@ -1,6 +1,8 @@
 #ifndef DRENOT_SETTINGS_DEFAULTSERVER_H_
 #define DRENOT_SETTINGS_DEFAULTSERVER_H_
 
+#include "identity/IdentityKeyPair.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 
@@ -19,9 +21,18 @@ constexpr unsigned short fixedServerPort = 24872;
 /// port and the host its host name, ignoring case.
 bool isFixedServer(const QString &hostname, unsigned short port);
 
+/// The name of the automatic identity backup in its folder.
+QString identityBackupName();
+
+/// The newest valid identity backup in the folder: "PalvorAutomaticCertificateBackup.p12" or one
+/// written beside it ("PalvorAutomaticCertificateBackup-2.p12" and on), the most recently modified
+/// first, the higher number first between equal times. Empty when none is valid; path, when given,
+/// receives the file the identity came from.
+IdentityKeyPair readIdentityBackup(const QString &backupFolder, QString *path = nullptr);
+
 /// Makes sure a valid identity exists before the first connection: keeps a valid one, else imports
-/// "PalvorAutomaticCertificateBackup.p12" from the folder, else generates one, stores it in the
-/// settings and writes that backup file.
+/// the newest valid backup from the folder (readIdentityBackup), else generates one, stores it in
+/// the settings and writes it as a backup.
 void ensureClientCertificate(const QString &backupFolder);
 
 /// Writes an identity backup, readable and writable by the owner only; creates its folder when that

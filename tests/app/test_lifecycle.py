@@ -119,6 +119,26 @@ def test_identity_comes_back_from_the_backup_folder(home, start, tmp_path):
     assert lines.count("Startup: audio wizard") == 1
 
 
+def test_a_backup_written_beside_a_spoiled_one_comes_back(home, start, tmp_path):
+    folder = tmp_path / "identity"
+    folder.mkdir()
+    spoiled = folder / "PalvorAutomaticCertificateBackup.p12"
+    spoiled.write_bytes(b"not an identity")
+    start("--default-certificate-dir", str(folder)).quit()
+    beside = folder / "PalvorAutomaticCertificateBackup-2.p12"
+    assert spoiled.read_bytes() == b"not an identity"
+    used = certificate_der(beside.read_bytes())
+    assert certificate_der(base64.b64decode(home.settings()["certificate"])) == used
+
+    # The settings are lost: the identity the program used comes back, not a new one.
+    home.write_settings({"settings_version": 1, "ui": {"language": "en"}, "misc": {"audio_wizard_has_been_shown": True}})
+    start("--default-certificate-dir", str(folder)).quit()
+    assert "Startup: identity restored from the backup" in home.console_lines()
+    assert certificate_der(base64.b64decode(home.settings()["certificate"])) == used
+    assert sorted(path.name for path in folder.iterdir()) == [
+        "PalvorAutomaticCertificateBackup-2.p12", "PalvorAutomaticCertificateBackup.p12"]
+
+
 def test_locale_option_is_saved(home, start):
     start("--locale", "en_GB").quit()
     assert home.settings()["ui"]["language"] == "en_GB"

@@ -62,6 +62,7 @@ constexpr int kFirstFlagColumn = LogConfig::ColumnConsole;
 constexpr int kLastFlagColumn = LogConfig::ColumnSoundfile;
 constexpr int kLowestDecibels = -60;
 constexpr int kHighestDecibels = 30;
+constexpr int kMinimumShownRows = 8;
 
 bool isFlagColumn(int column) {
 	return column >= kFirstFlagColumn && column <= kLastFlagColumn;
@@ -231,7 +232,8 @@ void LogConfig::buildForm() {
 	      tr("If checked you will only hear whispers from users you added to your friend list."));
 	labelled(label_2, qgbMisc, "label_2", tr("Limit notifications when there are more than"));
 	spin(qsbMessageLimitUsers, qgbMisc, "qsbMessageLimitUsers", 0, 9999, QString());
-	qsbMessageLimitUsers->setMaximumSize(40, 20);
+	// A compact box that does not grow with the row, yet shows its longest value in the font in use.
+	qsbMessageLimitUsers->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 	qsbMessageLimitUsers->setToolTip(tr("Number of users that will trigger message limiting functionality."));
 	qsbMessageLimitUsers->setAccessibleName(tr("User limit for notifications"));
 	label_2->setBuddy(qsbMessageLimitUsers);
@@ -339,6 +341,10 @@ void LogConfig::buildTable() {
 			item->setCheckState(column, Qt::Unchecked);
 		}
 	}
+	// Enough rows to read the table without scrolling at every step; the dialog lets the page
+	// scroll when the window is lower than that.
+	qtwMessages->setMinimumHeight(qtwMessages->header()->sizeHint().height() +
+	                              kMinimumShownRows * qtwMessages->sizeHintForRow(0) + 2 * qtwMessages->frameWidth());
 }
 
 QString LogConfig::title() const {
@@ -409,8 +415,10 @@ void LogConfig::save() const {
 	settings.tts_ignore_scope = qcbNoScope->isChecked();
 	settings.tts_ignore_author = qcbNoAuthor->isChecked();
 	settings.enable_tts = qcbEnableTTS->isChecked();
-	settings.notification_volume = factorFromDecibels(qsNotificationVolume->value());
-	settings.cue_volume = factorFromDecibels(qsCueVolume->value());
+	// The page's copy holds the live factors here: one of 0 left at the lowest value stays silent.
+	settings.notification_volume =
+	    factorForControl(qsNotificationVolume->value(), settings.notification_volume, kLowestDecibels);
+	settings.cue_volume = factorForControl(qsCueVolume->value(), settings.cue_volume, kLowestDecibels);
 	settings.restrict_whispers_to_friends = qcbWhisperFriends->isChecked();
 	settings.notification_user_limit = qsbMessageLimitUsers->value();
 }

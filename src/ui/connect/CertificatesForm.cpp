@@ -5,16 +5,19 @@
 #include "ui/widgets/CompletablePage.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
 #include <QtGui/QFont>
 #include <QtGui/QIcon>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWizard>
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace {
@@ -49,6 +52,46 @@ QRadioButton *choice(QWidget *parent, const char *name, const char *icon) {
 	button->setIconSize(QSize(32, 32));
 	return button;
 }
+
+/// Keeps a wizard page as tall as its layout needs at the page's width, and the wizard tall enough
+/// to show it. The wizard sizes itself from its pages' minimum sizes, which leave out the height
+/// wrapped texts need at a given width, and it does not follow later changes of them: a page with
+/// long texts and a certificate box would squeeze its texts and cut them off.
+class HeightForWidthKeeper : public QObject {
+public:
+	using QObject::QObject;
+
+	bool eventFilter(QObject *watched, QEvent *event) override {
+		if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) {
+			fit(static_cast< QWidget * >(watched));
+		}
+		return QObject::eventFilter(watched, event);
+	}
+
+private:
+	static void fit(QWidget *page) {
+		QLayout *layout = page->layout();
+		if (!layout || !layout->hasHeightForWidth()) {
+			return;
+		}
+		const int needed = layout->totalHeightForWidth(page->width());
+		if (needed != page->minimumHeight()) {
+			page->setMinimumHeight(needed);
+			// The page may have grown while its layout was not active: lay it out again at its size.
+			layout->update();
+		}
+		QWidget *frame = page->parentWidget();
+		if (!page->isVisible() || !frame) {
+			return;
+		}
+		// The part of the page below the area the wizard gives it; the window grows by that much.
+		const int overflow = page->geometry().top() + needed - 1 - frame->contentsRect().bottom();
+		if (overflow > 0) {
+			QWidget *window = page->window();
+			window->setMinimumHeight(std::max(window->minimumHeight(), window->height() + overflow));
+		}
+	}
+};
 
 void describeBox(CertView *box, const char *title, const char *toolTip, const char *whatsThis,
                  const char *accessibleName) {
@@ -171,6 +214,13 @@ void Certificates::setupUi(QWizard *wizard) {
 	finish->addWidget(qlFinishText);
 	finish->addStretch(1);
 	wizard->setPage(Finish, qwpFinish);
+
+	auto *keeper = new HeightForWidthKeeper(wizard);
+	for (QWidget *page : {static_cast< QWidget * >(qwpWelcome), static_cast< QWidget * >(qwpNew),
+	                      static_cast< QWidget * >(qwpImport), static_cast< QWidget * >(qwpExport),
+	                      static_cast< QWidget * >(qwpReplace), static_cast< QWidget * >(qwpFinish)}) {
+		page->installEventFilter(keeper);
+	}
 
 	QWidget::setTabOrder(qrbQuick, qrbCreate);
 	QWidget::setTabOrder(qrbCreate, qrbImport);

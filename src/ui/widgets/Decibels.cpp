@@ -14,3 +14,10 @@ int decibelsForControl(float factor, int lowest, int highest) {
 float factorFromDecibels(int decibels) {
 	return static_cast< float >(std::pow(2.0, decibels / 6.0));
 }
+
+float factorForControl(int decibels, float stored, int lowest) {
+	if (stored == 0.0f && decibels == lowest) {
+		return 0.0f;
+	}
+	return factorFromDecibels(decibels);
+}

@@ -9,4 +9,9 @@ int decibelsForControl(float factor, int lowest, int highest);
 /// The gain factor of a decibel value: 2 to the power (decibels / 6).
 float factorFromDecibels(int decibels);
 
+/// The gain factor to store for the decibels a control shows, given the factor stored before: a
+/// stored 0 (silence) that the control still shows as lowest stays 0; any other value is
+/// factorFromDecibels.
+float factorForControl(int decibels, float stored, int lowest);
+
 #endif

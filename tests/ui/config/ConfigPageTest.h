@@ -30,6 +30,10 @@ struct PageBinding {
 	std::function< QVariant(const Settings &) > shown;
 	/// Gives the record a value other than its default.
 	std::function< void(Settings &) > change;
+	/// For a setting shown by a part of the control (one row's check box of a list): what that part
+	/// shows, and setting it. Left empty, the whole control is read and set.
+	std::function< QVariant(QWidget *) > read = {};
+	std::function< void(QWidget *, const QVariant &) > write = {};
 };
 
 /// The value a control shows, in the type PageBinding::shown uses.
@@ -120,6 +124,19 @@ protected:
 	}
 	void click(QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
 
+	QVariant shownValue(const PageBinding &binding) {
+		QWidget *widget = control(binding.control);
+		return binding.read ? binding.read(widget) : controlValue(widget);
+	}
+	void setShownValue(const PageBinding &binding, const QVariant &value) {
+		QWidget *widget = control(binding.control);
+		if (binding.write) {
+			binding.write(widget, value);
+		} else {
+			setControlValue(widget, value);
+		}
+	}
+
 	/// Runs every binding through the page of the given title: the controls show the live values, the
 	/// defaults after Restore Defaults and the live values again after Reset; set by hand to the
 	/// other record's values and applied, every value reaches the live settings.
@@ -137,19 +154,18 @@ protected:
 			openDialog();
 			selectPage(title);
 			for (const PageBinding &binding : bindings) {
-				EXPECT_EQ(controlValue(control(binding.control)), binding.shown(*live)) << "loaded " << binding.key;
+				EXPECT_EQ(shownValue(binding), binding.shown(*live)) << "loaded " << binding.key;
 			}
 			click(pageButton(QDialogButtonBox::RestoreDefaults));
 			for (const PageBinding &binding : bindings) {
-				EXPECT_EQ(controlValue(control(binding.control)), binding.shown(defaults))
-				    << "restored " << binding.key;
+				EXPECT_EQ(shownValue(binding), binding.shown(defaults)) << "restored " << binding.key;
 			}
 			click(pageButton(QDialogButtonBox::Reset));
 			for (const PageBinding &binding : bindings) {
-				EXPECT_EQ(controlValue(control(binding.control)), binding.shown(*live)) << "reset " << binding.key;
+				EXPECT_EQ(shownValue(binding), binding.shown(*live)) << "reset " << binding.key;
 			}
 			for (const PageBinding &binding : bindings) {
-				setControlValue(control(binding.control), binding.shown(other));
+				setShownValue(binding, binding.shown(other));
 			}
 			click(dialogButton(QDialogButtonBox::Apply));
 			for (const PageBinding &binding : bindings) {

@@ -22,17 +22,23 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTreeWidget>
+
+#include <algorithm>
 #include <iostream>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+/// The rows a list shows at least (all of them when it has fewer).
+constexpr int kReadableRows = 8;
 
 class ScreenDevice : public LCDDevice {
 public:
@@ -136,6 +142,21 @@ protected:
 			EXPECT_GE(widget->width(), needed)
 			    << qPrintable(widget->objectName()) << " clips \"" << qPrintable(text) << "\"";
 		}
+		// A spin box shows its longest value whole.
+		if (auto *spin = qobject_cast< QAbstractSpinBox * >(widget)) {
+			EXPECT_GE(widget->width(), spin->minimumSizeHint().width()) << qPrintable(widget->objectName());
+			EXPECT_GE(widget->height(), spin->minimumSizeHint().height()) << qPrintable(widget->objectName());
+		}
+		// A list shows enough of its rows to be read without scrolling at every step.
+		if (auto *view = qobject_cast< QTreeView * >(widget)) {
+			const int rows = view->model()->rowCount();
+			int whole = 0;
+			for (int row = 0; row < rows; ++row) {
+				whole += view->viewport()->rect().contains(view->visualRect(view->model()->index(row, 0)));
+			}
+			EXPECT_GE(whole, std::min(rows, kReadableRows))
+			    << qPrintable(widget->objectName()) << " shows " << whole << " of " << rows << " rows";
+		}
 		const QRect inDialog(widget->mapTo(dialog.get(), QPoint(0, 0)), widget->size());
 		QWidget *page = control< QStackedWidget >("qswPages")->currentWidget();
 		if (!qobject_cast< QScrollArea * >(page)) {
@@ -173,7 +194,7 @@ TEST_F(ConfigScreenshotsTest, EveryPageIsShownWhole) {
 	    {"Messages",
 	     "messages",
 	     {"qtwMessages", "qcbEnableTTS", "qcbNoScope", "qsTTSVolume", "qlNotificationVolume", "qsbCueVolume",
-	      "qsbMaxBlocks", "qcb24HourClock", "qcbWhisperFriends", "label_2", "label"}},
+	      "qsbMaxBlocks", "qcb24HourClock", "qcbWhisperFriends", "label_2", "qsbMessageLimitUsers", "label"}},
 	    {"LCD", "lcd", {"qgbDevices", "qtwDevices", "qgbViews", "qliMinColWidth", "qsSplitterWidth"}},
 	};
 	openDialog();

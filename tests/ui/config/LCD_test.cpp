@@ -240,6 +240,44 @@ TEST_F(LCDTest, ManyUsersOnTinyDisplaysDrawOnlyInsideTheImage) {
 	EXPECT_GT(inkPixels(low.shownCopy), 10);
 }
 
+TEST_F(LCDTest, EverySettingHasItsControl) {
+	TestDevice keyboard(QStringLiteral("Keyboard"), {160, 43});
+	TestDevice panel(QStringLiteral("Panel <2>"), {320, 64});
+	registerPage(5900, [&](Settings &settings) -> ConfigWidget * {
+		return new LCDConfig(settings, {&keyboard, &panel});
+	});
+	// A device's setting is shown by the check box of its row.
+	auto device = [](const char *name) {
+		const QString deviceName = QString::fromUtf8(name);
+		auto row = [deviceName](QWidget *widget) {
+			const QList< QTreeWidgetItem * > rows =
+			    static_cast< QTreeWidget * >(widget)->findItems(deviceName, Qt::MatchExactly, 0);
+			EXPECT_EQ(rows.size(), 1) << qPrintable(deviceName);
+			return rows.value(0);
+		};
+		return PageBinding{"devices",
+		                   "qtwDevices",
+		                   [deviceName](const Settings &s) { return QVariant(s.lcdDevices.value(deviceName, true)); },
+		                   [deviceName](Settings &s) { s.lcdDevices.insert(deviceName, false); },
+		                   [row](QWidget *widget) { return QVariant(row(widget)->checkState(2) == Qt::Checked); },
+		                   [row](QWidget *widget, const QVariant &value) {
+			                   row(widget)->setCheckState(2, value.toBool() ? Qt::Checked : Qt::Unchecked);
+		                   }};
+	};
+	auto number = [](const char *key, const char *control, int Settings::*member, int other) {
+		return PageBinding{key, control, [member](const Settings &s) { return QVariant(s.*member); },
+		                   [member, other](Settings &s) { s.*member = other; }};
+	};
+	checkBindings(
+	    QStringLiteral("LCD"),
+	    {
+	        device("Keyboard"),
+	        device("Panel <2>"),
+	        number("lcd_userview_min_column_width", "qsMinColWidth", &Settings::lcd_userview_min_column_width, 120),
+	        number("lcd_userview_splitter_width", "qsSplitterWidth", &Settings::lcd_userview_splitter_width, 5),
+	    });
+}
+
 TEST_F(LCDTest, TheDeviceManagerRegistersThePageOnlyWithDevices) {
 	LCDDeviceManager &manager = LCDDeviceManager::instance();
 	manager.setPageRegistrationFactory(&LCDConfig::registerPage);

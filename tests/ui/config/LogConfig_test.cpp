@@ -242,9 +242,8 @@ TEST_F(LogConfigTest, VolumesAreShownInDecibelsAndAStoredZeroAsTheLowest) {
 		int shown;
 		float saved;
 	} cases[] = {
-	    {1.0f, 0, 1.0f},           {0.5f, -6, 0.5f},           {2.0f, 6, 2.0f},
-	    {0.0f, -60, 0.000976562f}, {-1.0f, -60, 0.000976562f}, {NAN, -60, 0.000976562f},
-	    {1e9f, 30, 32.0f},
+	    {1.0f, 0, 1.0f},          {0.5f, -6, 0.5f},  {2.0f, 6, 2.0f}, {0.0f, -60, 0.0f}, {-1.0f, -60, 0.000976562f},
+	    {NAN, -60, 0.000976562f}, {1e9f, 30, 32.0f},
 	};
 	for (const auto &c : cases) {
 		state->settings.notification_volume = c.factor;
@@ -260,6 +259,14 @@ TEST_F(LogConfigTest, VolumesAreShownInDecibelsAndAStoredZeroAsTheLowest) {
 		EXPECT_NEAR(state->settings.cue_volume, c.saved, 1e-6f) << c.factor;
 		dialog.reset();
 	}
+
+	// A silent factor the user turns up takes the shown value.
+	state->settings.notification_volume = 0.0f;
+	openDialog();
+	control< QSpinBox >("qsbNotificationVolume")->setValue(-54);
+	click(dialogButton(QDialogButtonBox::Apply));
+	EXPECT_NEAR(state->settings.notification_volume, 0.001953125f, 1e-7f);
+	EXPECT_EQ(state->settings.cue_volume, 32.0f) << "the untouched one stays";
 }
 
 TEST_F(LogConfigTest, EveryOtherSettingHasItsControl) {

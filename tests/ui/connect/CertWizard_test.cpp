@@ -9,6 +9,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
+#include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
@@ -383,14 +384,20 @@ TEST_F(CertWizardTest, AFileThatChangesAfterItWasCheckedKeepsThePageWithAMessage
 }
 
 TEST_F(CertWizardTest, TheNewPageChecksTheEmailUntilItChanges) {
+	const char *const unusable = "Unable to use this email.<br />An email address may not contain commas or line "
+	                             "breaks.";
+	const char *const invalid = "Unable to validate email.<br />Enter a valid (or blank) email to continue.";
 	const struct {
-		const char *email;
+		const char *email; // one with a line break is pasted, as only a paste brings one into the field
 		const char *error; // empty: accepted
 	} cases[] = {
-	    {"no-at-sign", "Unable to validate email.<br />Enter a valid (or blank) email to continue."},
-	    {"@example.org", "Unable to validate email.<br />Enter a valid (or blank) email to continue."},
-	    {"a@b,DNS:evil.example", "Unable to use this email.<br />An email address may not contain commas or line "
-	                             "breaks."},
+	    {"no-at-sign", invalid},
+	    {"@example.org", invalid},
+	    {"a@b,DNS:evil.example", unusable},
+	    {"a@b\rDNS:evil.example", unusable},
+	    {"a@b\r\nDNS:evil.example", invalid},
+	    {"a@b\nDNS:evil.example", invalid},
+	    {"a@b\n", unusable},
 	    {"a@b", ""},
 	    {"", ""},
 	};
@@ -400,7 +407,15 @@ TEST_F(CertWizardTest, TheNewPageChecksTheEmailUntilItChanges) {
 		open();
 		choose("qrbCreate");
 		advance();
-		typeInto("qleEmail", QString::fromLatin1(c.email));
+		const QString email = QString::fromLatin1(c.email);
+		if (email.contains(QLatin1Char('\r')) || email.contains(QLatin1Char('\n'))) {
+			typeInto("qleEmail", QString());
+			QGuiApplication::clipboard()->setText(email);
+			QTest::keyClick(child< QLineEdit >("qleEmail"), Qt::Key_V, Qt::ControlModifier);
+			ASSERT_EQ(child< QLineEdit >("qleEmail")->text(), email) << "the paste keeps the line break";
+		} else {
+			typeInto("qleEmail", email);
+		}
 		advance();
 		if (*c.error) {
 			EXPECT_EQ(wizard->currentId(), int(CertWizard::New));
@@ -490,45 +505,69 @@ TEST_F(CertWizardTest, ScreenshotsOfEveryPage) {
 	    {CertWizard::Replace, {"replace", {"qlReplace", "cvCurrent", "cvNew"}}},
 	    {CertWizard::Finish, {"finish", {"qlFinishText"}}},
 	};
-	std::set< int > shot;
-	const auto photograph = [&](int id) {
-		const auto &page = expected.at(id);
-		for (const char *name : page.second) {
-			QWidget *widget = child(name);
-			ASSERT_TRUE(widget);
-			EXPECT_TRUE(widget->isVisible()) << name;
-			const QRect inWizard(widget->mapTo(wizard.get(), QPoint(0, 0)), widget->size());
-			EXPECT_TRUE(wizard->rect().contains(inWizard)) << name << " lies outside the window";
-			if (auto *label = qobject_cast< QLabel * >(widget)) {
-				EXPECT_FALSE(label->text().isEmpty()) << name;
-				EXPECT_FALSE(label->text().contains(QLatin1String("Palvor"))) << name << " shows the brand";
+	// With an identity (the wizard opened from the menu) the welcome page also shows the current one
+	// and the replace page comes in; without one (the first start) neither does.
+	for (const bool hasIdentity : {true, false}) {
+		SCOPED_TRACE(hasIdentity ? "with an identity" : "without an identity");
+		std::set< int > shot;
+		const auto photograph = [&](int id) {
+			const auto &page = expected.at(id);
+			for (const char *name : page.second) {
+				QWidget *widget = child(name);
+				ASSERT_TRUE(widget);
+				const bool shown = hasIdentity || qstrcmp(name, "cvWelcome") != 0;
+				EXPECT_EQ(widget->isVisible(), shown) << name;
+				if (!shown) {
+					continue;
+				}
+				const QRect inWizard(widget->mapTo(wizard.get(), QPoint(0, 0)), widget->size());
+				EXPECT_TRUE(wizard->rect().contains(inWizard)) << name << " lies outside the window";
+				if (auto *label = qobject_cast< QLabel * >(widget)) {
+					EXPECT_FALSE(label->text().isEmpty()) << name;
+					EXPECT_FALSE(label->text().contains(QLatin1String("Palvor"))) << name << " shows the brand";
+				}
 			}
-		}
-		EXPECT_EQ(wizard->currentPage()->title().isEmpty(), false);
-		if (id == CertWizard::Welcome) {
-			for (const char *name : {"qrbQuick", "qrbCreate", "qrbImport", "qrbExport"}) {
-				EXPECT_FALSE(child< QRadioButton >(name)->icon().pixmap(32, 32).isNull()) << name << " has its icon";
+			// Every text that wraps gets the height it needs at its width: nothing is cut off.
+			for (const QLabel *label : wizard->currentPage()->findChildren< QLabel * >()) {
+				if (label->isVisible() && label->wordWrap() && !label->text().isEmpty()) {
+					EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+					    << qPrintable(label->objectName()) << " is cut off on page " << page.first;
+				}
 			}
-		}
-		const QImage image = wizard->grab().toImage();
-		ASSERT_FALSE(image.isNull());
-		const QString path =
-		    folder.filePath(QStringLiteral("wizard-%1-%2.png").arg(page.first, QGuiApplication::platformName()));
-		ASSERT_TRUE(image.save(path)) << qPrintable(path);
-		std::cout << "screenshot: " << qPrintable(path) << std::endl;
-		shot.insert(id);
-	};
-	stored() = Identity::generate(QStringLiteral("Current"), QStringLiteral("current@example.org"));
-	open();
-	walk("qrbCreate", photograph);
-	stored() = Identity::generate(QStringLiteral("Current"));
-	open();
-	walk("qrbImport", [&](int id) {
-		if (id == CertWizard::Import) {
-			photograph(id);
-		}
-	});
-	EXPECT_EQ(shot.size(), expected.size());
+			EXPECT_EQ(wizard->currentPage()->title().isEmpty(), false);
+			if (id == CertWizard::Welcome) {
+				for (const char *name : {"qrbQuick", "qrbCreate", "qrbImport", "qrbExport"}) {
+					EXPECT_FALSE(child< QRadioButton >(name)->icon().pixmap(32, 32).isNull())
+					    << name << " has its icon";
+				}
+			}
+			const QImage image = wizard->grab().toImage();
+			ASSERT_FALSE(image.isNull());
+			const QString path = folder.filePath(QStringLiteral("wizard-%1%2-%3.png")
+			                                         .arg(QLatin1String(page.first),
+			                                              hasIdentity ? QString() : QStringLiteral("-first-start"),
+			                                              QGuiApplication::platformName()));
+			ASSERT_TRUE(image.save(path)) << qPrintable(path);
+			std::cout << "screenshot: " << qPrintable(path) << std::endl;
+			shot.insert(id);
+		};
+		const auto identity = [hasIdentity](const char *email) {
+			return hasIdentity ? Identity::generate(QStringLiteral("Current"), QLatin1String(email))
+			                   : Settings::KeyPair();
+		};
+		stored() = identity("current@example.org");
+		open();
+		walk("qrbCreate", photograph);
+		stored() = identity("");
+		open();
+		walk("qrbImport", [&](int id) {
+			if (id == CertWizard::Import) {
+				photograph(id);
+			}
+		});
+		EXPECT_EQ(shot.size(), expected.size() - (hasIdentity ? 0 : 1));
+		EXPECT_EQ(shot.count(CertWizard::Replace), hasIdentity ? 1u : 0u);
+	}
 }
 
 } // namespace

@@ -155,7 +155,9 @@ TEST_F(ChainFixture, EveryRowShowsEveryFieldOfItsCertificate) {
 	EXPECT_TRUE(shown.contains(QStringLiteral("Serial: 01")));
 	EXPECT_EQ(shown.mid(shown.indexOf(QStringLiteral("Issued by:")) + 1), QStringList{"Common Name: root"});
 
-	const QDir folder(QStringLiteral(DRENOT_TEST_OUTPUT_DEFAULT));
+	const QByteArray configured = qgetenv("DRENOT_TEST_OUTPUT_DIR");
+	const QDir folder(configured.isEmpty() ? QStringLiteral(DRENOT_TEST_OUTPUT_DEFAULT)
+	                                       : QString::fromLocal8Bit(configured));
 	ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("certificates"))));
 	for (QGroupBox *box : view.findChildren< QGroupBox * >()) {
 		EXPECT_TRUE(box->isVisible()) << qPrintable(box->title());
