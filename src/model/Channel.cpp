@@ -76,6 +76,17 @@ ChannelPtr Channel::getShared(int channelId) {
 	return channel ? channel->sharedFromThis() : ChannelPtr();
 }
 
+QList< Channel * > Channel::all() {
+	QList< Channel * > result;
+	ChannelRegistry &channels = registry();
+	const std::shared_lock< std::shared_mutex > lock(channels.lock);
+	result.reserve(channels.channels.size());
+	for (Channel *channel : qAsConst(channels.channels)) {
+		result << channel;
+	}
+	return result;
+}
+
 Channel *Channel::add(int channelId, const QString &channelName) {
 	ModelLifetime::deleteReleased();
 

@@ -39,7 +39,7 @@ using ChannelPtr = std::shared_ptr< Channel >;
 /// Thread rules:
 /// - The registry (`add`, `remove`, `destroy`) and the tree (every field but the two atomics) are
 ///   changed on the GUI thread only; the registry's lock is private and held only inside `get`,
-///   `getShared`, `add`, `remove` and `destroy`.
+///   `getShared`, `all`, `add`, `remove` and `destroy`.
 /// - `get` may be called on any thread, but only the GUI thread may dereference what it returns.
 ///   Other threads use `getShared` (or `User::channel.shared()`) and read only `id` (fixed) and
 ///   the two atomic fields.
@@ -68,6 +68,8 @@ public:
 	static Channel *get(int id);
 	/// Any thread. A counted reference to the channel with this id, null when there is none.
 	static ChannelPtr getShared(int id);
+	/// GUI thread. Every registered channel, in the registry's order, taken under its read lock.
+	static QList< Channel * > all();
 	/// GUI thread. Makes and registers a channel without parent; null (and nothing changed) when
 	/// the id is already registered. `ModelNotifier::channelAdded` is emitted once it is registered.
 	static Channel *add(int id, const QString &name);

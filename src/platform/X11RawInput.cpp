@@ -1,5 +1,7 @@
 #include "platform/X11RawInput.h"
 
+#include "platform/KeyCodes.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
@@ -123,11 +125,15 @@ void X11RawInput::dispatch(RawInputSink &sink) {
 		case XI_RawKeyPress:
 		case XI_RawKeyRelease: {
 			const auto *raw = static_cast< const XIRawEvent * >(cookie->data);
-			// X keycodes are Linux input codes + 8.
+			// X keycodes are Linux input codes + 8; keys are handed on as the scan codes that
+			// bindings store, as the input devices' keys are.
 			if (raw->detail >= 8 && raw->detail < 8 + 0x300) {
+				const ScanCode scanCode = scanCodeForInputKey(static_cast< quint16 >(raw->detail - 8));
 				RawKeyboard keyboard;
-				keyboard.makeCode = static_cast< quint16 >(raw->detail - 8);
-				keyboard.flags = cookie->evtype == XI_RawKeyRelease ? RI_KEY_BREAK : RI_KEY_MAKE;
+				keyboard.makeCode = scanCode.code;
+				keyboard.flags =
+				    static_cast< quint16 >((cookie->evtype == XI_RawKeyRelease ? RI_KEY_BREAK : RI_KEY_MAKE) |
+				                           (scanCode.extended ? RI_KEY_E0 : 0));
 				sink.handleKeyboard(keyboard);
 			}
 			break;

@@ -117,8 +117,9 @@ bool GlobalShortcutEngine::removeShortcut(GlobalShortcut *action) {
 }
 
 void GlobalShortcutEngine::destroy(unsigned long timeoutMs) {
-	requestStop();
-	if (!wait(timeoutMs)) {
+	const QDeadlineTimer deadline(static_cast< qint64 >(timeoutMs));
+	requestStop(deadline);
+	if (!wait(deadline)) {
 		qWarning("GlobalShortcutEngine: the engine thread did not end within %lu ms; it is left running", timeoutMs);
 		return;
 	}
@@ -147,6 +148,11 @@ void GlobalShortcutEngine::releaseAllLocked() {
 		}
 	}
 	m_heldButtons.clear();
+	// With no button held, every button of every binding is up: the next press of a combination
+	// starts it afresh.
+	for (const std::unique_ptr< ShortcutKey > &key : m_keys) {
+		key->buttonsUp = key->shortcut.buttons.size();
+	}
 }
 
 void GlobalShortcutEngine::remapLocked() {

@@ -3,6 +3,7 @@
 
 #include "settings/Shortcut.h"
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QObject>
@@ -98,8 +99,9 @@ public:
 	/// True when no action is left.
 	bool removeShortcut(GlobalShortcut *shortcut);
 
-	/// Stops the thread and deletes the engine, waiting at most timeoutMs for the thread; an engine
-	/// whose thread does not end by then is left (never deleted under a running thread).
+	/// Stops the thread and deletes the engine, taking at most timeoutMs in all (the input reader's
+	/// stop included); an engine whose thread does not end by then is left (never deleted under a
+	/// running thread).
 	void destroy(unsigned long timeoutMs = 1000);
 
 signals:
@@ -109,8 +111,11 @@ signals:
 protected:
 	/// Wakes the thread so that it notices remapRequested; the platform engine signals its queue.
 	virtual void wake() {}
-	/// Asks the thread body to end.
-	virtual void requestStop() { requestInterruption(); }
+	/// Asks the thread body to end; what the platform engine stops of its own ends by the deadline.
+	virtual void requestStop(QDeadlineTimer deadline) {
+		Q_UNUSED(deadline)
+		requestInterruption();
+	}
 
 private:
 	struct ShortcutKey {

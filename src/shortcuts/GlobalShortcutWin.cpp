@@ -7,7 +7,9 @@
 
 #include <QtCore/QCoreApplication>
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 
 namespace {
 
@@ -104,7 +106,7 @@ GlobalShortcutWin::GlobalShortcutWin(Config config)
 }
 
 GlobalShortcutWin::~GlobalShortcutWin() {
-	requestStop();
+	requestStop(QDeadlineTimer(1000));
 	wait();
 }
 
@@ -138,14 +140,17 @@ void GlobalShortcutWin::wake() {
 	signalWakeUp();
 }
 
-void GlobalShortcutWin::requestStop() {
-	if (m_reader) {
-		m_reader->stop(std::chrono::milliseconds(500));
-		m_reader.reset();
-	}
+void GlobalShortcutWin::requestStop(QDeadlineTimer deadline) {
+	// The thread starts ending while the reader stops; both share the one deadline.
 	requestInterruption();
 	m_stop = true;
 	signalWakeUp();
+	if (m_reader) {
+		const qint64 left =
+		    deadline.isForever() ? std::numeric_limits< int >::max() : std::max< qint64 >(deadline.remainingTime(), 0);
+		m_reader->stop(std::chrono::milliseconds(left));
+		m_reader.reset();
+	}
 }
 
 void GlobalShortcutWin::signalWakeUp() {

@@ -96,7 +96,7 @@ public:
 protected:
 	void run() override;
 	void wake() override;
-	void requestStop() override;
+	void requestStop(QDeadlineTimer deadline) override;
 
 private:
 	struct HidDeviceEntry {

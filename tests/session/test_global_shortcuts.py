@@ -131,3 +131,36 @@ def test_push_to_talk_key_works_while_another_window_has_the_focus(home, desktop
         other.terminate()
         other.wait(timeout=5)
     assert client.quit() == 0
+
+
+@pytest.mark.parametrize("keysym, twin, scan_code", [("Control_R", "Control_L", 0x1D), ("Up", "KP_Up", 0x48)],
+                         ids=["right-control", "cursor-up"])
+def test_extended_key_pressed_on_the_display_presses_its_stored_binding(home, desktop, start_server, start_client,
+                                                                        tmp_path, keysym, twin, scan_code):
+    """Bindings store keys as scan codes with the extended flag; the display's keys arrive so."""
+    speech = make_speech(tmp_path / "speech.wav", pause=0.2)
+    home.write_settings({
+        "settings_version": 1,
+        "ui": {"language": "en"},
+        "audio": {"transmit_mode": "PTT", "ptt_hold": 0},
+        "shortcuts": {"defined": [{"index": 1, "buttons": [key_button(scan_code, extended=True)], "data": NO_DATA,
+                                   "suppress": False}]},
+    })
+    server = start_server()
+    client = start_client(link(server), boxes="yes", DRENOT_AUDIO_DEVICES="virtual",
+                          DRENOT_AUDIO_CAPTURE_FILE=str(speech), DISPLAY=desktop.display, QT_QPA_PLATFORM="xcb")
+    client.wait_for_log("Connected.")
+    time.sleep(1.5)
+
+    # The key with the same scan code but without the flag is another key.
+    desktop.tool("xdotool", "keydown", twin)
+    time.sleep(1.5)
+    desktop.tool("xdotool", "keyup", twin)
+    assert voice(server) == [], f"{twin} pressed the binding of {keysym}"
+
+    desktop.tool("xdotool", "keydown", keysym)
+    wait_until(lambda: len(voice(server)) >= 5, timeout=10, what=f"voice while {keysym} is held")
+    desktop.tool("xdotool", "keyup", keysym)
+    wait_until(lambda: any(packet["terminator"] for packet in voice(server)), timeout=5,
+               what=f"the end of the transmission after {keysym} was let go")
+    assert client.quit() == 0

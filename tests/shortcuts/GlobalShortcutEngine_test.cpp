@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <future>
 #include <ostream>
 
 namespace {
@@ -130,6 +129,23 @@ TEST(GlobalShortcutEngine, DisablingReleasesHeldBindings) {
 	EXPECT_FALSE(fixture.engine().isEnabled());
 }
 
+TEST(GlobalShortcutEngine, AfterReenablingTheFirstPressOfACombinationFires) {
+	EngineFixture fixture;
+	fixture.addAction(1);
+	fixture.bind({binding(1, {keyButton(kCtrl), keyButton(kA)})});
+	fixture.key(kCtrl, true);
+	fixture.key(kA, true);
+	ASSERT_EQ(fixture.takeEvents(2), (QStringList{"1+", "1v"}));
+	// Reading stops with both keys down; their releases are never seen.
+	fixture.engine().setEnabled(false);
+	ASSERT_EQ(fixture.takeEvents(1), (QStringList{"1-"}));
+	fixture.engine().setEnabled(true);
+	fixture.key(kCtrl, true);
+	fixture.key(kA, true);
+	fixture.key(kA, false);
+	EXPECT_EQ(fixture.takeEvents(3), (QStringList{"1+", "1v", "1-"}));
+}
+
 TEST(GlobalShortcutEngine, CaptureReportsOnlyAfterItsFirst100Milliseconds) {
 	EngineFixture fixture;
 	fixture.addAction(1);
@@ -185,27 +201,6 @@ TEST(GlobalShortcutEngine, DestroyingTheEngineTakesLessThanASecond) {
 	EXPECT_LT(timer.elapsed(), 1000);
 	EXPECT_EQ(GlobalShortcutEngine::engine, nullptr);
 }
-
-/// Blocks the engine thread inside a direct receiver of action 1 until released.
-struct EngineStall {
-	explicit EngineStall(GlobalShortcut *action) {
-		QObject::connect(
-		    action, &GlobalShortcut::triggered, action,
-		    [this](bool down, const QVariant &) {
-			    if (down && !m_stalled.exchange(true)) {
-				    m_reached.set_value();
-				    m_release.get_future().wait();
-			    }
-		    },
-		    Qt::DirectConnection);
-	}
-	void waitUntilStalled() { m_reached.get_future().wait(); }
-	void release() { m_release.set_value(); }
-
-	std::atomic_bool m_stalled{false};
-	std::promise< void > m_reached;
-	std::promise< void > m_release;
-};
 
 TEST(GlobalShortcutEngine, AFullQueueDropsPressesButNeverReleases) {
 	EngineFixture fixture;

@@ -10,8 +10,10 @@
 #include <libevdev/libevdev-uinput.h>
 #include <libevdev/libevdev.h>
 
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <future>
 #include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -286,6 +288,83 @@ TEST_F(InputDeviceTest, DevicesAreReadOnlyWhileTheGateAllowsAndShortcutsAreEnabl
 	fixture.engine().setEnabled(false);
 	EXPECT_EQ(fixture.engine().reader(), nullptr);
 	EXPECT_EQ(fixture.takeEvents(3), (QStringList{"1+", "1v", "1-"}));
+}
+
+TEST(InputDevices, PadButtonsComeAsDeviceButtonsWithXInputOff) {
+	auto gate = std::make_shared< SwitchedGate >();
+	GlobalShortcutWin::Config config;
+	config.readInput = true;
+	config.reader.readDisplay = false;
+	config.reader.deviceDirectory.clear();
+	config.reader.gate = gate;
+	EngineFixture fixture(false, config);
+	fixture.addAction(1);
+	fixture.addAction(2);
+	// B is the pad's second button in code order (after A).
+	const InputHid b(1, QByteArrayLiteral("[045E:028E] Fake Pad"), QByteArrayLiteral("[045E:028E]:"));
+	fixture.bind({binding(1, {QVariant::fromValue(b)}), binding(2, {QVariant::fromValue(InputXinput(0, 13))})});
+	fixture.engine().setEnabled(true);
+	FakePlug pad(*fixture.engine().reader(), gamePad());
+	pad.press(BTN_EAST, true);
+	ASSERT_TRUE(fixture.waitForEvents(2));
+	pad.press(BTN_EAST, false);
+	EXPECT_EQ(fixture.takeEvents(3), (QStringList{"1+", "1v", "1-"})) << "no pad button reaches action 2";
+}
+
+/// A device whose reading does not return until the test lets it: the reader's thread hangs in it
+/// and does not stop when asked.
+class HangingEvdevDevice final : public EvdevDevice {
+public:
+	HangingEvdevDevice(std::shared_ptr< std::promise< void > > reached, std::shared_future< void > release)
+	    : m_description(stick()), m_fd(::eventfd(1, EFD_NONBLOCK | EFD_CLOEXEC)), m_reached(std::move(reached)),
+	      m_release(std::move(release)) {}
+	~HangingEvdevDevice() override { ::close(m_fd); }
+
+	int fd() const override { return m_fd; }
+	const EvdevDescription &description() const override { return m_description; }
+	Read next(input_event &) override {
+		if (m_reached) {
+			m_reached->set_value();
+			m_reached.reset();
+		}
+		m_release.wait();
+		return Read::Gone;
+	}
+
+private:
+	const EvdevDescription m_description;
+	const int m_fd;
+	std::shared_ptr< std::promise< void > > m_reached;
+	const std::shared_future< void > m_release;
+};
+
+TEST_F(InputDeviceTest, DestroyingTheEngineTakesAtMostOneSecondWhenNeitherThreadEnds) {
+	EngineStall stall(fixture.addAction(1));
+	fixture.bind({binding(1, {keyButton(0x1E)})});
+	InputReader &input = reader();
+	fixture.key(0x1E, true);
+	stall.waitUntilStalled();
+	auto reached = std::make_shared< std::promise< void > >();
+	std::future< void > hanging = reached->get_future();
+	std::promise< void > release;
+	input.addDevice(std::make_unique< HangingEvdevDevice >(reached, release.get_future().share()));
+	ASSERT_EQ(hanging.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+
+	// What the last action's destructor does.
+	GlobalShortcutEngine *engine = GlobalShortcutEngine::engine;
+	GlobalShortcutEngine::engine = nullptr;
+	QElapsedTimer timer;
+	timer.start();
+	engine->destroy(1000);
+	const qint64 took = timer.elapsed();
+	EXPECT_LT(took, 1150) << "the reader's stop and the thread's end share the one second";
+	EXPECT_GE(took, 950) << "destroy gave up before its time";
+
+	// The engine was left running; once both threads are free it ends and can go.
+	stall.release();
+	release.set_value();
+	EXPECT_TRUE(engine->wait(5000));
+	delete engine;
 }
 
 TEST(EvdevClassification, KindsByTheCodesADeviceOffers) {

@@ -11,7 +11,9 @@
 #include <QtCore/QStringList>
 #include <QtCore/QThread>
 
+#include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 
@@ -117,6 +119,27 @@ public:
 private:
 	std::mutex m_lock;
 	QList< Shortcut > m_bindings;
+};
+
+/// Blocks the engine thread inside a direct receiver of the action's first press until released.
+struct EngineStall {
+	explicit EngineStall(GlobalShortcut *action) {
+		QObject::connect(
+		    action, &GlobalShortcut::triggered, action,
+		    [this](bool down, const QVariant &) {
+			    if (down && !m_stalled.exchange(true)) {
+				    m_reached.set_value();
+				    m_release.get_future().wait();
+			    }
+		    },
+		    Qt::DirectConnection);
+	}
+	void waitUntilStalled() { m_reached.get_future().wait(); }
+	void release() { m_release.set_value(); }
+
+	std::atomic_bool m_stalled{false};
+	std::promise< void > m_reached;
+	std::promise< void > m_release;
 };
 
 inline QVariant keyButton(quint16 scanCode, bool extended = false) {

@@ -10,9 +10,6 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTreeWidget>
 
-#include <algorithm>
-#include <vector>
-
 namespace {
 
 /// Sorts a combo box's entries by their texts, by character code.
@@ -94,18 +91,9 @@ void ShortcutToggleWidget::setIndex(int index) {
 }
 
 ChannelSelectWidget::ChannelSelectWidget(QWidget *parent) : PVComboBox(parent) {
-	// The tree from the root down, with an explicit stack: a server's tree may be deep.
-	std::vector< const Channel * > pending;
-	if (const Channel *root = Channel::get(0)) {
-		pending.push_back(root);
-	}
-	while (!pending.empty()) {
-		const Channel *channel = pending.back();
-		pending.pop_back();
+	// Every channel the registry holds, also one that is not (yet) hung into the tree.
+	for (const Channel *channel : Channel::all()) {
 		addItem(channel->name, static_cast< unsigned int >(channel->id));
-		for (const Channel *child : channel->children) {
-			pending.push_back(child);
-		}
 	}
 	sortEntries(this);
 }

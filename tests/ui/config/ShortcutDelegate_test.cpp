@@ -159,6 +159,26 @@ TEST_F(ShortcutDelegateTest, AChannelThatIsGoneKeepsItsValueWhenTheEditorCloses)
 	EXPECT_EQ(shown(0, 1), QStringLiteral("Lobby"));
 }
 
+TEST_F(ShortcutDelegateTest, TheChannelEditorListsEveryRegisteredChannel) {
+	// Registered but not hung into the tree (yet): the registry knows it, the tree does not.
+	Channel *attic = Channel::add(7, QStringLiteral("attic"));
+	state->settings.shortcuts = {binding(23, {}, QVariant::fromValue(ChannelTarget(1)))};
+	openPage();
+	openEditor(0, 1);
+	auto *channels = editor< ChannelSelectWidget >();
+	ASSERT_NE(channels, nullptr);
+	QStringList entries;
+	for (int i = 0; i < channels->count(); ++i) {
+		entries << QStringLiteral("%1=%2").arg(channels->itemText(i)).arg(channels->itemData(i).toUInt());
+	}
+	EXPECT_EQ(entries, (QStringList{"Games=2", "Lobby=1", "Server=0", "attic=7"}));
+	channels->setCurrentIndex(channels->findText(QStringLiteral("attic")));
+	leaveCell();
+	EXPECT_EQ(shown(0, 1), QStringLiteral("attic"));
+	dialog.reset();
+	Channel::destroy(attic);
+}
+
 TEST_F(ShortcutDelegateTest, TheActionChooserSortsByCharacterCodeAndOpensOnSpace) {
 	state->settings.shortcuts = {binding(1)};
 	openPage();

@@ -256,4 +256,71 @@ TEST_F(ShortcutTargetDialogTest, TheCellEditorOpensTheDialogAndTakesAnAcceptedTa
 	EXPECT_EQ(state->settings.shortcuts.first().data.value< ShortcutTarget >(), channelTarget(-2));
 }
 
+/// The whisper bindings (index 12) of a list, by their targets.
+QList< ShortcutTarget > whisperTargets(const QList< Shortcut > &shortcuts) {
+	QList< ShortcutTarget > targets;
+	for (const Shortcut &shortcut : shortcuts) {
+		if (shortcut.index == 12) {
+			EXPECT_EQ(shortcut.buttons, QList< QVariant >{keyButton(0x44)});
+			targets << shortcut.data.value< ShortcutTarget >();
+		}
+	}
+	return targets;
+}
+
+TEST_F(ShortcutTargetDialogTest, AChosenTargetIsReadBackFromTheServersRowsOrFromTheFile) {
+	const QByteArray digest("0123456789abcdef0123");
+	sessionId = 5;
+	serverDigest = digest;
+	addUser(5, "me", "m1");
+	lobby->addClientUser(ClientUser::get(5));
+	const struct {
+		const char *item;
+		int channel;
+		bool forTheServer;
+	} cases[] = {
+	    {"Games", 2, true},
+	    {"Parent", -2, false},
+	};
+	for (const auto &c : cases) {
+		state->settings = Settings();
+		state->settings.settingsLocation = env.path(QStringLiteral("settings.json"));
+		state->settings.shortcuts = {binding(1, {keyButton(0x43)}),
+		                             binding(12, {keyButton(0x44)}, QVariant::fromValue(userTarget({})))};
+		// Synchronised with the server: the live list holds its bindings, which the file leaves out.
+		state->settings.shortcutsHoldServerBindings = true;
+		database->setShortcuts(digest, {});
+		openPage();
+		editCell(1, 1);
+		auto *widget = tree()->viewport()->findChild< ShortcutTargetWidget * >();
+		ASSERT_NE(widget, nullptr) << c.item;
+		QTimer::singleShot(0, widget, [&] {
+			auto *targets = qobject_cast< ShortcutTargetDialog * >(QApplication::activeModalWidget());
+			ASSERT_NE(targets, nullptr);
+			find< QComboBox >(*targets, "qcbTarget")->setCurrentIndex(2);
+			QTreeWidgetItem *item = channelItem(*targets, QLatin1String(c.item));
+			ASSERT_NE(item, nullptr) << c.item;
+			find< QTreeWidget >(*targets, "qtwChannels")->setCurrentItem(item);
+			targets->findChild< QDialogButtonBox * >()->button(QDialogButtonBox::Ok)->click();
+		});
+		click(widget->findChild< QToolButton * >(QStringLiteral("qtbEdit")));
+		EXPECT_TRUE(waitFor([&] { return shown(1, 1) == QLatin1String(c.item); }, 3000)) << qPrintable(shown(1, 1));
+		click(dialogButton(QDialogButtonBox::Ok));
+		dialog.reset();
+
+		// A restart reads the settings file; the next synchronisation with the server its rows.
+		Settings reread;
+		reread.settingsLocation = state->settings.settingsLocation;
+		reread.load(reread.settingsLocation);
+		database.reset();
+		database = std::make_unique< Database >(QStringLiteral("shortcut-page-reread"));
+		const QList< ShortcutTarget > inFile = whisperTargets(reread.shortcuts);
+		const QList< ShortcutTarget > forServer = whisperTargets(database->shortcuts(digest));
+		const QList< ShortcutTarget > chosen{channelTarget(c.channel)};
+		EXPECT_EQ(forServer, c.forTheServer ? chosen : QList< ShortcutTarget >()) << c.item;
+		EXPECT_EQ(inFile, c.forTheServer ? QList< ShortcutTarget >() : chosen) << c.item;
+		EXPECT_EQ(reread.shortcuts.first().index, 1) << "the other binding stays in the file";
+	}
+}
+
 } // namespace
