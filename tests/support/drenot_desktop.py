@@ -25,8 +25,10 @@ class Desktop:
         if not number:
             raise RuntimeError("Xvfb did not start")
         self.display = ":" + number
+        # ImageMagick's screenshots spread over every core and spin while they wait for each other:
+        # on a loaded machine one capture then takes seconds. One thread is plenty for a screen.
         self.env = {"DISPLAY": self.display, "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-                    "HOME": str(root)}
+                    "HOME": str(root), "MAGICK_THREAD_LIMIT": "1", "OMP_NUM_THREADS": "1"}
         self.processes.append(subprocess.Popen(["openbox"], env=self.env, stdout=self.log,
                                                stderr=subprocess.STDOUT))
         self.processes.append(subprocess.Popen(

@@ -6,6 +6,10 @@ import pytest
 
 from drenot_program import BINARY, Home, Instance
 
+# ImageMagick's screenshots spread over every core and spin while they wait for each other: on a
+# loaded machine one capture then takes seconds. The tests' captures need one thread.
+os.environ.setdefault("MAGICK_THREAD_LIMIT", "1")
+
 
 @pytest.fixture
 def home(tmp_path):
