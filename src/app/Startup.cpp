@@ -48,6 +48,7 @@
 #include "ui/main/DeveloperConsole.h"
 #include "ui/main/DockTitleBar.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/MenuLog.h"
 #include "ui/main/TalkingUI.h"
 #include "ui/widgets/ModalDialog.h"
 #include "web/VersionCheck.h"
@@ -294,6 +295,7 @@ void ProgramRun::createWindows() {
 	m_voiceRouting = std::make_unique< VoiceRouting >(*g_globalState);
 	MainWindow *window = new MainWindow(nullptr);
 	g_globalState->mainWindow = window;
+	logShownMenus(*window);
 	VoiceRouting *routing = m_voiceRouting.get();
 	QObject::connect(window, &MainWindow::connectionChanged, window,
 	                 [routing](const ServerHandlerPtr &connection) { routing->useConnection(connection); });

@@ -413,6 +413,7 @@ public slots:
 	void on_qmServer_aboutToShow();
 	void on_qmSelf_aboutToShow();
 	void on_qmConfig_aboutToShow();
+	void on_qaAudioTTS_triggered();
 
 	void on_gsMuteSelf_down(QVariant data);
 	void on_gsDeafSelf_down(QVariant data);

@@ -83,7 +83,7 @@ std::optional< QString > MainWindow::commentOrRequest(const ClientUser &user) {
 }
 
 void MainWindow::on_qaUserCommentView_triggered() {
-	ClientUser *user = contextUser.data();
+	ClientUser *user = getContextMenuUser();
 	contextUser.clear();
 	const std::optional< QString > comment = user ? commentOrRequest(*user) : std::nullopt;
 	if (!comment) {

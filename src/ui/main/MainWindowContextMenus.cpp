@@ -49,7 +49,9 @@ void MainWindow::showTreeContextMenu(const QPoint &pos, bool fromPosition) {
 	}
 	ClientUser *user = userModel->getUser(index);
 	Channel *channel = index.isValid() ? userModel->getChannel(index) : nullptr;
-	contextPosition = pos;
+	// Only a right click on the tree targets the row under the point; the talking and search
+	// windows pass the pointer's place over their own window, which may lie over any other row.
+	contextPosition = fromPosition ? pos : QPoint();
 	const QPoint globalPos = qtvUsers->viewport()->mapToGlobal(pos);
 
 	if (isListenerRow(index)) {

@@ -79,6 +79,10 @@ void MainWindow::on_qmConfig_aboutToShow() {
 	for (QAction *action : qmConfig->actions()) {
 		if (action != qaConfigDialog) {
 			qmConfig->removeAction(action);
+			// The separators belong to the menu alone; the other entries are the window's.
+			if (action->isSeparator()) {
+				delete action;
+			}
 		}
 	}
 	qmConfig->addAction(qaAudioWizard);
@@ -95,6 +99,12 @@ void MainWindow::on_qmConfig_aboutToShow() {
 		if (g_globalState->settings.minimal_view) {
 			qmConfig->addAction(qaConfigHideFrame);
 		}
+	}
+}
+
+void MainWindow::on_qaAudioTTS_triggered() {
+	if (g_globalState) {
+		g_globalState->settings.enable_tts = qaAudioTTS->isChecked();
 	}
 }
 

@@ -38,11 +38,12 @@ MainWindow::MenuTarget MainWindow::updateContextMenuTarget() {
 	}
 	target.user = userModel->getUser(index);
 	target.channel = index.isValid() ? userModel->getChannel(index) : nullptr;
+	// A remembered user who left (his session perhaps given to someone else) is no target.
 	if (!target.user) {
-		target.user = contextUser.data();
+		target.user = getContextMenuUser();
 	}
 	if (!target.channel) {
-		target.channel = contextChannel.data();
+		target.channel = getContextMenuChannel();
 	}
 	contextUser = target.user;
 	contextChannel = target.channel;

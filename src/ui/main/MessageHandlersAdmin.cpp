@@ -162,12 +162,14 @@ void MainWindow::context_triggered() {
 	}
 	PalvorProto::ContextAction request;
 	request.set_action(action->data().toString().toStdString());
+	// Whichever menu the action was chosen from, it names the tree's current row: its user, when
+	// it is a user's, and its channel (a user row's being the user's channel).
 	if (userModel && qtvUsers) {
 		const QModelIndex current = qtvUsers->currentIndex();
-		if (ClientUser *user = userModel->getUser(current); user && userContextActions.contains(action)) {
+		if (const ClientUser *user = userModel->getUser(current); user && user->session != 0) {
 			request.set_session(user->session);
-		} else if (Channel *channel = userModel->getChannel(current);
-		           channel && channelContextActions.contains(action)) {
+		}
+		if (const Channel *channel = userModel->getChannel(current)) {
 			request.set_channel_id(static_cast< unsigned int >(channel->id));
 		}
 	}

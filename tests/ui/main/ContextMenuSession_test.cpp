@@ -18,12 +18,16 @@
 #include "ui/log/RichTextEditor.h"
 #include "ui/log/TextMessage.h"
 #include "ui/main/MainWindow.h"
+#include "ui/widgets/UserLocalVolumeSlider.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QMimeData>
 #include <QtCore/QTimer>
+#include <QtCore/QUrlQuery>
+#include <QtGui/QClipboard>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QAction>
@@ -33,9 +37,11 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSlider>
 #include <QtWidgets/QTreeView>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -197,6 +203,16 @@ QJsonObject fields(std::initializer_list< QPair< QString, QJsonValue > > values)
 		object.insert(value.first, value.second);
 	}
 	return object;
+}
+
+/// The script with one more field on the user at that place of its list.
+QJsonObject withUserField(QJsonObject script, int user, const QString &key, const QJsonValue &value) {
+	QJsonArray users = script.value(QStringLiteral("users")).toArray();
+	QJsonObject changed = users.at(user).toObject();
+	changed.insert(key, value);
+	users.replace(user, changed);
+	script.insert(QStringLiteral("users"), users);
+	return script;
 }
 
 } // namespace
@@ -379,8 +395,19 @@ TEST_F(ContextMenuSessionTest, AnAvatarTooLargeOrNoImageIsRefusedWithAMessage) {
 }
 
 TEST_F(ContextMenuSessionTest, LocalChoicesComeBackAfterAReconnectAndARestart) {
+	g_globalState->settings.enable_tts = true;
 	TestServerProcess &server = startServer({}, menuScript());
 	openSession(server);
+	// A click towards the loud end of the volume slider while the menu is open, then text-to-speech
+	// off for him.
+	int decibels = 0;
+	const auto louder = [this, &decibels] {
+		QSlider *slider = window->userLocalVolumeSlider->volumeSlider;
+		QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, QPoint(slider->width() - 3, slider->height() / 2));
+		decibels = slider->value();
+	};
+	ASSERT_TRUE(chooseFromRow(userRow(kBora), QStringLiteral("Disable Te&xt-To-Speech"), louder));
+	ASSERT_GT(decibels, 0);
 	ASSERT_TRUE(chooseFromRow(userRow(kBora), QStringLiteral("&Local Mute")));
 	ASSERT_TRUE(chooseFromRow(userRow(kBora), QStringLiteral("Ig&nore Messages")));
 	ASSERT_TRUE(chooseFromRow(userRow(kBora), QStringLiteral("Add &Friend")));
@@ -402,6 +429,8 @@ TEST_F(ContextMenuSessionTest, LocalChoicesComeBackAfterAReconnectAndARestart) {
 		EXPECT_TRUE(bora->localIgnore) << when;
 		EXPECT_EQ(bora->friendName.get(), QStringLiteral("Bora")) << when;
 		EXPECT_EQ(bora->localNickname, QStringLiteral("Bee")) << when;
+		EXPECT_TRUE(bora->localIgnoreTTS) << when;
+		EXPECT_NEAR(bora->localVolume.load(), std::pow(2.0, decibels / 6.0), 1e-4) << when;
 		const ClientUser *ceren = ClientUser::get(41);
 		ASSERT_NE(ceren, nullptr) << when;
 		EXPECT_FALSE(ceren->localMute) << when;
@@ -412,16 +441,203 @@ TEST_F(ContextMenuSessionTest, LocalChoicesComeBackAfterAReconnectAndARestart) {
 	openSession(server);
 	check("after a reconnect");
 
-	// Restart: a new window over a new connection to the same database file.
+	// Restart: a new window and a newly opened database over the same file, so that only what
+	// was written comes back.
 	endSession();
 	m_state->mainWindow = nullptr;
 	m_window.reset();
 	delete m_state->log;
 	m_state->log = nullptr;
+	g_globalState->database = nullptr;
+	m_database.reset();
+	m_database = std::make_unique< Database >(QStringLiteral("main"));
+	g_globalState->database = m_database.get();
 	openWindow();
 	openSession(server);
 	check("after a restart");
 	EXPECT_TRUE(m_database->isLocalMuted(kBoraHash));
 	EXPECT_TRUE(m_database->isLocalIgnored(kBoraHash));
+	EXPECT_TRUE(m_database->isLocalIgnoredTTS(kBoraHash));
+	EXPECT_NEAR(m_database->userVolume(kBoraHash), std::pow(2.0, decibels / 6.0), 1e-4);
 	EXPECT_EQ(m_database->getUserLocalNickname(kBoraHash), QStringLiteral("Bee"));
+}
+
+TEST_F(ContextMenuSessionTest, AServerDefinedActionNamesTheCurrentRowWhicheverMenuItComesFrom) {
+	QJsonObject script = menuScript();
+	// One action for the server, channel and user menus alike.
+	script.insert("after_sync", QJsonArray{QJsonObject{
+	                                {"type", "ContextActionModify"},
+	                                {"fields", QJsonObject{{"action", "poke"}, {"text", "Poke"}, {"context", 7}}}}});
+	TestServerProcess &server = startServer({}, script);
+	openSession(server);
+	ASSERT_TRUE(waitFor([&] { return !window->serverContextActions.isEmpty(); }));
+
+	const struct {
+		const char *from;
+		QModelIndex current;
+		bool serverMenu;
+		QJsonObject sent;
+	} cases[] = {
+	    {"server menu on a user row", userRow(kBora), true,
+	     fields({{"action", "poke"}, {"session", int(kBora)}, {"channel_id", 1}})},
+	    {"server menu on a channel row", channelRow(2), true, fields({{"action", "poke"}, {"channel_id", 2}})},
+	    {"user menu", userRow(kBora), false, fields({{"action", "poke"}, {"session", int(kBora)}, {"channel_id", 1}})},
+	    {"channel menu", channelRow(3), false, fields({{"action", "poke"}, {"channel_id", 3}})},
+	};
+	for (const auto &c : cases) {
+		const int before = server.messages(QStringLiteral("ContextAction")).size();
+		if (c.serverMenu) {
+			window->qtvUsers->setCurrentIndex(c.current);
+			ASSERT_TRUE(chooseFromMenu(window->qmServer, QStringLiteral("Poke"))) << c.from;
+		} else {
+			ASSERT_TRUE(chooseFromRow(c.current, QStringLiteral("Poke"))) << c.from;
+		}
+		const QList< QJsonObject > sent = received(server, "ContextAction", before + 1);
+		ASSERT_EQ(sent.size(), before + 1) << c.from;
+		EXPECT_EQ(QJsonDocument(sent.last()).toJson(QJsonDocument::Compact).toStdString(),
+		          QJsonDocument(c.sent).toJson(QJsonDocument::Compact).toStdString())
+		    << c.from;
+	}
+}
+
+TEST_F(ContextMenuSessionTest, ChannelEntriesCopyTheLinkFilterAndUnlinkEverything) {
+	QJsonObject script = menuScript();
+	script.insert(
+	    "channels",
+	    QJsonArray{
+	        QJsonObject{{"channel_id", 0}, {"name", "Hall"}},
+	        QJsonObject{{"channel_id", 1}, {"parent", 0}, {"name", "Lobby"}, {"position", 0}},
+	        QJsonObject{
+	            {"channel_id", 2}, {"parent", 0}, {"name", "Games"}, {"position", 1}, {"links", QJsonArray{1, 3}}},
+	        QJsonObject{{"channel_id", 3}, {"parent", 1}, {"name", "Quiet corner"}},
+	    });
+	TestServerProcess &server = startServer({}, script);
+	openSession(server);
+
+	// The link of a channel two levels down: its path below the root, the root's name as title.
+	QApplication::clipboard()->clear();
+	ASSERT_TRUE(chooseFromRow(channelRow(3), QStringLiteral("&Copy URL")));
+	const QMimeData *copied = QApplication::clipboard()->mimeData();
+	ASSERT_TRUE(copied && copied->hasUrls());
+	const QUrl url = copied->urls().first();
+	EXPECT_EQ(url.scheme(), QStringLiteral("palvor"));
+	EXPECT_EQ(url.host(), QStringLiteral("127.0.0.1"));
+	EXPECT_EQ(url.port(), int(server.port));
+	EXPECT_EQ(url.path(), QStringLiteral("/Lobby/Quiet corner"));
+	EXPECT_EQ(QUrlQuery(url).queryItemValue(QStringLiteral("title")), QStringLiteral("Hall"));
+	EXPECT_EQ(copied->text(), QString::fromLatin1(url.toEncoded()));
+
+	// Hide and pin: the channel's mode, and the marks the menu shows the next time.
+	const struct {
+		const char *entry;
+		ChannelFilterMode mode;
+		const char *hide;
+		const char *pin;
+	} filters[] = {
+	    {"&Hide When Filtering", ChannelFilterMode::Hide, "&Hide When Filtering [x]", "&Pin When Filtering"},
+	    {"&Pin When Filtering", ChannelFilterMode::Pin, "&Hide When Filtering", "&Pin When Filtering [x]"},
+	    {"&Pin When Filtering", ChannelFilterMode::Normal, "&Hide When Filtering", "&Pin When Filtering"},
+	};
+	for (const auto &f : filters) {
+		ASSERT_TRUE(chooseFromRow(channelRow(2), QString::fromUtf8(f.entry))) << f.entry;
+		EXPECT_EQ(Channel::get(2)->filterMode, f.mode) << f.entry;
+		QStringList shown;
+		const auto read = [&shown] {
+			for (const QAction *action : QApplication::activePopupWidget()->actions()) {
+				shown << action->text() + (action->isChecked() ? QStringLiteral(" [x]") : QString());
+			}
+		};
+		chooseFromRow(channelRow(2), QStringLiteral("(only read)"), read);
+		EXPECT_TRUE(shown.contains(QString::fromUtf8(f.hide))) << shown.join('|').toStdString();
+		EXPECT_TRUE(shown.contains(QString::fromUtf8(f.pin))) << shown.join('|').toStdString();
+	}
+
+	// The channel filter from the Configure menu.
+	for (const bool on : {true, false}) {
+		ASSERT_TRUE(chooseFromMenu(window->qmConfig, QStringLiteral("Channel &Filter")));
+		EXPECT_EQ(g_globalState->settings.filter_active, on);
+		EXPECT_EQ(window->qtvUsers->accessibleName(),
+		          on ? QStringLiteral("Filtered channels and users") : QStringLiteral("Channels and users"));
+	}
+
+	// In Games, whose links all go in one message.
+	ASSERT_TRUE(chooseFromRow(channelRow(2), QStringLiteral("&Join")));
+	ASSERT_TRUE(waitFor([] { return ClientUser::get(g_globalState->sessionId)->channel == Channel::get(2); }));
+	const int before = server.messages(QStringLiteral("ChannelState")).size();
+	ASSERT_TRUE(chooseFromRow(channelRow(1), QStringLiteral("U&nlink All")));
+	const QList< QJsonObject > states = received(server, "ChannelState", before + 1);
+	ASSERT_EQ(states.size(), before + 1);
+	EXPECT_EQ(states.last().value("channel_id").toInt(), 2);
+	QList< int > removed;
+	for (const QJsonValue &id : states.last().value("links_remove").toArray()) {
+		removed << id.toInt();
+	}
+	std::sort(removed.begin(), removed.end());
+	EXPECT_EQ(removed, (QList< int >{1, 3}));
+}
+
+TEST_F(ContextMenuSessionTest, AnotherUsersCommentIsShownCheckedAndNotForAUserWhoLeft) {
+	const QString hostile =
+	    QStringLiteral("<b>bold words</b><img src=\"/dev/zero\"><script>alert('x')</script>"
+	                   "<a href=\"javascript:alert(1)\">js link</a><a href=\"file:///etc/passwd\">file link</a>"
+	                   "<a href=\"https://example.org/\">web link</a>");
+	TestServerProcess &server = startServer({}, withUserField(menuScript(), 1, QStringLiteral("comment"), hostile));
+	openSession(server);
+
+	ASSERT_TRUE(chooseFromRow(userRow(41), QStringLiteral("Vie&w Comment")));
+	TextMessage *view = nullptr;
+	ASSERT_TRUE(waitFor([&] {
+		for (QWidget *widget : QApplication::topLevelWidgets()) {
+			if (auto *shown = qobject_cast< TextMessage * >(widget); shown && shown->isVisible()) {
+				view = shown;
+			}
+		}
+		return view != nullptr;
+	}));
+	EXPECT_EQ(view->windowTitle(), QStringLiteral("View comment on user Ceren"));
+	EXPECT_TRUE(view->rteMessage->qteRichText->isReadOnly());
+	const QString html = view->rteMessage->qteRichText->toHtml();
+	const QString plain = view->rteMessage->qteRichText->toPlainText();
+	EXPECT_TRUE(plain.contains(QStringLiteral("bold words"))) << plain.toStdString();
+	EXPECT_TRUE(html.contains(QStringLiteral("https://example.org/"))) << html.toStdString();
+	for (const char *gone : {"/dev/zero", "javascript:", "file:", "alert"}) {
+		EXPECT_FALSE(html.contains(QLatin1String(gone))) << gone << " in " << html.toStdString();
+	}
+	view->close();
+	// Back in the main window, as a person clicks into it.
+	QApplication::setActiveWindow(window);
+	waitFor([] { return false; }, 200);
+
+	// Bora (whose comment only his hash names) leaves while his menu is open and a newcomer gets
+	// his session: the view asks the server for nobody's comment and opens nothing.
+	const auto leaveAndReplace = [this] {
+		PalvorProto::UserRemove remove;
+		remove.set_session(kBora);
+		window->dispatchControlMessage(8, QByteArray::fromStdString(remove.SerializeAsString()));
+		PalvorProto::UserState newcomer;
+		newcomer.set_session(kBora);
+		newcomer.set_name("Mallory");
+		newcomer.set_channel_id(1);
+		newcomer.set_comment_hash(std::string(20, '\x22'));
+		window->dispatchControlMessage(9, QByteArray::fromStdString(newcomer.SerializeAsString()));
+	};
+	const auto commentRequests = [&server] {
+		int count = 0;
+		for (const QJsonObject &request : server.messages(QStringLiteral("RequestBlob"))) {
+			count += request.contains(QStringLiteral("session_comment")) ? 1 : 0;
+		}
+		return count;
+	};
+	const int requestsBefore = commentRequests();
+	ASSERT_TRUE(chooseFromRow(userRow(kBora), QStringLiteral("Vie&w Comment"), leaveAndReplace));
+	// The join afterwards shows that the server has seen everything sent before it.
+	ASSERT_TRUE(chooseFromRow(channelRow(2), QStringLiteral("&Join")));
+	ASSERT_TRUE(waitFor([&] {
+		const QList< QJsonObject > states = server.messages(QStringLiteral("UserState"));
+		return !states.isEmpty() && states.last().value("channel_id").toInt() == 2;
+	}));
+	EXPECT_EQ(commentRequests(), requestsBefore);
+	for (QWidget *widget : QApplication::topLevelWidgets()) {
+		EXPECT_FALSE(qobject_cast< TextMessage * >(widget) && widget->isVisible());
+	}
 }

@@ -1,9 +1,10 @@
 """The tree's context menus and the Self menu of the connected window on a desktop with a window
 manager: rows are chosen and menus opened with the keyboard, entries by their mnemonics, and the
-scripted server records what each entry sends. Screenshots of the open menus go to test-output/."""
+scripted server records what each entry sends. The program's menu log says which entries each open
+menu showed; screenshots of the open menus go to test-output/."""
 
+import json
 import struct
-import subprocess
 import time
 import zlib
 
@@ -50,16 +51,49 @@ def wait_for_sent(server, name, count, timeout=10.0):
     return messages[count - 1]
 
 
-def differing_pixels(first, second):
-    result = subprocess.run(["compare", "-metric", "AE", str(first), str(second), "null:"], capture_output=True,
-                            text=True)
-    return int(float(result.stderr.split()[0]))
+# The entries of the open menus, as the menu log writes them: text, " (off)" when disabled, " [x]"
+# when checked; the volume slider by its accessible name.
+BORA_MENU = ["&Join User's Channel", "M&ove To Own Channel", "-", "&Kick...", "&Ban...", "&Mute", "&Deafen",
+             "&Priority Speaker", "&Local Mute", "Ig&nore Messages", "-", "Local Volume Adjustment:",
+             "Local volume adjustment", "-",
+             "Set Ni&ckname...", "Vie&w Comment", "Reset Commen&t...", "Remo&ve Avatar...", "&Send Message...",
+             "&Information", "-", "Re&gister...", "-", "Add &Friend"]
+SELF_MENU = ["M&ute Self", "D&eafen Self", "&Priority Speaker", "-", "&Record...", "-", "&Change Comment...",
+             "Change &Avatar...", "Remo&ve Avatar (off)", "-", "Re&gister... (off)", "Audio &Statistics"]
+LOBBY_MENU = ["&Join", "&Listen To Channel", "-", "&Add...", "&Edit...", "&Remove...", "-", "L&ink", "&Unlink",
+              "U&nlink All", "-", "&Copy URL", "&Send Message...", "-", "&Hide When Filtering",
+              "&Pin When Filtering"]
+
+
+class MenuLog:
+    """The menus the program showed, one JSON line each."""
+
+    def __init__(self, path):
+        self.path = path
+
+    def lines(self):
+        if not self.path.exists():
+            return []
+        return [json.loads(line) for line in self.path.read_text().splitlines() if line]
+
+    def wait_for_next(self, count, timeout=10.0):
+        """The entries of the menu shown after the first count, once it is there."""
+        deadline = time.monotonic() + timeout
+        while len(self.lines()) <= count and time.monotonic() < deadline:
+            time.sleep(0.05)
+        lines = self.lines()
+        assert len(lines) > count, "no menu was shown"
+        shown = lines[count]
+        entries = [entry["text"] + ("" if entry["enabled"] else " (off)") + (" [x]" if entry["checked"] else "")
+                   for entry in shown["entries"]]
+        return shown["menu"], entries
 
 
 class Window:
-    def __init__(self, desktop, window):
+    def __init__(self, desktop, window, menus):
         self.desktop = desktop
         self.window = window
+        self.menus = menus
 
     def key(self, *names):
         self.desktop.tool("xdotool", "key", "--delay", "60", *names)
@@ -72,15 +106,18 @@ class Window:
         time.sleep(0.3)
 
     def open_menu(self, name, shot=None, shots=None):
+        """Opens the context menu of the row; the menu's title and entries."""
         self.select(name)
-        before = shots / "menu-closed.png" if shot else None
-        if shot:
-            self.desktop.screenshot(before)
-        self.key("Menu")
+        return self.open_with(("Menu",), shot, shots)
+
+    def open_with(self, keys, shot=None, shots=None):
+        count = len(self.menus.lines())
+        self.key(*keys)
+        shown = self.menus.wait_for_next(count)
         time.sleep(0.5)
         if shot:
             self.desktop.screenshot(shots / shot)
-            assert differing_pixels(before, shots / shot) > 3000, f"no menu on {shot}"
+        return shown
 
 
 def test_the_menus_send_what_their_entries_name(home, start, desktop, start_server, shots, tmp_path):
@@ -90,8 +127,9 @@ def test_the_menus_send_what_their_entries_name(home, start, desktop, start_serv
     server = start_server(permissions=PERMISSIONS_ALL, users=USERS)
     instance = start(f"palvor://alice@{server.host}:{server.port}/", QT_QPA_PLATFORM="xcb", DISPLAY=desktop.display,
                      DRENOT_TEST_MESSAGEBOX="yes;yes;yes;yes;yes;yes;yes", DRENOT_TEST_INPUT="too loud;spam",
-                     DRENOT_TEST_FILE=str(avatar), DRENOT_TEST_LOG_MIRROR="1", DRENOT_TEST_QUIT_QUESTION="close")
-    window = Window(desktop, desktop.wait_for_window("^Drenot$"))
+                     DRENOT_TEST_FILE=str(avatar), DRENOT_TEST_LOG_MIRROR="1", DRENOT_TEST_QUIT_QUESTION="close",
+                     DRENOT_TEST_MENU_LOG=str(tmp_path / "menus.jsonl"))
+    window = Window(desktop, desktop.wait_for_window("^Drenot$"), MenuLog(tmp_path / "menus.jsonl"))
     wait_for_log(home, "Welcome")
     time.sleep(1)
     desktop.tool("xdotool", "windowactivate", "--sync", window.window)
@@ -102,7 +140,7 @@ def test_the_menus_send_what_their_entries_name(home, start, desktop, start_serv
                  str(geometry["HEIGHT"] - 120), "click", "1")
     window.key("F6", "F6")
 
-    window.open_menu("Bora", "user-menu.png", shots)
+    assert window.open_menu("Bora", "user-menu.png", shots) == ("&User", BORA_MENU)
     window.key("k")
     kick = wait_for_sent(server, "UserRemove", 1)
     assert kick["session"] == BORA and kick["reason"] == "too loud" and not kick.get("ban", False)
@@ -129,18 +167,13 @@ def test_the_menus_send_what_their_entries_name(home, start, desktop, start_serv
     assert wait_for_sent(server, "UserState", 4) == {"session": BORA, "texture": ""}
 
     # The Self menu from the menu bar: a new avatar from the file.
-    before = shots / "menu-closed.png"
-    desktop.screenshot(before)
-    window.key("alt+s")
-    time.sleep(0.5)
-    desktop.screenshot(shots / "self-menu.png")
-    assert differing_pixels(before, shots / "self-menu.png") > 3000
+    assert window.open_with(("alt+s",), "self-menu.png", shots) == ("qmSelf", SELF_MENU)
     window.key("a")
     own_avatar = wait_for_sent(server, "UserState", 5)
     assert own_avatar["texture"] == avatar.read_bytes().hex()
 
     # Channels: a new sub-channel of the Lobby through the add form.
-    window.open_menu("Lobby", "channel-menu.png", shots)
+    assert window.open_menu("Lobby", "channel-menu.png", shots) == ("&Channel", LOBBY_MENU)
     window.key("a")
     desktop.wait_for_window("^Add channel$", timeout=10)
     desktop.tool("xdotool", "type", "--delay", "40", "Side room")
