@@ -37,6 +37,7 @@
 #include "settings/DefaultServer.h"
 #include "settings/GlobalState.h"
 #include "storage/Database.h"
+#include "ui/audio/AudioConfigPages.h"
 #include "ui/audio/AudioWizard.h"
 #include "ui/config/ASIOConfig.h"
 #include "ui/config/ConfigPages.h"
@@ -358,6 +359,9 @@ void ProgramRun::registerConfigPages() {
 		}
 	};
 	m_configPages = registerGeneralConfigPages(std::move(services));
+	for (auto &registration : registerAudioConfigPages()) {
+		m_configPages.push_back(std::move(registration));
+	}
 
 	ShortcutServices shortcutServices;
 	shortcutServices.database = [] { return g_globalState ? g_globalState->database : nullptr; };
