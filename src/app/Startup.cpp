@@ -59,6 +59,7 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QThreadPool>
 #include <QtNetwork/QNetworkAccessManager>
+#include <QtWidgets/QAction>
 
 #include <cstdio>
 
@@ -391,7 +392,10 @@ void ProgramRun::startClient() {
 	Settings &settings = g_globalState->settings;
 	if (!settings.audio_wizard_has_been_shown && !Drenot::hasFixedServer()) {
 		qDebug("Startup: audio wizard");
-		AudioWizard *wizard = new AudioWizard(g_globalState->mainWindow);
+		MainWindow *window = g_globalState->mainWindow;
+		AudioWizardServices services;
+		services.textToSpeechChosen = [window] { window->qaAudioTTS->setChecked(true); };
+		AudioWizard *wizard = new AudioWizard(window, std::move(services));
 		runModalDialog(*wizard);
 		settings.audio_wizard_has_been_shown = true;
 		delete wizard;
