@@ -37,6 +37,7 @@
 #include "settings/DefaultServer.h"
 #include "settings/GlobalState.h"
 #include "storage/Database.h"
+#include "ui/audio/AudioConfigPages.h"
 #include "ui/audio/AudioWizard.h"
 #include "ui/config/ASIOConfig.h"
 #include "ui/config/ConfigPages.h"
@@ -59,6 +60,7 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QThreadPool>
 #include <QtNetwork/QNetworkAccessManager>
+#include <QtWidgets/QAction>
 
 #include <cstdio>
 
@@ -348,6 +350,9 @@ void ProgramRun::registerConfigPages() {
 		}
 	};
 	m_configPages = registerGeneralConfigPages(std::move(services));
+	for (auto &registration : registerAudioConfigPages()) {
+		m_configPages.push_back(std::move(registration));
+	}
 
 	ShortcutServices shortcutServices;
 	shortcutServices.database = [] { return g_globalState ? g_globalState->database : nullptr; };
@@ -377,7 +382,10 @@ void ProgramRun::startClient() {
 	Settings &settings = g_globalState->settings;
 	if (!settings.audio_wizard_has_been_shown && !Drenot::hasFixedServer()) {
 		qDebug("Startup: audio wizard");
-		AudioWizard *wizard = new AudioWizard(g_globalState->mainWindow);
+		MainWindow *window = g_globalState->mainWindow;
+		AudioWizardServices services;
+		services.textToSpeechChosen = [window] { window->qaAudioTTS->setChecked(true); };
+		AudioWizard *wizard = new AudioWizard(window, std::move(services));
 		runModalDialog(*wizard);
 		settings.audio_wizard_has_been_shown = true;
 		delete wizard;

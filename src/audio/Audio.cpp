@@ -58,11 +58,10 @@ void stopInput() {
 	releaseWhenUnshared(g_globalState->audioInput);
 }
 
-void start(const QString &input, const QString &output) {
+void startOutput(const QString &output) {
 	if (!g_globalState) {
 		return;
 	}
-	startInput(input);
 	g_globalState->audioOutput = AudioOutputRegistrar::createFromChoice(output, g_globalState->settings);
 	if (g_globalState->audioOutput) {
 		g_globalState->audioOutput->setRoute(registeredRoute());
@@ -74,6 +73,25 @@ void start(const QString &input, const QString &output) {
 	if (const std::shared_ptr< VoiceRoute > &route = registeredRoute()) {
 		route->setOutput(g_globalState->audioOutput);
 	}
+}
+
+void stopOutput() {
+	if (!g_globalState) {
+		return;
+	}
+	// The route's reference goes first: the wait is for the threads' own.
+	if (const std::shared_ptr< VoiceRoute > &route = registeredRoute()) {
+		route->setOutput(nullptr);
+	}
+	releaseWhenUnshared(g_globalState->audioOutput);
+}
+
+void start(const QString &input, const QString &output) {
+	if (!g_globalState) {
+		return;
+	}
+	startInput(input);
+	startOutput(output);
 	if (!g_globalState->audioInput && !g_globalState->audioOutput) {
 		qDebug("Audio: no input and output backend available");
 	}

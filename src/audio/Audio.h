@@ -32,7 +32,15 @@ void startInput(const QString &input = QString());
 /// destroys it (its destructor ends the thread).
 void stopInput();
 
-/// Starts the capture side, then the playback side at high priority.
+/// Creates the playback side through the output registry and starts its thread at high priority;
+/// the voice route plays through it from then on.
+void startOutput(const QString &output = QString());
+
+/// Takes the playback side out of the global state and the voice route, waits until no other
+/// thread holds it and destroys it.
+void stopOutput();
+
+/// Starts the capture side, then the playback side.
 void start(const QString &input = QString(), const QString &output = QString());
 
 /// Takes both sides out of the global state (output first), waits until no other thread holds

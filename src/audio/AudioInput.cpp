@@ -105,6 +105,49 @@ void AudioInput::setRoute(std::shared_ptr< const VoiceRoute > route) {
 	m_route = route ? std::move(route) : std::make_shared< VoiceRoute >();
 }
 
+bool AudioInput::hasEchoCanceller() const {
+	std::lock_guard< std::mutex > locker(processorLock);
+	return m_echoCanceller != nullptr;
+}
+
+bool AudioInput::hasPreprocessor() const {
+	std::lock_guard< std::mutex > locker(processorLock);
+	return m_preprocessor != nullptr;
+}
+
+bool AudioInput::readPreprocessorFigures(std::vector< int > &powerSpectrum, std::vector< int > &noiseSpectrum,
+                                         int &gain) const {
+	static_assert(sizeof(spx_int32_t) == sizeof(int), "the spectra are read into int arrays");
+	std::lock_guard< std::mutex > locker(processorLock);
+	if (!m_preprocessor) {
+		return false;
+	}
+	int size = 0;
+	speex_preprocess_ctl(m_preprocessor, SPEEX_PREPROCESS_GET_PSD_SIZE, &size);
+	powerSpectrum.resize(static_cast< std::size_t >(std::max(0, size)));
+	noiseSpectrum.resize(powerSpectrum.size());
+	if (size > 0) {
+		speex_preprocess_ctl(m_preprocessor, SPEEX_PREPROCESS_GET_PSD, powerSpectrum.data());
+		speex_preprocess_ctl(m_preprocessor, SPEEX_PREPROCESS_GET_NOISE_PSD, noiseSpectrum.data());
+	}
+	speex_preprocess_ctl(m_preprocessor, SPEEX_PREPROCESS_GET_AGC_GAIN, &gain);
+	return true;
+}
+
+bool AudioInput::readEchoImpulseResponse(std::vector< int > &response) const {
+	std::lock_guard< std::mutex > locker(processorLock);
+	if (!m_echoCanceller) {
+		return false;
+	}
+	int size = 0;
+	speex_echo_ctl(m_echoCanceller, SPEEX_ECHO_GET_IMPULSE_RESPONSE_SIZE, &size);
+	response.resize(static_cast< std::size_t >(std::max(0, size)));
+	if (size > 0) {
+		speex_echo_ctl(m_echoCanceller, SPEEX_ECHO_GET_IMPULSE_RESPONSE, response.data());
+	}
+	return true;
+}
+
 void AudioInput::noteActivity() {
 	ActivityState idle = ActivityState::Idle;
 	activityState.compare_exchange_strong(idle, ActivityState::ReturnedFromIdle);

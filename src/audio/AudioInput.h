@@ -99,7 +99,20 @@ public:
 
 	/// The noise suppression in effect (after the fallback when the suppressor is missing).
 	Settings::NoiseCancelMode activeNoiseCancelMode() const { return m_noiseCancelMode.load(); }
-	bool hasEchoCanceller() const { return m_echoCanceller != nullptr; }
+	/// Any thread: whether the processing is set up with an echo canceller.
+	bool hasEchoCanceller() const;
+	/// Any thread: whether the capture thread has set up its processing (there is a preprocessor).
+	bool hasPreprocessor() const;
+	/// Any thread: whether the last frame was transmitted.
+	bool previousVoice() const { return m_previousVoice.load(); }
+
+	/// Any thread, for displays: the preprocessor's power spectrum and noise estimate of the last
+	/// frame and its automatic gain in whole decibels, read under the processing lock. False, with
+	/// nothing changed, while there is no preprocessor.
+	bool readPreprocessorFigures(std::vector< int > &powerSpectrum, std::vector< int > &noiseSpectrum, int &gain) const;
+	/// Any thread, for displays: the echo canceller's filter taps, read under the processing lock.
+	/// False, with nothing changed, while echo is not cancelled.
+	bool readEchoImpulseResponse(std::vector< int > &response) const;
 
 	std::atomic< ActivityState > activityState{ActivityState::Active};
 	/// Monotonic microseconds of the last activity.
@@ -176,8 +189,8 @@ private:
 	void sendAudioFrame(const unsigned char *data, int length, bool terminator, int voiceTarget);
 
 	/// Guards the preprocessor, the echo canceller and the denoiser; held for the whole handling
-	/// of a frame, encoding and sending included.
-	std::mutex processorLock;
+	/// of a frame, encoding and sending included; displays take it to read the processors.
+	mutable std::mutex processorLock;
 
 	const Settings *m_settings;
 	std::unique_ptr< Settings > m_ownSettings;
@@ -213,7 +226,7 @@ private:
 	int m_frameCounter = 0;
 	Palvor::Protocol::VoicePacketEncoder m_packetEncoder;
 
-	bool m_previousVoice = false;
+	std::atomic< bool > m_previousVoice{false};
 	bool m_previousPushToTalk = false;
 	int m_holdFrames = 0;
 	int m_silentFrames = 0;

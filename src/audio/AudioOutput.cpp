@@ -178,6 +178,14 @@ void AudioOutput::initializeMixer(const unsigned int *channelMasks, int count) {
 	m_mixerReady.store(channelCount > 0 && mixerFrequency.load() > 0);
 }
 
+std::vector< float > AudioOutput::speakerLayout() const {
+	// The mixer's set-up writes the directions before it reports itself ready.
+	if (!m_mixerReady.load()) {
+		return {};
+	}
+	return speakerPositions;
+}
+
 bool AudioOutput::computeListener(Listener &listener) {
 	const Settings &settings = mixSettings();
 	const std::shared_ptr< PositionalDataSource > source = std::atomic_load(&m_positionalSource);

@@ -81,6 +81,9 @@ public:
 	int bufferCount() const;
 	/// The device rate in Hz; 0 until the device is open (any thread).
 	unsigned int currentMixerFrequency() const { return mixerFrequency; }
+	/// Any thread: the direction of each device channel's speaker (x right, y up, z front; all 0
+	/// for a speaker without a place), three values per channel; empty until the mixer is ready.
+	std::vector< float > speakerLayout() const;
 
 signals:
 	/// One source's block before mixing; receivers run on the playback thread.

@@ -49,11 +49,12 @@ def test_a_key_bound_on_the_shortcuts_page_talks(home, desktop, start_server, st
     window = desktop.tool("xdotool", "search", "--onlyvisible", "--pid", str(client.instance.process.pid)).split()[0]
     desktop.tool("xdotool", "windowactivate", "--sync", window)
 
-    # Configure > Settings, then the second category: Shortcuts.
+    # Configure > Settings, then the fourth category (after Audio Input, Audio Output and User
+    # Interface): Shortcuts.
     keys(desktop, "alt+o", "s")
     settings = desktop.wait_for_window("Configuration")
     desktop.tool("xdotool", "windowactivate", "--sync", settings)
-    keys(desktop, "Down")
+    keys(desktop, "Down", "Down", "Down")
     # Into the page: the enable box, the tree, then Add; the new row's action chooser opens.
     keys(desktop, "Tab", "Tab", "Tab", "space")
     shot(desktop, tmp_path / "added.png")

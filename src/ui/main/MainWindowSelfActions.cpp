@@ -17,6 +17,7 @@
 #include "ui/widgets/ModalDialog.h"
 #include "web/VersionCheck.h"
 
+#include <QtWidgets/QAction>
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolBar>
@@ -102,7 +103,9 @@ void MainWindow::on_qaSelfRegister_triggered() {
 }
 
 void MainWindow::on_qaAudioWizard_triggered() {
-	AudioWizard wizard(this);
+	AudioWizardServices services;
+	services.textToSpeechChosen = [this] { qaAudioTTS->setChecked(true); };
+	AudioWizard wizard(this, std::move(services));
 	runModalDialog(wizard);
 }
 
