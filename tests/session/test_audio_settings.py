@@ -149,7 +149,7 @@ def test_the_audio_pages_choose_pulse_devices_and_apply_restarts_audio_on_them(
     wait_until(lambda: mic_b in pulse.streams("source-outputs", "Source"), what="recording from the default source")
     wait_until(lambda: sink_b in pulse.streams("sink-inputs", "Sink"), what="playing to the default sink")
 
-    window = desktop.tool("xdotool", "search", "--onlyvisible", "--pid", str(client.instance.process.pid)).split()[0]
+    window = desktop.main_window(client.instance.process.pid)
     desktop.tool("xdotool", "windowactivate", "--sync", window)
     # Configure > Settings opens on Audio Input. Tab goes to its device list (the system list is
     # disabled: one system), whose entries come from the server: the default, then MicrophoneA and

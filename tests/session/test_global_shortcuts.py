@@ -48,14 +48,17 @@ def voice(server):
 
 
 def window_pixels(desktop, window):
-    """The window's pixels as the screen shows them (PPM carries no time stamp, unlike PNG).
+    """The window's area of the screen as the screen shows it (PPM carries no time stamp, unlike PNG).
 
-    A capture can stall on a loaded machine while the X server is busy; it is tried again
-    rather than failing the test on the first slow one."""
+    The screen is captured, not the window itself: a capture of a window that is gone or not yet
+    mapped makes ImageMagick wait for a mouse click. A capture can stall on a loaded machine while the
+    X server is busy; it is tried again rather than failing the test on the first slow one."""
+    geometry = desktop.geometry(window)
+    area = f"{geometry['WIDTH']}x{geometry['HEIGHT']}+{geometry['X']}+{geometry['Y']}"
     for attempt in range(3):
         try:
-            result = subprocess.run(["import", "-silent", "-window", window, "ppm:-"], env=desktop.env,
-                                    capture_output=True, timeout=10, check=True)
+            result = subprocess.run(["import", "-silent", "-window", "root", "-crop", area, "ppm:-"],
+                                    env=desktop.env, capture_output=True, timeout=10, check=True)
             return result.stdout
         except subprocess.TimeoutExpired:
             if attempt == 2:
@@ -93,8 +96,7 @@ def test_push_to_talk_key_works_while_another_window_has_the_focus(home, desktop
     try:
         window = desktop.wait_for_window("Other program")
         # Side by side, so that the client's window is seen whole while the other has the focus.
-        client_window = desktop.tool("xdotool", "search", "--onlyvisible", "--pid",
-                                     str(client.instance.process.pid)).split()[0]
+        client_window = desktop.main_window(client.instance.process.pid)
         desktop.tool("xdotool", "windowmove", "--sync", client_window, "0", "0")
         desktop.tool("xdotool", "windowmove", "--sync", window, "1100", "900")
         desktop.tool("xdotool", "windowactivate", "--sync", window)

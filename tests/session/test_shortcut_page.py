@@ -46,7 +46,7 @@ def test_a_key_bound_on_the_shortcuts_page_talks(home, desktop, start_server, st
                           DRENOT_AUDIO_CAPTURE_FILE=str(speech), DISPLAY=desktop.display, QT_QPA_PLATFORM="xcb",
                           DRENOT_TEST_DIALOGS="run")
     client.wait_for_log("Connected.")
-    window = desktop.tool("xdotool", "search", "--onlyvisible", "--pid", str(client.instance.process.pid)).split()[0]
+    window = desktop.main_window(client.instance.process.pid)
     desktop.tool("xdotool", "windowactivate", "--sync", window)
 
     # Configure > Settings, then the fourth category (after Audio Input, Audio Output and User

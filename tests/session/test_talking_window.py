@@ -68,8 +68,12 @@ def save_screenshot(display, name):
     ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Talking UI$"],
                          env=dict(os.environ, DISPLAY=display), capture_output=True, text=True).stdout.split()
     if ids:
-        subprocess.run(["import", "-display", display, "-window", ids[0],
-                        os.path.join(folder, "talking", name)], check=False)
+        # A window that closed meanwhile makes ImageMagick wait for a click: such a picture is skipped.
+        try:
+            subprocess.run(["import", "-silent", "-display", display, "-window", ids[0],
+                            os.path.join(folder, "talking", name)], check=False, timeout=20)
+        except subprocess.TimeoutExpired:
+            pass
 
 
 def test_a_speaker_gets_a_row_that_goes_after_the_silent_lifetime(home, start_server, start_client, x_screen):

@@ -65,6 +65,16 @@ class Desktop:
             titles.append((self.tool("xdotool", "getwindowname", window, check=False).strip(), state))
         raise AssertionError(f"no window named {pattern!r} appeared; windows: {titles}")
 
+    def main_window(self, pid: int) -> str:
+        """A program's main window: the largest of its visible windows (a tooltip or menu may be open too)."""
+        windows = self.tool("xdotool", "search", "--onlyvisible", "--pid", str(pid)).split()
+        assert windows, f"process {pid} has no visible window"
+
+        def area(window):
+            geometry = self.geometry(window)
+            return geometry.get("WIDTH", 0) * geometry.get("HEIGHT", 0)
+        return max(windows, key=area)
+
     def geometry(self, window: str) -> dict:
         fields = {}
         for line in self.tool("xdotool", "getwindowgeometry", "--shell", window).splitlines():
