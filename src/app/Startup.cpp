@@ -316,8 +316,8 @@ void ProgramRun::createWindows() {
 	QObject::connect(window, &MainWindow::serverSynchronized, talkingUI, &TalkingUI::on_serverSynchronized);
 
 	registerConfigPages();
-	if (window->userModel) {
-		QObject::connect(window->userModel, &UserModel::userViewChanged, g_globalState->lcd, &LCD::updateUserView);
+	if (window->userModel && g_globalState->lcd) {
+		connectUserViewToLcd(*window->userModel, *g_globalState->lcd);
 	}
 
 	g_globalState->log = new Log();
