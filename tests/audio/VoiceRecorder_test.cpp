@@ -1,6 +1,7 @@
 #include "audio/VoiceRecorder.h"
 #include "audio/VoiceRoute.h"
 #include "net/ServerHandler.h"
+#include "settings/GlobalState.h"
 
 #include <QDir>
 #include <QFile>
@@ -366,6 +367,9 @@ TEST(VoiceRecorderNames, TemplateVariablesAndSanitising) {
 
 // The recorder asks the route it was given about the connection, whatever the global state holds.
 TEST(VoiceRecorderHost, IsUnknownUntilTheSessionIsSynchronised) {
+	// A connection needs the global state to exist; the recorder never looks there.
+	GlobalState state;
+	g_globalState = &state;
 	auto route = std::make_shared< VoiceRoute >();
 	VoiceRecorder::Config c;
 	c.fileName = QStringLiteral("/x/%host");
@@ -380,9 +384,13 @@ TEST(VoiceRecorderHost, IsUnknownUntilTheSessionIsSynchronised) {
 	EXPECT_EQ(recorder.expandFileNameTemplate(c.fileName, QString()), QStringLiteral("/x/voice.example"));
 	route->setConnection(nullptr);
 	EXPECT_EQ(recorder.expandFileNameTemplate(c.fileName, QString()), QStringLiteral("/x/Unknown"));
+	handler.reset();
+	g_globalState = nullptr;
 }
 
 TEST_F(VoiceRecorderTest, ServersBefore123GetNothingWritten) {
+	GlobalState state;
+	g_globalState = &state;
 	auto route = std::make_shared< VoiceRoute >();
 	auto handler = std::make_shared< ServerHandler >();
 	handler->serverVersion = (1ULL << 48) | (2ULL << 32) | (2ULL << 16);
@@ -400,6 +408,8 @@ TEST_F(VoiceRecorderTest, ServersBefore123GetNothingWritten) {
 	}
 	EXPECT_TRUE(files().isEmpty());
 	route->setConnection(nullptr);
+	handler.reset();
+	g_globalState = nullptr;
 }
 
 TEST_F(VoiceRecorderTest, FilesThatCannotBeMadeEndTheRecordingWithTheirError) {

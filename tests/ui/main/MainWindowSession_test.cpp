@@ -288,7 +288,8 @@ TEST_F(MainWindowSessionTest, TheCommentButtonEditsAndSendsTheOwnComment) {
 
 TEST_F(MainWindowSessionTest, TheTreeKeepsItsRowsWhileAMenuOfTheMenuBarIsOpen) {
 	// While a menu is open the server goes on: each menu's note makes it announce a new channel with
-	// a new user in it and change Bora, as other clients' actions would.
+	// a new user in it and change Bora, as other clients' actions would. Sessions 60 and 61 are
+	// nobody's: the server gives the own user the one after Bora's.
 	QJsonObject script = sessionScript();
 	QJsonArray rules = script.value(QStringLiteral("rules")).toArray();
 	const auto updatesOn = [](const char *note, int channel, const char *channelName, int session, const char *userName,
@@ -301,8 +302,8 @@ TEST_F(MainWindowSessionTest, TheTreeKeepsItsRowsWhileAMenuOfTheMenuBarIsOpen) {
 		                message("UserState", {{"session", session}, {"name", userName}, {"channel_id", channel}}),
 		                message("UserState", {{"session", int(kBora)}, {"self_mute", boraMuted}})}}};
 	};
-	rules.append(updatesOn("qmServer open", 20, "Aside", 41, "Deniz", true));
-	rules.append(updatesOn("qmSelf open", 21, "Beyond", 42, "Esra", false));
+	rules.append(updatesOn("qmServer open", 20, "Aside", 60, "Deniz", true));
+	rules.append(updatesOn("qmSelf open", 21, "Beyond", 61, "Esra", false));
 	script.insert(QStringLiteral("rules"), rules);
 	TestServerProcess &server = startServer({}, script);
 	const std::shared_ptr< ServerHandler > handler = openSession(server);
@@ -332,8 +333,8 @@ TEST_F(MainWindowSessionTest, TheTreeKeepsItsRowsWhileAMenuOfTheMenuBarIsOpen) {
 		QStringList newRows;
 	};
 	const Step steps[] = {
-	    {window->qmServer, 41, {QStringLiteral("Aside"), QStringLiteral("Deniz")}},
-	    {window->qmSelf, 42, {QStringLiteral("Beyond"), QStringLiteral("Esra")}},
+	    {window->qmServer, 60, {QStringLiteral("Aside"), QStringLiteral("Deniz")}},
+	    {window->qmSelf, 61, {QStringLiteral("Beyond"), QStringLiteral("Esra")}},
 	};
 	for (const Step &step : steps) {
 		QMenu *menu = step.menu;
