@@ -356,7 +356,7 @@ void ProgramRun::registerConfigPages() {
 
 	ShortcutServices shortcutServices;
 	shortcutServices.database = [] { return g_globalState ? g_globalState->database : nullptr; };
-	shortcutServices.sessionId = [] { return g_globalState ? g_globalState->sessionId : 0U; };
+	shortcutServices.sessionId = [] { return g_globalState ? g_globalState->sessionId.load() : 0U; };
 	shortcutServices.synchronizedServerDigest = [] {
 		const ServerHandlerPtr handler = g_globalState ? g_globalState->serverHandler : ServerHandlerPtr();
 		return handler && handler->synchronized ? handler->qbaServerDigest : QByteArray();

@@ -594,6 +594,11 @@ TEST_F(OutputMixer, RecordingWhileVoiceFlowsThenStoppingAndDisconnecting) {
 		return blocks.load() >= target;
 	};
 	ASSERT_TRUE(waitForBlocks(50));
+	// Meanwhile the global state's members change in place, as connections and audio restarts
+	// replace them; the recorder does not read them.
+	state->serverHandler = replacementHandler;
+	state->audioOutput = replacementOutput;
+	ASSERT_TRUE(waitForBlocks(20));
 	// The user presses Stop; blocks keep flowing while the recorder writes what it has.
 	std::atomic_load(&handler->recorder)->stop(false);
 	ASSERT_TRUE(waitForBlocks(20));
@@ -601,12 +606,12 @@ TEST_F(OutputMixer, RecordingWhileVoiceFlowsThenStoppingAndDisconnecting) {
 	// thread may still hold the last reference to the recorder.
 	std::atomic_store(&handler->recorder, std::shared_ptr< VoiceRecorder >());
 	route->setConnection(nullptr);
-	state->serverHandler = replacementHandler;
+	state->serverHandler.reset();
+	state->audioOutput = output;
 	ASSERT_TRUE(waitForBlocks(20));
 	done = true;
 	playback.join();
 	route->setOutput(nullptr);
-	state->serverHandler.reset();
 	state->audioOutput = replacementOutput;
 
 	EXPECT_EQ(stoppedReports.load(), 1);
