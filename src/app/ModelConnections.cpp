@@ -1,9 +1,11 @@
 #include "app/ModelConnections.h"
 
 #include "model/ModelNotifier.h"
+#include "model/UserModel.h"
 #include "net/ServerHandler.h"
 #include "settings/GlobalState.h"
 #include "storage/Database.h"
+#include "ui/config/LCD.h"
 
 void connectModelNotifier() {
 	static bool connected = false;
@@ -24,4 +26,8 @@ void connectModelNotifier() {
 		    }
 	    },
 	    Qt::DirectConnection);
+}
+
+void connectUserViewToLcd(const UserModel &model, LCD &lcd) {
+	QObject::connect(&model, &UserModel::userViewChanged, &lcd, &LCD::updateUserView);
 }

@@ -7,4 +7,11 @@
 /// further calls change nothing.
 void connectModelNotifier();
 
+class LCD;
+class UserModel;
+
+/// The LCD redraws its user view once for every change the tree's model reports: the only
+/// connection between the two, made where both exist. GUI thread.
+void connectUserViewToLcd(const UserModel &model, LCD &lcd);
+
 #endif

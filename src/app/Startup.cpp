@@ -316,8 +316,8 @@ void ProgramRun::createWindows() {
 	QObject::connect(window, &MainWindow::serverSynchronized, talkingUI, &TalkingUI::on_serverSynchronized);
 
 	registerConfigPages();
-	if (window->userModel) {
-		QObject::connect(window->userModel, &UserModel::userViewChanged, g_globalState->lcd, &LCD::updateUserView);
+	if (window->userModel && g_globalState->lcd) {
+		connectUserViewToLcd(*window->userModel, *g_globalState->lcd);
 	}
 
 	g_globalState->log = new Log();
@@ -356,7 +356,7 @@ void ProgramRun::registerConfigPages() {
 
 	ShortcutServices shortcutServices;
 	shortcutServices.database = [] { return g_globalState ? g_globalState->database : nullptr; };
-	shortcutServices.sessionId = [] { return g_globalState ? g_globalState->sessionId : 0U; };
+	shortcutServices.sessionId = [] { return g_globalState ? g_globalState->sessionId.load() : 0U; };
 	shortcutServices.synchronizedServerDigest = [] {
 		const ServerHandlerPtr handler = g_globalState ? g_globalState->serverHandler : ServerHandlerPtr();
 		return handler && handler->synchronized ? handler->qbaServerDigest : QByteArray();

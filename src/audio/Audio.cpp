@@ -31,6 +31,10 @@ void setVoiceRoute(std::shared_ptr< VoiceRoute > route) {
 	registeredRoute() = std::move(route);
 }
 
+std::shared_ptr< const VoiceRoute > voiceRoute() {
+	return registeredRoute();
+}
+
 void setInputServices(std::shared_ptr< AudioInputServices > services) {
 	registeredServices() = services ? std::move(services) : std::make_shared< AudioInputServices >();
 }

@@ -23,6 +23,9 @@ std::shared_ptr< AudioInputServices > inputServices();
 /// calls them; the caller sets and clears the connection slot. Null gives each new object an
 /// empty route.
 void setVoiceRoute(std::shared_ptr< VoiceRoute > route);
+/// GUI thread: the registered route (null when none is), for objects that hand it to the threads
+/// they start, such as the recorder.
+std::shared_ptr< const VoiceRoute > voiceRoute();
 
 /// Creates the capture side through the input registry and starts its thread at the highest
 /// priority.

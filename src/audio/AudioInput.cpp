@@ -378,7 +378,7 @@ void AudioInput::resetAudioProcessor() {
 
 void AudioInput::encodeAudioFrame(AudioChunk chunk) {
 	++m_frameCounter;
-	const int voiceTarget = g_globalState ? g_globalState->voiceTarget : 0;
+	const int voiceTarget = g_globalState ? g_globalState->voiceTarget.load() : 0;
 	if (!bRunning) {
 		return;
 	}

@@ -174,9 +174,12 @@ void AudioInput::sendAudioFrame(const unsigned char *data, int length, bool term
 	packet.volumeAdjustment = VolumeAdjustment::fromFactor(1.0f);
 	packet.terminator = terminator;
 	int target = voiceTarget;
-	if (terminator && g_globalState && g_globalState->previousVoiceTarget > 0) {
-		target = g_globalState->previousVoiceTarget;
-		g_globalState->previousVoiceTarget = 0;
+	// The GUI thread may set a new previous target meanwhile: it is taken back only as it was read.
+	if (terminator && g_globalState) {
+		int previous = g_globalState->previousVoiceTarget.load();
+		if (previous > 0 && g_globalState->previousVoiceTarget.compare_exchange_strong(previous, 0)) {
+			target = previous;
+		}
 	}
 	packet.target = settings().loopMode == Settings::LoopMode::Server ? kServerLoopbackTarget
 	                                                                  : static_cast< std::uint32_t >(target);

@@ -53,7 +53,7 @@ void AudioInput::decideAndSend(short *frame, int voiceTarget) {
 		speech = speech || pushToTalk;
 	}
 
-	const unsigned int session = g_globalState ? g_globalState->sessionId : 0;
+	const unsigned int session = g_globalState ? g_globalState->sessionId.load() : 0;
 	const ClientUserPtr self = session ? ClientUser::getShared(session) : ClientUserPtr();
 
 	bool talkingWhileMuted = false;

@@ -1,10 +1,10 @@
 #include "audio/VoiceRecorder.h"
 
 #include "audio/AudioOutput.h"
+#include "audio/VoiceRoute.h"
 #include "core/Timer.h"
 #include "model/ModelLifetime.h"
 #include "net/ServerHandler.h"
-#include "settings/GlobalState.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -108,8 +108,8 @@ VoiceRecorder::~VoiceRecorder() {
 	wait();
 	// The own-voice stream ends with the recorder; it keeps its reference to the user until the
 	// mixer has deleted it.
-	if (g_globalState) {
-		if (const AudioOutputPtr output = g_globalState->audioOutput) {
+	if (m_config.route) {
+		if (const std::shared_ptr< AudioOutput > output = m_config.route->output()) {
 			output->removeUserBuffer(m_recordUser.get());
 		}
 	}
@@ -150,11 +150,14 @@ void VoiceRecorder::stop(bool force) {
 }
 
 bool VoiceRecorder::serverTooOld() const {
-	if (!g_globalState) {
-		return false;
-	}
-	ServerHandlerPtr handler = g_globalState->serverHandler;
+	const std::shared_ptr< ServerHandler > handler = m_config.route ? m_config.route->connection() : nullptr;
 	return handler && handler->serverVersion.load() < kFirstRecordableServer;
+}
+
+QString VoiceRecorder::currentHost() const {
+	const std::shared_ptr< ServerHandler > handler = m_config.route ? m_config.route->connection() : nullptr;
+	// The host is fixed before the connection starts; the session is known once it is synchronised.
+	return handler && handler->synchronized.load() ? handler->qsHost : QStringLiteral("Unknown");
 }
 
 void VoiceRecorder::run() {
@@ -355,14 +358,7 @@ QString VoiceRecorder::firstUnusedFileName(const QString &name) {
 }
 
 QString VoiceRecorder::expandFileNameTemplate(const QString &path, const QString &userName) const {
-	QString host = QStringLiteral("Unknown");
-	if (g_globalState) {
-		ServerHandlerPtr handler = g_globalState->serverHandler;
-		if (handler && g_globalState->sessionId != 0) {
-			host = handler->qsHost;
-		}
-	}
-	return expandFileNameTemplate(path, userName, m_startDateTime, host);
+	return expandFileNameTemplate(path, userName, m_startDateTime, currentHost());
 }
 
 QString VoiceRecorder::expandFileNameTemplate(const QString &path, const QString &userName, const QDateTime &start,

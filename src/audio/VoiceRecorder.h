@@ -17,6 +17,7 @@
 #include <mutex>
 
 struct sf_private_tag;
+class VoiceRoute;
 
 /// The user under which the own voice reaches the mixer while recording: never registered, no
 /// parent, session 0, the name "Recorder". The mixer records its stream but does not play it.
@@ -59,6 +60,10 @@ public:
 		QString fileName;
 		bool mixDownMode = true;
 		int recordingFormat = Wav;
+		/// The connection recorded (its server version and host) and the output that plays the own
+		/// voice under the recorder's user; null records without either. Read from the route on
+		/// whichever thread needs them, never from the global state.
+		std::shared_ptr< const VoiceRoute > route;
 	};
 
 	/// One queued block.
@@ -145,6 +150,9 @@ private:
 	/// Closes every file and empties the queue; reports a file that could not be completed.
 	void finish();
 	bool serverTooOld() const;
+	/// The host the route's connection was opened with once its session is synchronised, else
+	/// "Unknown".
+	QString currentHost() const;
 
 	QHash< int, RecordInfoPtr > m_recordInfos;
 	/// Held by value: queuing a block costs no allocation of its own.

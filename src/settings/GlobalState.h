@@ -69,20 +69,24 @@ public:
 	DeveloperConsole *developerConsole = nullptr;
 	TalkingUI *talkingUI = nullptr;
 
-	int pushToTalkCount = 0;
+	// Written on the GUI thread as the user presses and releases buttons or picks whisper targets;
+	// read for every frame by the capture thread (which also takes previousVoiceTarget back).
+	std::atomic< int > pushToTalkCount{0};
 	/// Monotonic microseconds of the last push-to-talk press.
-	std::uint64_t lastPushToTalkTime = 0;
+	std::atomic< std::uint64_t > lastPushToTalkTime{0};
 	/// Microseconds between the last two push-to-talk presses.
-	std::uint64_t pushToTalkInterval = 1000000;
-	int voiceTarget = 0;
-	int previousVoiceTarget = 0;
-	bool pushToMute = false;
-	bool voiceTargetWithoutPosition = false;
+	std::atomic< std::uint64_t > pushToTalkInterval{1000000};
+	std::atomic< int > voiceTarget{0};
+	std::atomic< int > previousVoiceTarget{0};
+	std::atomic< bool > pushToMute{false};
+	std::atomic< bool > voiceTargetWithoutPosition{false};
 	bool audioWizardPositionalDemo = false;
 	bool inAudioWizard = false;
 	bool inConfigDialog = false;
 
-	unsigned int sessionId = 0;
+	/// The own session; written on the GUI thread at the session start and end, read by the capture
+	/// and playback threads for every frame and block.
+	std::atomic< unsigned int > sessionId{0};
 	unsigned int rootPermissions = 0;
 	/// Bits per second; -1 while unknown.
 	int maxBandwidth = -1;

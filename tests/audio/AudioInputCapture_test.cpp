@@ -456,6 +456,37 @@ TEST_F(Capture, TheServerMuteMayChangeWhileTheCaptureThreadReadsIt) {
 	ClientUser::destroy(self);
 }
 
+// The GUI thread changes the buttons held, the whisper target and the own session while the capture
+// thread reads them for every frame (and takes the previous target back at a closing packet).
+TEST_F(Capture, ButtonsTargetsAndTheSessionMayChangeWhileTheCaptureThreadReadsThem) {
+	settings().transmit_mode = Transmit::PushToTalk;
+	CaptureTestInput &in = make();
+	std::thread capture([&in] { in.tone(300); });
+	for (int i = 0; i < 300; ++i) {
+		state->pushToTalkCount = i % 2;
+		state->pushToMute = i % 7 == 0;
+		state->previousVoiceTarget = i % 3;
+		state->voiceTarget = i % 5 == 0 ? 1 : 0;
+		state->voiceTargetWithoutPosition = i % 4 == 0;
+		state->pushToTalkInterval = 1000000 + static_cast< std::uint64_t >(i);
+		state->lastPushToTalkTime = static_cast< std::uint64_t >(i);
+		state->sessionId = i % 2 ? 9u : 0u;
+	}
+	capture.join();
+	state->pushToTalkCount = 0;
+	state->pushToMute = false;
+	state->voiceTarget = 0;
+	state->sessionId = 0;
+	in.tone(10);
+	const std::size_t sent = in.sent.size();
+	in.tone(8);
+	EXPECT_EQ(in.sent.size(), sent) << "nothing is sent once the key is up";
+	state->pushToTalkCount = 1;
+	in.tone(8);
+	EXPECT_GT(in.sent.size(), sent) << "and the held key sends again";
+	state->pushToTalkCount = 0;
+}
+
 // The capture thread takes the connection and the output for every packet and cue while the GUI
 // thread replaces them (a new connection, an audio restart).
 TEST_F(Capture, TheRouteMayChangeWhileTheCaptureThreadSends) {

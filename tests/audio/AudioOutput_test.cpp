@@ -494,8 +494,11 @@ TEST_F(OutputMixer, TheRecorderGetsEverySpeakerAndTheOwnVoiceIsRecordedButNotPla
 TEST_F(OutputMixer, TheOwnVoiceStreamKeepsItsUserWhenTheRecorderGoesOnAnotherThread) {
 	auto output = std::make_shared< MixerHarness >();
 	output->open({0x1, 0x2});
-	state->audioOutput = output;
-	auto recorder = std::make_shared< VoiceRecorder >(VoiceRecorder::Config());
+	// The recorder finds the output through the route it was given, not through the global state.
+	route->setOutput(output);
+	VoiceRecorder::Config config;
+	config.route = route;
+	auto recorder = std::make_shared< VoiceRecorder >(config);
 	RecordUser *user = recorder->getRecordUser();
 	std::vector< std::string > events;
 	QObject::connect(user, &ClientUser::talkingStateChanged, [&events, user] {
@@ -517,7 +520,111 @@ TEST_F(OutputMixer, TheOwnVoiceStreamKeepsItsUserWhenTheRecorderGoesOnAnotherThr
 	QCoreApplication::processEvents();
 	EXPECT_EQ(output->bufferCount(), 0);
 	EXPECT_EQ(events, (std::vector< std::string >{"talking", "passive", "user deleted"}));
+	route->setOutput(nullptr);
+}
+
+// Recording while voice flows: the playback thread mixes and records every block, the capture side
+// hands in the own voice, and the GUI thread meanwhile does what a user and the window do (an audio
+// restart replaces the output, the recording is stopped, the connection ends and is replaced). The
+// recorder reaches the connection and the output only through the route, so none of this races.
+TEST_F(OutputMixer, RecordingWhileVoiceFlowsThenStoppingAndDisconnecting) {
+	QTemporaryDir dir;
+	auto output = std::make_shared< MixerHarness >();
+	output->setRoute(route);
+	output->open({0x1, 0x2});
+	route->setOutput(output);
+	state->audioOutput = output;
+	auto handler = std::make_shared< ServerHandler >();
+	handler->serverVersion = 1ULL << 48 | 5ULL << 32;
+	handler->qsHost = QStringLiteral("voice.example");
+	handler->synchronized = true;
+	route->setConnection(handler);
+	state->serverHandler = handler;
+	// Made before the threads start: the replacements must not be created or freed on them.
+	auto replacementOutput = std::make_shared< MixerHarness >();
+	replacementOutput->open({0x1, 0x2});
+	auto replacementHandler = std::make_shared< ServerHandler >();
+
+	VoiceRecorder::Config config;
+	config.fileName = dir.filePath(QStringLiteral("%host-%user.wav"));
+	config.mixDownMode = false;
+	config.route = route;
+	auto recorder = std::make_shared< VoiceRecorder >(config);
+	std::atomic< int > stoppedReports{0};
+	QObject::connect(
+	    recorder.get(), &VoiceRecorder::recording_stopped, recorder.get(), [&stoppedReports] { ++stoppedReports; },
+	    Qt::DirectConnection);
+	std::atomic_store(&handler->recorder, recorder);
+	RecordUser *recordUser = recorder->getRecordUser();
+	recorder->start();
+	for (int i = 0; i < 400 && !recorder->isRecording(); ++i) {
+		QThread::msleep(5);
+	}
+	ASSERT_TRUE(recorder->isRecording());
+	recorder.reset();
+
+	TestUser &speaker = users[0];
+	speaker.name = QStringLiteral("bob");
+	speaker.session = 7;
+	const std::vector< QByteArray > packets = encodeTone(440.0, 0.2, 480, 400);
+	std::atomic< bool > done{false};
+	std::atomic< int > blocks{0};
+	std::thread playback([&] {
+		for (std::size_t i = 0; !done.load(); ++i) {
+			const std::shared_ptr< AudioOutput > playing = route->output();
+			const std::shared_ptr< ServerHandler > connection = route->connection();
+			if (!playing) {
+				continue;
+			}
+			// What the capture thread does for every packet while the connection has a recorder.
+			if (const auto ownRecorder =
+			        connection ? std::atomic_load(&connection->recorder) : std::shared_ptr< VoiceRecorder >()) {
+				playing->addSpeechPacket(ownRecorder->getRecordUser(), voicePacket(packets[i % packets.size()], i));
+			}
+			playing->addSpeechPacket(&speaker, voicePacket(packets[i % packets.size()], i));
+			static_cast< MixerHarness * >(playing.get())->mixFloat(480);
+			++blocks;
+		}
+	});
+	auto waitForBlocks = [&blocks](int more) {
+		const int target = blocks.load() + more;
+		for (int i = 0; i < 4000 && blocks.load() < target; ++i) {
+			QThread::msleep(1);
+		}
+		return blocks.load() >= target;
+	};
+	ASSERT_TRUE(waitForBlocks(50));
+	// Meanwhile the global state's members change in place, as connections and audio restarts
+	// replace them; the recorder does not read them.
+	state->serverHandler = replacementHandler;
+	state->audioOutput = replacementOutput;
+	ASSERT_TRUE(waitForBlocks(20));
+	// The user presses Stop; blocks keep flowing while the recorder writes what it has.
+	std::atomic_load(&handler->recorder)->stop(false);
+	ASSERT_TRUE(waitForBlocks(20));
+	// The connection ends: the window drops the recorder and the connection while the playback
+	// thread may still hold the last reference to the recorder.
+	std::atomic_store(&handler->recorder, std::shared_ptr< VoiceRecorder >());
+	route->setConnection(nullptr);
+	state->serverHandler.reset();
+	state->audioOutput = output;
+	ASSERT_TRUE(waitForBlocks(20));
+	done = true;
+	playback.join();
+	route->setOutput(nullptr);
+	state->audioOutput = replacementOutput;
+
+	EXPECT_EQ(stoppedReports.load(), 1);
+	// Both voices were written under the host of the connection recorded.
+	for (const char *name : {"voice.example-Recorder.wav", "voice.example-bob.wav"}) {
+		EXPECT_GT(recordedLevel(dir.filePath(QLatin1String(name))), 0.03) << name;
+	}
+	// The recorder's end took the own-voice stream out of the output it was playing in.
+	QCoreApplication::processEvents();
+	EXPECT_TRUE(output->buffersOf(recordUser).isEmpty());
 	state->audioOutput.reset();
+	output.reset();
+	replacementOutput.reset();
 }
 
 TEST_F(OutputMixer, LoopbackPacketsHeldWhenLocalModeEndsAreNotReplayedLater) {

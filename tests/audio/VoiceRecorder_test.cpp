@@ -1,4 +1,5 @@
 #include "audio/VoiceRecorder.h"
+#include "audio/VoiceRoute.h"
 #include "net/ServerHandler.h"
 #include "settings/GlobalState.h"
 
@@ -364,31 +365,40 @@ TEST(VoiceRecorderNames, TemplateVariablesAndSanitising) {
 	          QString(254, QLatin1Char('b')) + QLatin1Char('_'));
 }
 
+// The recorder asks the route it was given about the connection, whatever the global state holds.
 TEST(VoiceRecorderHost, IsUnknownUntilTheSessionIsSynchronised) {
+	// A connection needs the global state to exist; the recorder never looks there.
 	GlobalState state;
 	g_globalState = &state;
+	auto route = std::make_shared< VoiceRoute >();
 	VoiceRecorder::Config c;
 	c.fileName = QStringLiteral("/x/%host");
-	{
-		VoiceRecorder recorder(c);
-		EXPECT_EQ(recorder.expandFileNameTemplate(c.fileName, QString()), QStringLiteral("/x/Unknown"));
-		state.serverHandler = std::make_shared< ServerHandler >();
-		state.serverHandler->qsHost = QStringLiteral("voice.example");
-		EXPECT_EQ(recorder.expandFileNameTemplate(c.fileName, QString()), QStringLiteral("/x/Unknown"));
-		state.sessionId = 12;
-		EXPECT_EQ(recorder.expandFileNameTemplate(c.fileName, QString()), QStringLiteral("/x/voice.example"));
-	}
-	state.serverHandler.reset();
+	c.route = route;
+	VoiceRecorder recorder(c);
+	EXPECT_EQ(recorder.expandFileNameTemplate(c.fileName, QString()), QStringLiteral("/x/Unknown"));
+	auto handler = std::make_shared< ServerHandler >();
+	handler->qsHost = QStringLiteral("voice.example");
+	route->setConnection(handler);
+	EXPECT_EQ(recorder.expandFileNameTemplate(c.fileName, QString()), QStringLiteral("/x/Unknown"));
+	handler->synchronized = true;
+	EXPECT_EQ(recorder.expandFileNameTemplate(c.fileName, QString()), QStringLiteral("/x/voice.example"));
+	route->setConnection(nullptr);
+	EXPECT_EQ(recorder.expandFileNameTemplate(c.fileName, QString()), QStringLiteral("/x/Unknown"));
+	handler.reset();
 	g_globalState = nullptr;
 }
 
 TEST_F(VoiceRecorderTest, ServersBefore123GetNothingWritten) {
 	GlobalState state;
 	g_globalState = &state;
-	state.serverHandler = std::make_shared< ServerHandler >();
-	state.serverHandler->serverVersion = (1ULL << 48) | (2ULL << 32) | (2ULL << 16);
+	auto route = std::make_shared< VoiceRoute >();
+	auto handler = std::make_shared< ServerHandler >();
+	handler->serverVersion = (1ULL << 48) | (2ULL << 32) | (2ULL << 16);
+	route->setConnection(handler);
 	{
-		VoiceRecorder recorder(config(QStringLiteral("old.wav"), true));
+		VoiceRecorder::Config c = config(QStringLiteral("old.wav"), true);
+		c.route = route;
+		VoiceRecorder recorder(c);
 		Reports reports;
 		reports.watch(recorder);
 		recorder.start();
@@ -397,7 +407,8 @@ TEST_F(VoiceRecorderTest, ServersBefore123GetNothingWritten) {
 		EXPECT_FALSE(recorder.isRecording());
 	}
 	EXPECT_TRUE(files().isEmpty());
-	state.serverHandler.reset();
+	route->setConnection(nullptr);
+	handler.reset();
 	g_globalState = nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/audio/VoiceRecorderDialog.h"
 
+#include "audio/Audio.h"
 #include "audio/AudioOutput.h"
 #include "audio/VoiceRecorder.h"
 #include "core/LogDispatch.h"
@@ -237,6 +238,7 @@ void VoiceRecorderDialog::on_qpbStart_clicked() {
 	    QDir(QDir(folder).absolutePath()).absoluteFilePath(parts.first + QLatin1Char('.') + parts.second));
 	config.mixDownMode = qrbDownmix->isChecked();
 	config.recordingFormat = index;
+	config.route = Audio::voiceRoute();
 
 	if (config.sampleRate == 0) {
 		LogDispatch::logOrDefer(LogDispatch::Warning,

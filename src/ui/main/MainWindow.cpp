@@ -15,7 +15,6 @@
 #include "settings/DefaultServer.h"
 #include "settings/GlobalState.h"
 #include "shortcuts/GlobalShortcut.h"
-#include "ui/config/LCD.h"
 #include "ui/log/ChatbarTextEdit.h"
 #include "ui/log/Log.h"
 #include "ui/log/LogDocument.h"
@@ -306,11 +305,6 @@ void MainWindow::buildUserTree() {
 	// What the model and the view ask of the window.
 	connect(userModel, &UserModel::toolTipRequested, this, &MainWindow::showFetchedComment);
 	connect(userModel, &UserModel::commentViewRequested, this, &MainWindow::openCommentView);
-	connect(userModel, &UserModel::userViewChanged, this, [] {
-		if (g_globalState && g_globalState->lcd) {
-			g_globalState->lcd->updateUserView();
-		}
-	});
 	connect(qtvUsers, &UserView::textMessageRequested, this, &MainWindow::openTextMessageDialog);
 	connect(this, &MainWindow::userAddedChannelListener, userModel, &UserModel::addChannelListener);
 	connect(this, &MainWindow::userRemovedChannelListener, userModel,

@@ -149,7 +149,7 @@ ContextMenuFacts MainWindow::menuFacts(const MenuTarget &target) {
 
 void MainWindow::qmUser_aboutToShow() {
 	const MenuTarget target = updateContextMenuTarget();
-	if (target.user && target.user->session != (g_globalState ? g_globalState->sessionId : 0) &&
+	if (target.user && target.user->session != (g_globalState ? g_globalState->sessionId.load() : 0) &&
 	    userLocalVolumeSlider) {
 		userLocalVolumeSlider->clientSession = target.user->session;
 		userLocalVolumeSlider->updateSliderValue(target.user->localVolume);

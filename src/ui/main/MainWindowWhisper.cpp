@@ -176,7 +176,7 @@ void MainWindow::removeTarget(ShortcutTarget *target) {
 
 void MainWindow::updateTarget() {
 	GlobalState &state = *g_globalState;
-	state.previousVoiceTarget = state.voiceTarget;
+	state.previousVoiceTarget = state.voiceTarget.load();
 
 	if (heldTargets.isEmpty()) {
 		state.voiceTargetWithoutPosition = false;

@@ -3,6 +3,7 @@
 
 #include "ui/main/MainWindow.h"
 
+#include "core/RateLimitedWarning.h"
 #include "model/Channel.h"
 #include "model/UserModel.h"
 #include "net/ServerHandler.h"
@@ -47,7 +48,9 @@ void MainWindow::msgChannelState(const PalvorProto::ChannelState &msg) {
 
 	if (!channel) {
 		if (!parent || !msg.has_name()) {
-			qWarning("Server attempted state change on nonexistent channel");
+			// The server decides how often these come: each kind is logged about once a second.
+			static RateLimitedWarning nonexistentChannel;
+			nonexistentChannel.warn("Server attempted state change on nonexistent channel");
 			return;
 		}
 		channel = userModel->addChannel(id, parent, QString::fromStdString(msg.name()));
@@ -63,7 +66,8 @@ void MainWindow::msgChannelState(const PalvorProto::ChannelState &msg) {
 		}
 	} else if (parent) {
 		if (isWithin(parent, channel)) {
-			qWarning("Server asked to move a channel into itself or one of its children");
+			static RateLimitedWarning cyclicMove;
+			cyclicMove.warn("Server asked to move a channel into itself or one of its children");
 			return;
 		}
 		if (parent != channel->parent) {

@@ -2,13 +2,13 @@
 
 #include "ui/main/MainWindow.h"
 
-#include "core/RateLimitedWarning.h"
 #include "model/ChanACL.h"
 #include "model/Channel.h"
 #include "model/ClientUser.h"
 #include "proto/Palvor.pb.h"
 #include "settings/GlobalState.h"
 #include "ui/log/Log.h"
+#include "ui/main/ServerMessageWarnings.h"
 
 #include <QtGui/QIcon>
 #include <QtGui/QTextDocumentFragment>
@@ -63,15 +63,12 @@ void MainWindow::msgPermissionDenied(const PalvorProto::PermissionDenied &msg) {
 		ClientUser *victim = ClientUser::get(msg.session());
 		// The server decides how often these come: each kind is logged about once a second.
 		if (!victim) {
-			static RateLimitedWarning unknownVictim;
-			unknownVictim.warn("MainWindow: Message for nonexistent victim %d.", static_cast< int >(msg.session()));
+			ServerMessageWarnings::unknownVictim(msg.session());
 			return;
 		}
 		ClientUser *self = ClientUser::getLocal(g_globalState->sessionId);
 		if (!self) {
-			static RateLimitedWarning outsideSession;
-			outsideSession.warn("MainWindow: Received message outside of session (sid %d).",
-			                    static_cast< int >(g_globalState->sessionId));
+			ServerMessageWarnings::outsideSession(g_globalState->sessionId);
 			return;
 		}
 		if (msg.type() == PalvorProto::PermissionDenied::MissingCertificate) {

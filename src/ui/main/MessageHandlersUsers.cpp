@@ -4,6 +4,7 @@
 
 #include "ui/main/MainWindow.h"
 
+#include "core/RateLimitedWarning.h"
 #include "model/Channel.h"
 #include "model/ChannelListenerManager.h"
 #include "model/ClientUser.h"
@@ -15,6 +16,7 @@
 #include "storage/Database.h"
 #include "ui/log/Log.h"
 #include "ui/log/SearchDialog.h"
+#include "ui/main/ServerMessageWarnings.h"
 #include "ui/main/TalkingUI.h"
 #include "ui/main/UserLocalMemory.h"
 
@@ -74,7 +76,9 @@ void MainWindow::msgUserState(const PalvorProto::UserState &msg) {
 	if (msg.has_channel_id()) {
 		channel = Channel::get(static_cast< int >(msg.channel_id()));
 		if (!channel) {
-			qWarning("msgUserState(): unknown channel.");
+			// The server decides how often this comes: logged about once a second.
+			static RateLimitedWarning unknownChannel;
+			unknownChannel.warn("msgUserState(): unknown channel.");
 			channel = Channel::get(0);
 		}
 	}
@@ -213,12 +217,15 @@ void MainWindow::applyUserMove(ClientUser *actor, ClientUser *self, ClientUser *
 }
 
 void MainWindow::applyListenerChanges(const PalvorProto::UserState &msg, ClientUser *self, ClientUser *user) {
+	// Channels the server names but never announced: each kind is logged about once a second.
+	static RateLimitedWarning invalidListenedChannel;
+	static RateLimitedWarning invalidAdjustedChannel;
 	ChannelListenerManager *listeners = g_globalState->channelListenerManager.get();
 	Channel *const own = self ? self->channel.get() : nullptr;
 	for (const std::uint32_t id : msg.listening_channel_add()) {
 		Channel *channel = Channel::get(static_cast< int >(id));
 		if (!channel) {
-			qWarning("msgUserState(): Invalid channel ID encountered");
+			invalidListenedChannel.warn("msgUserState(): Invalid channel ID encountered");
 			continue;
 		}
 		if (listeners && listeners->isListening(user->session, channel->id)) {
@@ -238,7 +245,7 @@ void MainWindow::applyListenerChanges(const PalvorProto::UserState &msg, ClientU
 	for (const std::uint32_t id : msg.listening_channel_remove()) {
 		Channel *channel = Channel::get(static_cast< int >(id));
 		if (!channel) {
-			qWarning("msgUserState(): Invalid channel ID encountered");
+			invalidListenedChannel.warn("msgUserState(): Invalid channel ID encountered");
 			continue;
 		}
 		if (listeners) {
@@ -255,7 +262,7 @@ void MainWindow::applyListenerChanges(const PalvorProto::UserState &msg, ClientU
 	for (const auto &adjustment : msg.listening_volume_adjustment()) {
 		Channel *channel = Channel::get(static_cast< int >(adjustment.listening_channel()));
 		if (!channel) {
-			qWarning("msgUserState(): Invalid channel ID encountered in volume adjustment");
+			invalidAdjustedChannel.warn("msgUserState(): Invalid channel ID encountered in volume adjustment");
 			continue;
 		}
 		const std::optional< float > factor = listenerFactorFromServer(adjustment.volume_adjustment());
@@ -462,14 +469,13 @@ void MainWindow::logServerMute(const PalvorProto::UserState &msg, ClientUser *ac
 void MainWindow::msgUserRemove(const PalvorProto::UserRemove &msg) {
 	ClientUser *victim = ClientUser::get(msg.session());
 	if (!victim) {
-		qWarning("MainWindow: Message for nonexistent victim %d.", static_cast< int >(msg.session()));
+		ServerMessageWarnings::unknownVictim(msg.session());
 		return;
 	}
 	ClientUser *actor = msg.has_actor() ? ClientUser::get(msg.actor()) : nullptr;
 	ClientUser *self = ClientUser::getLocal(g_globalState->sessionId);
 	if (!self) {
-		qWarning("MainWindow: Received message outside of session (sid %d).",
-		         static_cast< int >(g_globalState->sessionId));
+		ServerMessageWarnings::outsideSession(g_globalState->sessionId);
 		return;
 	}
 	const QString reason = QString::fromStdString(msg.reason()).toHtmlEscaped();

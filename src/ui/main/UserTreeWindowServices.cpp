@@ -38,7 +38,7 @@ QString UserTreeWindowServices::validHtml(const QString &html) const {
 namespace {
 /// The own session while connected, else 0.
 unsigned int localSession() {
-	return g_globalState ? g_globalState->sessionId : 0;
+	return g_globalState ? g_globalState->sessionId.load() : 0;
 }
 } // namespace
 

@@ -253,6 +253,41 @@ TEST_F(MainWindowLayoutTest, TheLogKeepsItsShareWhenTheUserResizesTheWindow) {
 	window.resize(460, 900);
 	settle();
 	EXPECT_EQ(window.qdwLog->height(), log);
+
+	// A log the user made taller (the splitter moved, no window resize) keeps that new share.
+	window.windowHandle()->resize(460, 700);
+	settle();
+	window.resizeDocks({window.qdwLog}, {300}, Qt::Vertical);
+	settle();
+	const int dragged = window.qdwLog->height();
+	ASSERT_GT(dragged, logBefore + 50);
+	window.windowHandle()->resize(460, 1000);
+	settle();
+	EXPECT_NEAR(window.qdwLog->height(), dragged * 1000 / 700, 2);
+}
+
+TEST_F(MainWindowLayoutTest, ALogBesideTheTreeKeepsItsShareOfTheWidth) {
+	state->settings.window_layout = Layout::Classic;
+	TestMainWindow window;
+	window.show();
+	const auto settle = [] {
+		for (int i = 0; i < 5; ++i) {
+			QCoreApplication::processEvents();
+		}
+	};
+	window.windowHandle()->resize(900, 600);
+	settle();
+	ASSERT_EQ(window.dockWidgetArea(window.qdwLog), Qt::LeftDockWidgetArea);
+	const int width = window.qdwLog->width();
+	ASSERT_GT(width, 0);
+	// A change of height alone leaves the width; a wider window widens the log in proportion.
+	window.windowHandle()->resize(900, 800);
+	settle();
+	EXPECT_EQ(window.qdwLog->width(), width);
+	window.windowHandle()->resize(1350, 800);
+	settle();
+	EXPECT_NEAR(window.qdwLog->width(), width * 1350 / 900, 2);
+	EXPECT_GT(window.qtvUsers->width(), 0);
 }
 
 TEST_F(MainWindowLayoutTest, ARightClickOnTheToolBarOffersTheDocksOnlyInAnUnlockedCustomLayout) {

@@ -287,8 +287,27 @@ TEST_F(MainWindowSessionTest, TheCommentButtonEditsAndSendsTheOwnComment) {
 }
 
 TEST_F(MainWindowSessionTest, TheTreeKeepsItsRowsWhileAMenuOfTheMenuBarIsOpen) {
-	TestServerProcess &server = startServer({}, sessionScript());
-	openSession(server);
+	// While a menu is open the server goes on: each menu's note makes it announce a new channel with
+	// a new user in it and change Bora, as other clients' actions would. Sessions 60 and 61 are
+	// nobody's: the server gives the own user the one after Bora's.
+	QJsonObject script = sessionScript();
+	QJsonArray rules = script.value(QStringLiteral("rules")).toArray();
+	const auto updatesOn = [](const char *note, int channel, const char *channelName, int session, const char *userName,
+	                          bool boraMuted) {
+		return QJsonObject{
+		    {"on", "TextMessage"},
+		    {"match", QJsonObject{{"message", note}}},
+		    {"reply",
+		     QJsonArray{message("ChannelState", {{"channel_id", channel}, {"parent", 0}, {"name", channelName}}),
+		                message("UserState", {{"session", session}, {"name", userName}, {"channel_id", channel}}),
+		                message("UserState", {{"session", int(kBora)}, {"self_mute", boraMuted}})}}};
+	};
+	rules.append(updatesOn("qmServer open", 20, "Aside", 60, "Deniz", true));
+	rules.append(updatesOn("qmSelf open", 21, "Beyond", 61, "Esra", false));
+	script.insert(QStringLiteral("rules"), rules);
+	TestServerProcess &server = startServer({}, script);
+	const std::shared_ptr< ServerHandler > handler = openSession(server);
+	ASSERT_TRUE(handler);
 	window->qtvUsers->expandAll();
 	const auto rowsShown = [this] {
 		QStringList shown;
@@ -304,16 +323,37 @@ TEST_F(MainWindowSessionTest, TheTreeKeepsItsRowsWhileAMenuOfTheMenuBarIsOpen) {
 		walk(QModelIndex());
 		return shown;
 	};
-	const QStringList before = rowsShown();
-	ASSERT_TRUE(before.contains(QStringLiteral("Bora")));
+	QStringList expected = rowsShown();
+	ASSERT_TRUE(expected.contains(QStringLiteral("Bora")));
 	const QString output = qEnvironmentVariable("DRENOT_TEST_OUTPUT_DIR");
 
-	for (QMenu *menu : {window->qmServer, window->qmSelf}) {
+	struct Step {
+		QMenu *menu;
+		unsigned int newcomer;
+		QStringList newRows;
+	};
+	const Step steps[] = {
+	    {window->qmServer, 60, {QStringLiteral("Aside"), QStringLiteral("Deniz")}},
+	    {window->qmSelf, 61, {QStringLiteral("Beyond"), QStringLiteral("Esra")}},
+	};
+	for (const Step &step : steps) {
+		QMenu *menu = step.menu;
 		SCOPED_TRACE(menu->objectName().toStdString());
+		// Opened as the user does: a click on its title in the menu bar.
 		QTest::mouseClick(window->menubar, Qt::LeftButton, {},
 		                  window->menubar->actionGeometry(menu->menuAction()).center());
 		ASSERT_TRUE(waitFor([&] { return QApplication::activePopupWidget() == menu; }));
-		EXPECT_EQ(rowsShown(), before);
+		EXPECT_EQ(rowsShown(), expected);
+
+		handler->sendUserTextMessage(kBora, menu->objectName() + QStringLiteral(" open"));
+		ASSERT_TRUE(waitFor([&] { return ClientUser::get(step.newcomer) != nullptr; }, 10000));
+		// Until the window has laid out and painted what came, with the menu still open.
+		waitFor([] { return false; }, 200);
+		ASSERT_EQ(QApplication::activePopupWidget(), menu);
+		const QStringList shown = rowsShown();
+		for (const QString &row : expected + step.newRows) {
+			EXPECT_TRUE(shown.contains(row)) << row.toStdString() << " missing from " << shown.join(", ").toStdString();
+		}
 		if (!output.isEmpty() && window->screen()) {
 			// Until the window system has shown and painted the menu.
 			waitFor([] { return false; }, 500);
@@ -321,7 +361,8 @@ TEST_F(MainWindowSessionTest, TheTreeKeepsItsRowsWhileAMenuOfTheMenuBarIsOpen) {
 			window->screen()->grabWindow(0).save(QDir(output).filePath(menu->objectName() + QStringLiteral(".png")));
 		}
 		menu->close();
-		EXPECT_EQ(rowsShown(), before);
+		EXPECT_EQ(rowsShown(), shown);
+		expected = shown;
 	}
 }
 

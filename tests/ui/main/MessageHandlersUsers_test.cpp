@@ -6,8 +6,11 @@
 #include "ui/main/UserLocalMemory.h"
 
 #include <QtCore/QCryptographicHash>
+#include <QtCore/QRegularExpression>
 #include <QtTest/QSignalSpy>
 #include <cmath>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -43,6 +46,114 @@ TEST_F(UserStateTest, ArrivalIsPlacedAndLoggedByWhereItLands) {
 		EXPECT_EQ(linesOfType(c.type, [&] { deliver(m); }), QStringList{c.line});
 		++session;
 	}
+}
+
+/// The developer-log lines written on this thread while it lives.
+class DeveloperLines {
+public:
+	DeveloperLines() {
+		lines().clear();
+		m_previous = qInstallMessageHandler(&DeveloperLines::handle);
+	}
+	~DeveloperLines() { qInstallMessageHandler(m_previous); }
+	DeveloperLines(const DeveloperLines &) = delete;
+	DeveloperLines &operator=(const DeveloperLines &) = delete;
+
+	/// Lines that are text, alone or with the count of those left out.
+	static int count(const QString &text) {
+		const QRegularExpression pattern(
+		    QStringLiteral("^%1( \\(\\d+ more like it left out\\))?$").arg(QRegularExpression::escape(text)));
+		int found = 0;
+		for (const QString &line : lines()) {
+			found += pattern.match(line).hasMatch() ? 1 : 0;
+		}
+		return found;
+	}
+
+private:
+	static void handle(QtMsgType, const QMessageLogContext &, const QString &message) { lines() << message; }
+	static QStringList &lines() {
+		static QStringList stored;
+		return stored;
+	}
+	QtMessageHandler m_previous;
+};
+
+// A server can send any of these as often as it likes: thousands of them cost a line a second per
+// kind in the developer log (and Console.txt), and the window handles what follows at once.
+TEST_F(UserStateTest, AFloodOfBadMessagesCostsALineASecondPerKind) {
+	using Message = std::pair< TCPMessageType, std::string >;
+	const auto userState = [](const std::function< void(PalvorProto::UserState &) > &fill) {
+		PalvorProto::UserState m = stateOf(2);
+		fill(m);
+		return Message(TCPMessageType::UserState, m.SerializeAsString());
+	};
+	const auto channelState = [](unsigned int id, std::optional< unsigned int > parent) {
+		PalvorProto::ChannelState m;
+		m.set_channel_id(id);
+		if (parent) {
+			m.set_parent(*parent);
+		}
+		return Message(TCPMessageType::ChannelState, m.SerializeAsString());
+	};
+	PalvorProto::UserRemove unknownRemove;
+	unknownRemove.set_session(999);
+	PalvorProto::PermissionDenied unknownDenied;
+	unknownDenied.set_type(PalvorProto::PermissionDenied::Permission);
+	unknownDenied.set_session(999);
+	PalvorProto::UserRemove knownRemove;
+	knownRemove.set_session(2);
+	struct Case {
+		QString warning;
+		std::vector< Message > messages;
+		/// The own session id while the messages arrive.
+		unsigned int ownSession = 1;
+	};
+	const Case cases[] = {
+	    {QStringLiteral("msgUserState(): unknown channel."),
+	     {userState([](PalvorProto::UserState &m) { m.set_channel_id(999); })}},
+	    {QStringLiteral("msgUserState(): Invalid channel ID encountered"),
+	     {userState([](PalvorProto::UserState &m) { m.add_listening_channel_add(999); }),
+	      userState([](PalvorProto::UserState &m) { m.add_listening_channel_remove(999); })}},
+	    {QStringLiteral("msgUserState(): Invalid channel ID encountered in volume adjustment"),
+	     {userState([](PalvorProto::UserState &m) {
+		     auto *adjustment = m.add_listening_volume_adjustment();
+		     adjustment->set_listening_channel(999);
+		     adjustment->set_volume_adjustment(0.5f);
+	     })}},
+	    {QStringLiteral("MainWindow: Message for nonexistent victim 999."),
+	     {Message(TCPMessageType::UserRemove, unknownRemove.SerializeAsString()),
+	      Message(TCPMessageType::PermissionDenied, unknownDenied.SerializeAsString())}},
+	    {QStringLiteral("MainWindow: Received message outside of session (sid 0)."),
+	     {Message(TCPMessageType::UserRemove, knownRemove.SerializeAsString())},
+	     0},
+	    {QStringLiteral("Server attempted state change on nonexistent channel"), {channelState(999, std::nullopt)}},
+	    {QStringLiteral("Server asked to move a channel into itself or one of its children"), {channelState(1, 3)}},
+	};
+	constexpr int kFlood = 4000;
+	for (const Case &c : cases) {
+		SCOPED_TRACE(qPrintable(c.warning));
+		state->sessionId = c.ownSession;
+		DeveloperLines developerLog;
+		QElapsedTimer clock;
+		clock.start();
+		// Queued as the connection thread posts them when they arrive faster than they are handled.
+		for (int i = 0; i < kFlood; ++i) {
+			const Message &m = c.messages[static_cast< std::size_t >(i) % c.messages.size()];
+			QCoreApplication::postEvent(window.get(),
+			                            new ServerHandlerMessageEvent(QByteArray::fromStdString(m.second), m.first));
+		}
+		QCoreApplication::processEvents();
+		const qint64 seconds = clock.elapsed() / 1000;
+		EXPECT_LE(DeveloperLines::count(c.warning), 2 + seconds);
+		state->sessionId = 1;
+	}
+	EXPECT_EQ(Channel::get(1)->parent, Channel::get(0));
+	ASSERT_NE(ClientUser::get(2), nullptr);
+	// The window still takes what comes next.
+	addUser(40, "dan", 2);
+	ASSERT_NE(ClientUser::get(40), nullptr);
+	EXPECT_EQ(ClientUser::get(40)->channel, Channel::get(2));
 }
 
 TEST_F(UserStateTest, UnknownSessionWithoutNameAndUnknownChannelAreHandledSafely) {

@@ -166,7 +166,7 @@ TEST_F(UserTreeDropTest, ReturnOnAChannelAsksToJoinIt) {
 	UserView *view = m_window->qtvUsers;
 	view->setCurrentIndex(model.index(Channel::get(2)));
 	QTest::keyClick(view, Qt::Key_Return);
-	const QString expected = QStringLiteral("%1 2").arg(g_globalState->sessionId);
+	const QString expected = QStringLiteral("%1 2").arg(g_globalState->sessionId.load());
 	ASSERT_TRUE(waitFor([&] { return userRequests(server).contains(expected); }));
 	// The server moves the local user there.
 	EXPECT_TRUE(waitFor([&] { return ClientUser::get(g_globalState->sessionId)->channel.get() == Channel::get(2); }));
