@@ -2,6 +2,7 @@
 // the user does in the dialog, and what OK then sends to the server, field by field.
 
 #include "ACLEditorFixture.h"
+#include "WidgetInput.h"
 
 #include "model/ChanACL.h"
 #include "model/Group.h"
@@ -17,8 +18,6 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
-#include <QtWidgets/QStyle>
-#include <QtWidgets/QStyleOptionButton>
 #include <QtWidgets/QTabWidget>
 
 #include <functional>
@@ -57,23 +56,8 @@ std::string lobbyACL(const std::string &entries, const std::string &groups, bool
 	return "channel_id: 1 inherit_acls: " + std::string(inherit ? "true " : "false ") + entries + groups;
 }
 
-/// A click where a person clicks: on a check box's indicator (the rest of a stretched box is no
-/// click target), in the middle of any other button.
 void click(QAbstractButton *button) {
-	QPoint where = button->rect().center();
-	if (auto *check = qobject_cast< QCheckBox * >(button)) {
-		QStyleOptionButton option;
-		option.initFrom(check);
-		where = check->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, check).center();
-	}
-	QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, where);
-}
-
-/// Types over whatever the combo box's field holds, then presses Return.
-void typeAndReturn(QComboBox *combo, const QString &text) {
-	combo->lineEdit()->selectAll();
-	QTest::keyClicks(combo, text);
-	QTest::keyClick(combo, Qt::Key_Return);
+	clickLikeAPerson(button);
 }
 
 void replace(QLineEdit *edit, const QString &text) {
@@ -88,11 +72,7 @@ QCheckBox *box(ACLEditor &editor, bool allow, std::uint32_t perm) {
 }
 
 QStringList rows(const QListWidget *list) {
-	QStringList texts;
-	for (int i = 0; i < list->count(); ++i) {
-		texts << list->item(i)->text();
-	}
-	return texts;
+	return rowTexts(list);
 }
 
 void pressOk(ACLEditor &editor) {
