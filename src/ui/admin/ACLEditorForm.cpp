@@ -216,6 +216,8 @@ void ACLEditor::setupGroupsTab() {
 	for (PVComboBox *combo : {qcbGroupAdd, qcbGroupRemove}) {
 		combo->setInsertPolicy(QComboBox::NoInsert);
 		combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+		// Room for a typed name before the first answer fills the list.
+		combo->setMinimumWidth(140);
 	}
 
 	grid->addWidget(qliGroupAdd, 0, 0, 1, 3);

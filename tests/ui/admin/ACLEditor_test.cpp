@@ -7,6 +7,7 @@
 #include "model/ChanACL.h"
 #include "model/Group.h"
 #include "ui/admin/ACLWire.h"
+#include "ui/log/RichTextEditor.h"
 #include "ui/widgets/PVComboBox.h"
 
 #include <google/protobuf/text_format.h>
@@ -14,6 +15,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
@@ -366,4 +368,64 @@ TEST(ACLWire, GroupsKeepOneOfEachIdAndSendOnlyResolvedMembers) {
 	EXPECT_EQ(out.add_size(), 0);
 	EXPECT_FALSE(out.has_inherited());
 	EXPECT_EQ(out.inherited_members_size(), 0);
+}
+
+namespace {
+
+/// Whether the widget is shown whole inside the dialog and at least as wide as its text needs.
+void expectReadable(const QWidget *dialog, const QWidget *widget) {
+	SCOPED_TRACE(widget->objectName().toStdString());
+	EXPECT_TRUE(widget->isVisible());
+	const QRect inDialog(widget->mapTo(dialog, QPoint(0, 0)), widget->size());
+	EXPECT_TRUE(dialog->rect().contains(inDialog)) << inDialog.x() << "," << inDialog.y();
+	EXPECT_GE(widget->width(), widget->minimumSizeHint().width());
+	EXPECT_GE(widget->height(), widget->minimumSizeHint().height());
+}
+
+} // namespace
+
+TEST_F(ACLEditorTest, EachTabShowsItsControlsWithTheChannelsContent) {
+	ACLEditor &e = open(parsed< PalvorProto::ACL >(kLobbyACL));
+	e.resize(e.sizeHint().expandedTo(QSize(881, 503)));
+	typeAndReturn(e.qcbGroupList, QStringLiteral("admin"));
+	e.qlwGroupInherit->setCurrentRow(1);
+	click(e.qpbGroupInheritRemove);
+	const QString folder = qEnvironmentVariable("DRENOT_TEST_OUTPUT_DIR");
+	const struct {
+		int tab;
+		const char *file;
+		std::vector< QWidget * > shown;
+	} tabs[] = {
+	    {0,
+	     "acl-editor-properties.png",
+	     {e.qleChannelName, e.qlChannelID, e.rteChannelDescription, e.qleChannelPassword, e.qsbChannelPosition,
+	      e.qsbChannelMaxUsers}},
+	    {1,
+	     "acl-editor-groups.png",
+	     {e.qcbGroupList, e.qpbGroupAdd, e.qpbGroupRemove, e.qcbGroupInherit, e.qcbGroupInheritable,
+	      e.qcbGroupInherited, e.qlwGroupAdd, e.qlwGroupRemove, e.qlwGroupInherit, e.qpbGroupInheritRemove}},
+	    {2,
+	     "acl-editor-acl.png",
+	     {e.qlwACLs, e.qcbACLInherit, e.qpbACLUp, e.qpbACLDown, e.qpbACLAdd, e.qpbACLRemove, e.qcbACLApplyHere,
+	      e.qcbACLApplySubs, e.qcbACLGroup, e.qcbACLUser, e.allowBoxes.last(), e.denyBoxes.last()}},
+	};
+	for (const auto &tab : tabs) {
+		e.qtwTab->setCurrentIndex(tab.tab);
+		if (tab.tab == 2) {
+			e.qlwACLs->setCurrentRow(3);
+		}
+		QCoreApplication::processEvents();
+		for (const QWidget *widget : tab.shown) {
+			expectReadable(&e, widget);
+		}
+		if (!folder.isEmpty()) {
+			EXPECT_TRUE(e.grab().save(folder + QLatin1Char('/') + QLatin1String(tab.file))) << tab.file;
+		}
+	}
+	EXPECT_EQ(e.qleChannelName->text(), QStringLiteral("Lobby"));
+	EXPECT_EQ(e.qlChannelID->text(), QStringLiteral("ID: 1"));
+	EXPECT_EQ(rows(e.qlwGroupInherit), (QStringList{"#9", "Eda"}));
+	EXPECT_EQ(rows(e.qlwGroupRemove), (QStringList{"Eda"}));
+	EXPECT_EQ(e.qcbACLGroup->currentText(), QStringLiteral("all"));
+	EXPECT_TRUE(box(e, false, ChanACL::Speak)->isChecked());
 }
