@@ -67,6 +67,14 @@ void ACLEditor::buildPermissionGrid() {
 		++row;
 	}
 	grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), row, 0);
+	// Tab goes from the user field through the grid row by row, Deny before Allow, then on to the
+	// buttons, as the tab shows them.
+	QWidget *previous = qcbACLUser;
+	for (int i = 0; i < rowPermissions.size(); ++i) {
+		setTabOrder(previous, denyBoxes.at(i));
+		setTabOrder(denyBoxes.at(i), allowBoxes.at(i));
+		previous = allowBoxes.at(i);
+	}
 }
 
 int ACLEditor::rowOfIndex(int index) const {
