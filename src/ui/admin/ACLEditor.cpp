@@ -6,6 +6,7 @@
 #include "model/ChanACL.h"
 #include "model/Channel.h"
 #include "model/Group.h"
+#include "platform/MessageBox.h"
 #include "storage/Database.h"
 #include "ui/admin/ACLWire.h"
 #include "ui/log/RichTextEditor.h"
@@ -19,7 +20,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
-#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabWidget>
@@ -227,7 +227,13 @@ void ACLEditor::accept() {
 		return;
 	}
 	if (qleChannelName->text().isEmpty()) {
-		QMessageBox::warning(this, QStringLiteral("Drenot"), tr("Channel must have a name"), QMessageBox::Ok);
+		MessageBoxSpec box;
+		box.icon = QMessageBox::Warning;
+		box.title = QStringLiteral("Drenot");
+		box.text = tr("Channel must have a name");
+		box.textFormat = Qt::PlainText;
+		box.parent = this;
+		MessageBox::show(box);
 		qleChannelName->setFocus();
 		return;
 	}

@@ -6,12 +6,17 @@
 
 #include "model/ChanACL.h"
 #include "model/Group.h"
+#include "platform/MessageBox.h"
 #include "ui/admin/ACLWire.h"
 #include "ui/log/RichTextEditor.h"
 #include "ui/widgets/PVComboBox.h"
 
 #include <google/protobuf/text_format.h>
 
+#include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDialogButtonBox>
@@ -428,4 +433,54 @@ TEST_F(ACLEditorTest, EachTabShowsItsControlsWithTheChannelsContent) {
 	EXPECT_EQ(rows(e.qlwGroupRemove), (QStringList{"Eda"}));
 	EXPECT_EQ(e.qcbACLGroup->currentText(), QStringLiteral("all"));
 	EXPECT_TRUE(box(e, false, ChanACL::Speak)->isChecked());
+}
+
+TEST_F(ACLEditorTest, TheAddFormAsksForANewSubChannelAndRefusesAnEmptyName) {
+	QTemporaryDir folder;
+	const QString boxLog = folder.filePath(QStringLiteral("boxes.jsonl"));
+	qputenv("DRENOT_TEST_MESSAGEBOX", "ok");
+	qputenv("DRENOT_TEST_MESSAGEBOX_LOG", boxLog.toUtf8());
+	MessageBox::resetScript();
+	ACLEditor add(1, services(), nullptr);
+	add.show();
+	EXPECT_TRUE(add.windowTitle().endsWith(QStringLiteral(" - Add channel")));
+	EXPECT_EQ(add.qtwTab->count(), 1);
+	EXPECT_FALSE(add.qleChannelPassword->isVisible());
+	EXPECT_FALSE(add.qlChannelID->isVisible());
+	EXPECT_TRUE(add.qsbChannelMaxUsers->isVisible());
+
+	// OK without a name: the box, and the dialog stays open having sent nothing.
+	pressOk(add);
+	EXPECT_TRUE(add.isVisible());
+	EXPECT_TRUE(sent.empty());
+	QFile shown(boxLog);
+	ASSERT_TRUE(shown.open(QIODevice::ReadOnly));
+	const QJsonObject box = QJsonDocument::fromJson(shown.readAll().trimmed()).object();
+	EXPECT_EQ(box.value("title").toString(), QStringLiteral("Drenot"));
+	EXPECT_EQ(box.value("text").toString(), QStringLiteral("Channel must have a name"));
+
+	QTest::keyClicks(add.qleChannelName, QStringLiteral("Side room"));
+	click(add.qcbChannelTemporary);
+	QTest::keyClick(add.qleChannelName, Qt::Key_Return);
+	EXPECT_EQ(add.result(), QDialog::Accepted);
+	const auto states = sentOf< PalvorProto::ChannelState >(TCPMessageType::ChannelState);
+	ASSERT_EQ(states.size(), 1u);
+	EXPECT_EQ(states[0].DebugString(),
+	          parsed< PalvorProto::ChannelState >(
+	              R"(parent: 1 name: "Side room" description: "" position: 0 temporary: true max_users: 0)")
+	              .DebugString());
+	qunsetenv("DRENOT_TEST_MESSAGEBOX");
+	qunsetenv("DRENOT_TEST_MESSAGEBOX_LOG");
+	MessageBox::resetScript();
+}
+
+TEST_F(ACLEditorTest, AChannelRemovedWhileTheEditorIsOpenSendsNothing) {
+	ACLEditor &e = open(parsed< PalvorProto::ACL >(kLobbyACL));
+	Channel::remove(lobby);
+	pressOk(e);
+	EXPECT_EQ(e.result(), QDialog::Rejected);
+	EXPECT_TRUE(sent.empty());
+	EXPECT_EQ(warnings, QStringList{QStringLiteral("Failed: Invalid channel")});
+	lobby->parent->removeChannel(lobby);
+	Channel::destroy(lobby);
 }
