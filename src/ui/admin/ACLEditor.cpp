@@ -111,6 +111,7 @@ ACLEditor::ACLEditor(int id, const PalvorProto::ACL &message, const ACLEditorSer
 	ACLEnableCheck();
 	groupEnableCheck();
 	loadPasswordField();
+	qpbGroupAdd->setEnabled(!qcbGroupList->currentText().isEmpty());
 	qleChannelName->setFocus();
 	adjustSize();
 }

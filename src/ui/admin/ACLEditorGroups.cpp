@@ -117,7 +117,6 @@ void ACLEditor::refillGroupNames() {
 		names << group->name;
 	}
 	std::sort(names.begin(), names.end());
-	const QSignalBlocker quiet(qcbGroupList);
 	qcbGroupList->clear();
 	qcbGroupList->addItems(names);
 	int found = -1;
