@@ -103,6 +103,8 @@ void ACLEditor::refillACL() {
 	{
 		const QSignalBlocker quiet(qlwACLs);
 		qlwACLs->clear();
+		QFont italic = qlwACLs->font();
+		italic.setItalic(true);
 		bool first = true;
 		for (const auto &entry : aclEntries) {
 			if (!first && !inheritACLs && entry->inherited) {
@@ -112,9 +114,7 @@ void ACLEditor::refillACL() {
 			auto *item = new QListWidgetItem(
 			    entry->userId == -1 ? QStringLiteral("@%1").arg(entry->group) : nameForId(entry->userId), qlwACLs);
 			if (entry->inherited) {
-				QFont font = item->font();
-				font.setItalic(true);
-				item->setFont(font);
+				item->setFont(italic);
 			}
 		}
 	}
