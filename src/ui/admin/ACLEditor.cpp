@@ -20,6 +20,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabWidget>
@@ -72,6 +73,13 @@ ACLEditor::ACLEditor(int id, const PalvorProto::ACL &message, const ACLEditorSer
 	qleChannelName->setText(channel->name);
 	qleChannelName->setEnabled(id != 0);
 	rteChannelDescription->setText(channel->description, false);
+	{
+		// The editor hands back its own form of any text: the loaded one is taken in that form, so
+		// that an edit changed back compares equal. That is no edit of the user's.
+		const QSignalBlocker quiet(rteChannelDescription->qptePlainText);
+		rteChannelDescription->syncSourceFromRichText();
+	}
+	loadedDescription = rteChannelDescription->text();
 	qsbChannelPosition->setRange(std::numeric_limits< int >::min(), std::numeric_limits< int >::max());
 	qsbChannelPosition->setValue(channel->position);
 	setUpMaxUsers(channel->maxUsers);
@@ -266,7 +274,7 @@ void ACLEditor::sendChannelState(const Channel &channel) {
 	}
 	if (rteChannelDescription->isModified()) {
 		const QString description = rteChannelDescription->text();
-		if (description != channel.description) {
+		if (description != channel.description && description != loadedDescription) {
 			const QByteArray bytes = utf8(description);
 			state.set_description(bytes.toStdString());
 			if (services.database) {

@@ -234,6 +234,8 @@ private:
 	QHash< QString, int > pendingNames;
 	int lastTemporaryId = -2;
 	QList< std::uint32_t > rowPermissions;
+	/// The description as the description editor gave it back right after loading it.
+	QString loadedDescription;
 };
 
 #endif

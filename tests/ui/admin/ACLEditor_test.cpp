@@ -23,6 +23,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabWidget>
@@ -112,6 +113,15 @@ TEST_F(ACLEditorTest, OkSendsExactlyWhatTheUserChanged) {
 	    {"a server without the limit: the hidden field is not sent",
 	     [](ACLEditor &e) { e.qsbChannelPosition->setValue(4); }, "channel_id: 1 position: 4",
 	     lobbyACL(kUnchangedEntries, kFriends), 0x1000200000000ULL},
+	    {"the description edited and changed back is not sent",
+	     [](ACLEditor &e) {
+		     e.qtwTab->setCurrentIndex(0);
+		     e.rteChannelDescription->setCurrentIndex(1);
+		     QTest::keyClick(e.rteChannelDescription->qptePlainText, Qt::Key_End, Qt::ControlModifier);
+		     QTest::keyClicks(e.rteChannelDescription->qptePlainText, QStringLiteral("!"));
+		     QTest::keyClick(e.rteChannelDescription->qptePlainText, Qt::Key_Backspace);
+	     },
+	     "", lobbyACL(kUnchangedEntries, kFriends)},
 	    {"a typed password adds the deny entry and the token entry",
 	     [](ACLEditor &e) {
 		     e.qtwTab->setCurrentIndex(0);
@@ -483,4 +493,20 @@ TEST_F(ACLEditorTest, AChannelRemovedWhileTheEditorIsOpenSendsNothing) {
 	EXPECT_EQ(warnings, QStringList{QStringLiteral("Failed: Invalid channel")});
 	lobby->parent->removeChannel(lobby);
 	Channel::destroy(lobby);
+}
+
+TEST_F(ACLEditorTest, AnEditedDescriptionIsSentAlone) {
+	ACLEditor &e = open(parsed< PalvorProto::ACL >(kLobbyACL));
+	e.qtwTab->setCurrentIndex(0);
+	e.rteChannelDescription->setCurrentIndex(1);
+	QTest::keyClick(e.rteChannelDescription->qptePlainText, Qt::Key_End, Qt::ControlModifier);
+	QTest::keyClicks(e.rteChannelDescription->qptePlainText, QStringLiteral(" and there"));
+	pressOk(e);
+	const auto states = sentOf< PalvorProto::ChannelState >(TCPMessageType::ChannelState);
+	ASSERT_EQ(states.size(), 1u);
+	EXPECT_EQ(states[0].channel_id(), 1u);
+	EXPECT_TRUE(states[0].has_description());
+	EXPECT_NE(states[0].description().find("Talk here"), std::string::npos) << states[0].description();
+	EXPECT_NE(states[0].description().find("and there"), std::string::npos) << states[0].description();
+	EXPECT_FALSE(states[0].has_name() || states[0].has_position() || states[0].has_max_users());
 }
