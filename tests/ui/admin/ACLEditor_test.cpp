@@ -18,6 +18,8 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QLabel>
@@ -509,4 +511,25 @@ TEST_F(ACLEditorTest, AnEditedDescriptionIsSentAlone) {
 	EXPECT_NE(states[0].description().find("Talk here"), std::string::npos) << states[0].description();
 	EXPECT_NE(states[0].description().find("and there"), std::string::npos) << states[0].description();
 	EXPECT_FALSE(states[0].has_name() || states[0].has_position() || states[0].has_max_users());
+}
+
+TEST_F(ACLEditorTest, LeavingTheUserFieldAssignsTheTypedUser) {
+	ACLEditor &e = open(parsed< PalvorProto::ACL >(kLobbyACL));
+	QApplication::setActiveWindow(&e);
+	e.qtwTab->setCurrentIndex(2);
+	click(e.qpbACLAdd);
+	// Space in the emptied group field opens its list.
+	QTest::mouseClick(e.qcbACLGroup->lineEdit(), Qt::LeftButton);
+	ASSERT_TRUE(e.qcbACLGroup->hasFocus());
+	e.qcbACLGroup->lineEdit()->selectAll();
+	QTest::keyClick(e.qcbACLGroup, Qt::Key_Delete);
+	QTest::keyClick(e.qcbACLGroup, Qt::Key_Space);
+	EXPECT_TRUE(e.qcbACLGroup->view()->isVisible());
+	e.qcbACLGroup->hidePopup();
+	QTest::mouseClick(e.qcbACLUser->lineEdit(), Qt::LeftButton);
+	e.qcbACLUser->lineEdit()->selectAll();
+	QTest::keyClicks(e.qcbACLUser, QStringLiteral("eda"));
+	e.qlwACLs->setFocus(Qt::TabFocusReason);
+	EXPECT_EQ(e.qlwACLs->currentItem()->text(), QStringLiteral("Eda"));
+	EXPECT_TRUE(sentOf< PalvorProto::QueryUsers >(TCPMessageType::QueryUsers).empty());
 }
