@@ -6,10 +6,10 @@
 
 class Channel;
 
-/// An access-control group of a channel: a name and three sets of registered
-/// user ids. The client makes groups only for the access-control editor, without an owning
-/// channel; a group made with a channel is entered into its `groups` under its name and deleted
-/// with it. GUI thread only.
+/// An access-control group of a channel: a name and three sets of registered user ids. The
+/// client makes groups only for the access-control editor, without an owning channel; a group made
+/// with a channel is entered into its `groups` under its name and deleted with it. A plain record,
+/// never copied: each one is owned by exactly one list or map. GUI thread only.
 class Group {
 public:
 	/// With a channel, entered into its `groups` (replacing no other: a name already taken there
@@ -20,19 +20,29 @@ public:
 	Group(const Group &) = delete;
 	Group &operator=(const Group &) = delete;
 
-	/// The channel the group belongs to; null in this client.
+	/// The channel the group belongs to; null for every group the editor makes.
 	Channel *channel;
 	QString name;
-	/// Whether the group takes the members of the same-named group of the parent channel.
+	/// Members of the same-named group of the parent channel are members here too, unless excluded.
 	bool inherit = true;
-	/// Whether sub-channels may inherit the group.
+	/// Sub-channels may inherit the group.
 	bool inheritable = true;
-	/// Members added here.
-	QSet< int > add;
-	/// Inherited members removed here.
-	QSet< int > remove;
-	/// Temporary members (sessions given the group for a while).
-	QSet< int > temporary;
+	/// Users made members by this channel; the editor also keeps temporary ids (-3 and below) of
+	/// names the server has not resolved yet here.
+	QSet< int > addedMembers;
+	/// Inherited members excluded by this channel; temporary ids as in `addedMembers`.
+	QSet< int > removedMembers;
+	/// Members this channel receives from its parents, as the server reports them; shown, never sent.
+	QSet< int > inheritedMembers;
+};
+
+/// A group as the access-control editor holds it: with whether it is defined in a parent channel
+/// and only shown here by inheritance.
+class EditorGroup : public Group {
+public:
+	explicit EditorGroup(const QString &name) : Group(nullptr, name) {}
+
+	bool inherited = false;
 };
 
 #endif

@@ -157,9 +157,11 @@ TEST(Group, AGroupWithoutChannelHasEmptySets) {
 	Group group(nullptr, QStringLiteral("friends"));
 	EXPECT_EQ(group.channel, nullptr);
 	EXPECT_EQ(group.name, QStringLiteral("friends"));
-	EXPECT_TRUE(group.add.isEmpty());
-	EXPECT_TRUE(group.remove.isEmpty());
-	EXPECT_TRUE(group.temporary.isEmpty());
+	EXPECT_TRUE(group.inherit);
+	EXPECT_TRUE(group.inheritable);
+	EXPECT_TRUE(group.addedMembers.isEmpty());
+	EXPECT_TRUE(group.removedMembers.isEmpty());
+	EXPECT_TRUE(group.inheritedMembers.isEmpty());
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "ui/log/Log.h"
 #include "ui/log/RichTextEditor.h"
 #include "ui/log/TextMessage.h"
+#include "ui/main/ACLEditorSetup.h"
 #include "ui/main/CloseDialog.h"
 #include "ui/widgets/ModalDialog.h"
 
@@ -94,13 +95,7 @@ void MainWindow::closeAclEditor() {
 void MainWindow::on_qaChannelAdd_triggered() {
 	Channel *channel = getContextMenuChannel();
 	closeAclEditor();
-	aclEditor = new ACLEditor(channel ? channel->id : 0, this);
-	connect(aclEditor, &ACLEditor::channelCreationRequested, this,
-	        [](unsigned int parent, const QString &name, bool temporary) {
-		        if (const ServerHandlerPtr handler = connection()) {
-			        handler->createChannel(parent, name, QString(), 0, temporary, 0);
-		        }
-	        });
+	aclEditor = new ACLEditor(channel ? channel->id : 0, aclEditorServices(richTextServices()), this);
 	// Permissions the server reported (not the stand-in while asking) that allow only temporary
 	// channels here.
 	constexpr std::uint32_t reported = 0x8000000;

@@ -15,6 +15,7 @@
 #include "ui/admin/BanEditor.h"
 #include "ui/admin/UserEdit.h"
 #include "ui/admin/UserInformation.h"
+#include "ui/main/ACLEditorSetup.h"
 
 #include <QtCore/QSet>
 #include <QtWidgets/QAction>
@@ -80,7 +81,8 @@ void MainWindow::msgPermissionQuery(const PalvorProto::PermissionQuery &msg) {
 void MainWindow::msgACL(const PalvorProto::ACL &msg) {
 	closeDialog(aclEditor);
 	if (Channel::get(static_cast< int >(msg.channel_id()))) {
-		aclEditor = new ACLEditor(static_cast< int >(msg.channel_id()), msg, this);
+		aclEditor =
+		    new ACLEditor(static_cast< int >(msg.channel_id()), msg, aclEditorServices(richTextServices()), this);
 		aclEditor->show();
 	}
 }

@@ -4,7 +4,10 @@
 way a server of the protocol does, with data from the script:
 - "ban_list": the ban entries a BanList query returns ({"address" hex, "mask", ...});
 - "registered": the registered users, which a UserList request lists and a QueryUsers resolves;
-- an ACL query returns the channel's "acl" entry of the channel list (or an empty list);
+- an ACL query returns the channel's "acl" entry of the channel list (or an empty list); an ACL
+  message that is no query replaces the channel's own entries and groups, as a server keeps them:
+  the scripted entries and groups marked inherited (the message's default) stay, those of the
+  channel itself are what the client sent;
 - a UserStats request returns the statistics of that session;
 - the text message "Open the pod bay doors, HAL." to a channel is answered with the H9K refusal.
 """
@@ -39,11 +42,14 @@ class AdminReplies:
         self._send(client, self.schema.new("QueryUsers", ids=ids, names=names))
 
     def _msg_ACL(self, client, message):
-        if not client.synced or not message.query:
+        if not client.synced:
             return
         channel = self._channels.get(message.channel_id)
         if channel is None:
             self._send(client, self.schema.new("PermissionDenied", type=0, reason="No such channel"))
+            return
+        if not message.query:
+            channel["acl"] = _stored_acl(channel.get("acl", {}), self._message_dict(message))
             return
         fields = {"channel_id": message.channel_id}
         fields.update(channel.get("acl", {}))
@@ -60,3 +66,20 @@ class AdminReplies:
     def _msg_TextMessage(self, client, message):
         if client.synced and message.message == POD_BAY and message.channel_id:
             self._send(client, self.schema.new("PermissionDenied", type=5))
+
+
+def _stored_acl(scripted, sent):
+    """The channel's list after a client's update: inherited entries and groups kept, its own ones
+    replaced by what was sent (which carries no inherited flags)."""
+    inherited_entries = [e for e in scripted.get("acls", []) if e.get("inherited", True)]
+    inherited_groups = {g["name"]: g for g in scripted.get("groups", []) if g.get("inherited", True)}
+    own_entries = [dict(e, inherited=False) for e in sent.get("acls", [])]
+    groups = []
+    for group in sent.get("groups", []):
+        stored = dict(group, inherited=group["name"] in inherited_groups)
+        if stored["inherited"]:
+            stored["inherited_members"] = list(inherited_groups.pop(group["name"]).get("inherited_members", []))
+        groups.append(stored)
+    groups += [{"name": name, "inherited": True, "inherited_members": list(g.get("inherited_members", []))}
+               for name, g in inherited_groups.items()]
+    return {"inherit_acls": sent.get("inherit_acls", True), "acls": inherited_entries + own_entries, "groups": groups}

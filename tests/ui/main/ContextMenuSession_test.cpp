@@ -2,6 +2,7 @@
 // and chosen from as a person does (the menu opens, an entry is chosen with the keyboard), with
 // what the server receives and what the local database keeps checked.
 
+#include "WidgetInput.h"
 #include "WindowConnectionTest.h"
 
 #include "model/Channel.h"
@@ -18,6 +19,7 @@
 #include "ui/log/RichTextEditor.h"
 #include "ui/log/TextMessage.h"
 #include "ui/main/MainWindow.h"
+#include "ui/widgets/PVComboBox.h"
 #include "ui/widgets/UserLocalVolumeSlider.h"
 
 #include <QtCore/QBuffer>
@@ -35,9 +37,11 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSlider>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTreeView>
 
 #include <algorithm>
@@ -640,4 +644,92 @@ TEST_F(ContextMenuSessionTest, AnotherUsersCommentIsShownCheckedAndNotForAUserWh
 	for (QWidget *widget : QApplication::topLevelWidgets()) {
 		EXPECT_FALSE(qobject_cast< TextMessage * >(widget) && widget->isVisible());
 	}
+}
+
+TEST_F(ContextMenuSessionTest, TheChannelEditorSendsAGroupAndAnEntryThatTheServerKeeps) {
+	// Bora is registered (id 5) and connected; Zeynep is registered and away. The Lobby has an
+	// inherited entry for the admins and an inherited admin group with Bora in it.
+	QJsonObject script = withUserField(menuScript(), 0, QStringLiteral("user_id"), 5);
+	script.insert(QStringLiteral("registered"),
+	              QJsonArray{QJsonObject{{"name", "Zeynep"}, {"user_id", 17}, {"password", "pw"}}});
+	script.insert(
+	    QStringLiteral("channels"),
+	    QJsonArray{QJsonObject{{"channel_id", 0}, {"name", "Root"}},
+	               QJsonObject{
+	                   {"channel_id", 1},
+	                   {"parent", 0},
+	                   {"name", "Lobby"},
+	                   {"acl", QJsonObject{{"acls", QJsonArray{QJsonObject{{"group", "admin"}, {"grant", 1}}}},
+	                                       {"groups", QJsonArray{QJsonObject{{"name", "admin"},
+	                                                                         {"inherited_members", QJsonArray{5}}}}}}}},
+	               QJsonObject{{"channel_id", 2}, {"parent", 0}, {"name", "Games"}}});
+	TestServerProcess &server = startServer({}, script);
+	openSession(server);
+
+	const auto openEditor = [&]() -> ACLEditor * {
+		const QPointer< ACLEditor > before = window->aclEditor;
+		EXPECT_TRUE(chooseFromRow(channelRow(1), QStringLiteral("&Edit...")));
+		EXPECT_TRUE(waitFor(
+		    [&] { return window->aclEditor && window->aclEditor != before && window->aclEditor->isVisible(); }, 5000));
+		return window->aclEditor;
+	};
+	ACLEditor *editor = openEditor();
+	ASSERT_TRUE(editor);
+	EXPECT_EQ(editor->qtwTab->currentIndex(), 1);
+	EXPECT_TRUE(editor->windowTitle().endsWith(QStringLiteral(" - Edit Lobby"))) << editor->windowTitle().toStdString();
+
+	// A new group with the connected Bora and Zeynep, whose name the server resolves.
+	typeAndReturn(editor->qcbGroupList, QStringLiteral("Mods"));
+	for (const char *name : {"bora", "Zeynep"}) {
+		QTest::keyClicks(editor->qcbGroupAdd, QString::fromLatin1(name));
+		clickLikeAPerson(editor->qpbGroupAddAdd);
+	}
+	// The scripted server answers with the name as asked; the resolved member is shown upright.
+	ASSERT_TRUE(waitFor(
+	    [&] {
+		    return rowTexts(editor->qlwGroupAdd) == QStringList({"Bora", "zeynep"}) &&
+		           editor->qlwGroupAdd->item(1)->data(Qt::UserRole).toInt() == 17;
+	    },
+	    5000))
+	    << rowTexts(editor->qlwGroupAdd).join(',').toStdString();
+	EXPECT_EQ(received(server, "QueryUsers", 1).at(0), fields({{"names", QJsonArray{"zeynep"}}}));
+
+	// An entry that lets the new group speak.
+	editor->qtwTab->setCurrentIndex(2);
+	clickLikeAPerson(editor->qpbACLAdd);
+	typeAndReturn(editor->qcbACLGroup, QStringLiteral("mods"));
+	const int speak = editor->permissionRows().indexOf(0x8);
+	ASSERT_GE(speak, 0);
+	clickLikeAPerson(editor->allowBoxes.at(speak));
+	clickLikeAPerson(editor->qdbbButtons->button(QDialogButtonBox::Ok));
+
+	QList< QJsonObject > lists;
+	ASSERT_TRUE(waitFor(
+	    [&] {
+		    lists = server.messages(QStringLiteral("ACL"));
+		    return !lists.isEmpty() && !lists.last().value("query").toBool();
+	    },
+	    5000));
+	EXPECT_EQ(
+	    lists.last(),
+	    fields(
+	        {{"channel_id", 1},
+	         {"inherit_acls", true},
+	         {"groups", QJsonArray{QJsonObject{
+	                        {"name", "mods"}, {"inherit", true}, {"inheritable", true}, {"add", QJsonArray{5, 17}}}}},
+	         {"acls",
+	          QJsonArray{QJsonObject{
+	              {"apply_here", true}, {"apply_subs", true}, {"group", "mods"}, {"grant", 8}, {"deny", 0}}}}}));
+	EXPECT_TRUE(server.messages(QStringLiteral("ChannelState")).isEmpty());
+
+	// Opened again, the editor shows what the server kept.
+	editor = openEditor();
+	ASSERT_TRUE(editor);
+	typeAndReturn(editor->qcbGroupList, QStringLiteral("mods"));
+	EXPECT_EQ(rowTexts(editor->qlwGroupAdd), QStringList({"#17", "Bora"}));
+	editor->qtwTab->setCurrentIndex(2);
+	EXPECT_EQ(rowTexts(editor->qlwACLs), QStringList({"@all", "@admin", "@mods"}));
+	editor->qlwACLs->setCurrentRow(2);
+	EXPECT_TRUE(editor->allowBoxes.at(speak)->isChecked());
+	EXPECT_FALSE(editor->denyBoxes.at(speak)->isChecked());
 }

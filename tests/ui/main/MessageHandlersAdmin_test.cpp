@@ -61,17 +61,21 @@ TEST_F(AdminMessageTest, AccessListsOpenOneEditorAndReceiveUserNames) {
 	deliver(TCPMessageType::ACL, acl);
 	QPointer< ACLEditor > first = window->aclEditor;
 	ASSERT_TRUE(first);
-	EXPECT_EQ(first->channelId(), 2);
-	EXPECT_EQ(first->acl().acls_size(), 1);
+	EXPECT_EQ(first->editedChannelId(), 2);
+	EXPECT_FALSE(first->addsChannel());
 
 	PalvorProto::QueryUsers names;
 	names.add_ids(5);
 	names.add_names("Eda");
 	names.add_ids(6);
 	deliver(TCPMessageType::QueryUsers, names);
-	EXPECT_EQ(first->userName(5), QStringLiteral("Eda"));
-	EXPECT_EQ(first->userId(QStringLiteral("eda")), 5);
-	EXPECT_TRUE(first->userName(6).isEmpty());
+	// The lists differ in length: nothing is taken.
+	EXPECT_EQ(first->nameForId(5), QStringLiteral("#5"));
+	names.add_names("Ferit");
+	deliver(TCPMessageType::QueryUsers, names);
+	EXPECT_EQ(first->nameForId(5), QStringLiteral("Eda"));
+	EXPECT_EQ(first->idForName(QStringLiteral("EDA")), 5);
+	EXPECT_EQ(first->nameForId(6), QStringLiteral("Ferit"));
 
 	// A second list replaces the editor; one for an unknown channel closes it and opens none.
 	deliver(TCPMessageType::ACL, acl);
