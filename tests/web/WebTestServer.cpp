@@ -55,7 +55,7 @@ void WebTestServer::setRoutes(const QMap< QString, Route > &routes) {
 		}
 		document.insert(
 		    it.key(),
-		    QJsonObject{{"status", it->status}, {"headers", headers}, {"body", it->body}, {"drop", it->drop}});
+		    QJsonObject{{"status", it->status}, {"headers", headers}, {"body", it->body}, {"drop", it->drop}, {"repeat", it->repeat}});
 	}
 	// Written whole and renamed, so the server never reads half a file.
 	const QString path = m_dir.filePath(QStringLiteral("routes.json"));
