@@ -652,8 +652,15 @@ void ConnectDialog::mergePublicList() {
 		byAddress[qMakePair(entry->hostname, entry->port)].append(entry);
 	}
 	QList< ServerItem * > fresh;
+	// A server listed twice counts once, with what its first record says.
+	QSet< QPair< QString, quint16 > > merged;
 	for (const PublicInfo &info : qAsConst(PublicServerList::entries())) {
-		QList< ServerItem * > &matches = byAddress[qMakePair(info.hostname, info.port)];
+		const QPair< QString, quint16 > address = qMakePair(info.hostname, info.port);
+		if (merged.contains(address)) {
+			continue;
+		}
+		merged.insert(address);
+		QList< ServerItem * > &matches = byAddress[address];
 		bool listed = false;
 		for (ServerItem *entry : qAsConst(matches)) {
 			entry->country = info.country;
@@ -665,10 +672,7 @@ void ConnectDialog::mergePublicList() {
 			listed = listed || entry->kind == ServerItem::PublicKind;
 		}
 		if (!listed) {
-			auto *entry = new ServerItem(info);
-			fresh.append(entry);
-			// A duplicate record later in the list updates this entry instead of adding another.
-			matches.append(entry);
+			fresh.append(new ServerItem(info));
 		}
 	}
 	QList< ServerItem * > shuffled;

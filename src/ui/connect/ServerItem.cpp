@@ -134,6 +134,7 @@ ServerItem::ServerItem(const FavoriteServer &favorite) : QTreeWidgetItem(QTreeWi
 	userName = favorite.userName;
 	password = favorite.password;
 	url = favorite.url;
+	storedUrl = favorite.url;
 	initColumns();
 }
 
@@ -370,7 +371,7 @@ FavoriteServer ServerItem::toFavoriteServer() const {
 	favorite.userName = userName;
 	favorite.password = password;
 	favorite.hostname = hostname;
-	favorite.url = url;
+	favorite.url = storedUrl;
 	favorite.port = port;
 	return favorite;
 }

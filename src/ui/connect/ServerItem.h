@@ -131,7 +131,11 @@ public:
 	QString country;
 	QString countryCode;
 	QString continentCode;
+	/// Web address shown and opened; the public list may set it.
 	QString url;
+	/// The favourite's own web address, the one the database keeps: what the public list says of a
+	/// server is never saved into the user's favourites.
+	QString storedUrl;
 	QList< ServerAddress > addresses;
 	ItemKind kind = FavoriteKind;
 };

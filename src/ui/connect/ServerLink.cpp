@@ -175,6 +175,7 @@ ServerItem *ServerItem::fromUrl(QUrl url) {
 	                            url.userName(QUrl::FullyDecoded), url.password(QUrl::FullyDecoded));
 	if (query.hasQueryItem(QStringLiteral("url"))) {
 		item->url = query.queryItemValue(QStringLiteral("url"), QUrl::FullyDecoded);
+		item->storedUrl = item->url;
 	}
 	return item;
 }

@@ -169,13 +169,16 @@ TEST_F(ServerItemTest, SortOrderKeepsFavouritesFirst) {
 	ServerItem b(QStringLiteral("myserver2"), QStringLiteral("b"), 1, QString());
 	EXPECT_FALSE(a < b);
 	EXPECT_FALSE(b < a);
-	ServerItem unanswered(QStringLiteral("x"), QStringLiteral("x"), 1, QString());
-	ServerItem answered(QStringLiteral("y"), QStringLiteral("y"), 1, QString());
-	answered.sortPing = 500;
-	favorites->addServerItem(new ServerItem(QStringLiteral("z"), QStringLiteral("z"), 1, QString()));
+	// By ping, unanswered servers sort last.
+	auto *unanswered = new ServerItem(QStringLiteral("x"), QStringLiteral("x"), 1, QString());
+	auto *answered = new ServerItem(QStringLiteral("y"), QStringLiteral("y"), 1, QString());
+	answered->sortPing = 500;
+	favorites->addServerItem(unanswered);
+	favorites->addServerItem(answered);
 	view.sortItems(1, Qt::AscendingOrder);
-	EXPECT_TRUE(answered < unanswered);
-	EXPECT_FALSE(unanswered < answered);
+	EXPECT_TRUE(*answered < *unanswered);
+	EXPECT_FALSE(*unanswered < *answered);
+	EXPECT_EQ(favorites->child(0), answered);
 }
 
 TEST_F(ServerItemTest, GroupsHideWhenTheirLastEntryGoes) {
