@@ -75,9 +75,8 @@ void WebFetch::startRequest(const QUrl &url) {
 	}
 	m_reply = manager->get(request);
 	connect(m_reply, &QNetworkReply::finished, this, &WebFetch::finished);
-	connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
-		checkSize(std::max(received, total));
-	});
+	connect(m_reply, &QNetworkReply::downloadProgress, this,
+	        [this](qint64 received, qint64 total) { checkSize(std::max(received, total)); });
 }
 
 void WebFetch::checkSize(qint64 bytes) {

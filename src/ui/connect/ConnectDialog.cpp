@@ -139,7 +139,8 @@ void Ui::ConnectDialog::setupUi(QDialog *dialog, bool publicListEnabled) {
 	QObject::connect(qdbbButtonBox, SIGNAL(accepted()), dialog, SLOT(accept()));
 	QObject::connect(qdbbButtonBox, SIGNAL(rejected()), dialog, SLOT(reject()));
 
-	qaFavoriteRemove = makeAction(dialog, "qaFavoriteRemove", QT_TRANSLATE_NOOP("ConnectDialog", "Remove from Favorites"));
+	qaFavoriteRemove =
+	    makeAction(dialog, "qaFavoriteRemove", QT_TRANSLATE_NOOP("ConnectDialog", "Remove from Favorites"));
 	qaFavoriteEdit = makeAction(dialog, "qaFavoriteEdit", QT_TRANSLATE_NOOP("ConnectDialog", "&Edit..."));
 	qaFavoriteAddNew = makeAction(dialog, "qaFavoriteAddNew", QT_TRANSLATE_NOOP("ConnectDialog", "&Add New..."),
 	                              QT_TRANSLATE_NOOP("ConnectDialog", "Add custom server"));
@@ -224,15 +225,15 @@ ConnectDialog::ConnectDialog(QWidget *parent, bool autoConnect_) : QDialog(paren
 	if (allowFilters) {
 		QString wanted;
 		switch (config.server_filter_mode) {
-			case Settings::ServerFilterMode::ShowPopulated:
-				wanted = dialogText("Show Populated");
-				break;
-			case Settings::ServerFilterMode::ShowAll:
-				wanted = dialogText("Show All");
-				break;
-			default:
-				wanted = dialogText("Show Reachable");
-				break;
+		case Settings::ServerFilterMode::ShowPopulated:
+			wanted = dialogText("Show Populated");
+			break;
+		case Settings::ServerFilterMode::ShowAll:
+			wanted = dialogText("Show All");
+			break;
+		default:
+			wanted = dialogText("Show Reachable");
+			break;
 		}
 		qcbFilter->setCurrentIndex(qcbFilter->findText(wanted));
 	} else {
@@ -369,14 +370,14 @@ void ConnectDialog::updateVisibility(ServerItem *entry) {
 	visible = visible && (searchLocation == QLatin1String("all") || searchLocation == entry->country ||
 	                      searchLocation == entry->continentCode);
 	switch (settings().server_filter_mode) {
-		case Settings::ServerFilterMode::ShowPopulated:
-			visible = visible && entry->users != 0;
-			break;
-		case Settings::ServerFilterMode::ShowReachable:
-			visible = visible && entry->pingEstimate != 0.0;
-			break;
-		default:
-			break;
+	case Settings::ServerFilterMode::ShowPopulated:
+		visible = visible && entry->users != 0;
+		break;
+	case Settings::ServerFilterMode::ShowReachable:
+		visible = visible && entry->pingEstimate != 0.0;
+		break;
+	default:
+		break;
 	}
 	entry->setHidden(!visible);
 }

@@ -116,10 +116,11 @@ void Ui::ConnectDialogEdit::setupUi(QDialog *dialog) {
 	qlePassword = makeField(
 	    dialog, "qlePassword",
 	    {QT_TRANSLATE_NOOP("ConnectDialogEdit", "Password to send to the server"),
-	     QT_TRANSLATE_NOOP("ConnectDialogEdit",
-	                       "<b>Password</b><br/>\nPassword to be sent to the server on connect. This password is needed "
-	                       "when connecting as <i>SuperUser</i> or to a server using password authentication. If not "
-	                       "entered here the password will be queried on connect."),
+	     QT_TRANSLATE_NOOP(
+	         "ConnectDialogEdit",
+	         "<b>Password</b><br/>\nPassword to be sent to the server on connect. This password is needed "
+	         "when connecting as <i>SuperUser</i> or to a server using password authentication. If not "
+	         "entered here the password will be queried on connect."),
 	     QT_TRANSLATE_NOOP("ConnectDialogEdit", "Password"), QT_TRANSLATE_NOOP("ConnectDialogEdit", "Your password")});
 	qleName = makeField(dialog, "qleName",
 	                    {QT_TRANSLATE_NOOP("ConnectDialogEdit", "Name of the server"),

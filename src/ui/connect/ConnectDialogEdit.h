@@ -52,8 +52,8 @@ public:
 	/// Add mode: offers a server link from the clipboard, or else the current connection.
 	explicit ConnectDialogEdit(QWidget *parent);
 	/// Edit mode for an existing favourite.
-	ConnectDialogEdit(QWidget *parent, const QString &name, const QString &host, const QString &userName,
-	                  quint16 port, const QString &password);
+	ConnectDialogEdit(QWidget *parent, const QString &name, const QString &host, const QString &userName, quint16 port,
+	                  const QString &password);
 	~ConnectDialogEdit() override;
 
 	bool ok = true;

@@ -48,8 +48,8 @@ bool ConnectDialog::groupsExpanded(const ServerItem *entry) const {
 void ConnectDialog::timeTick() {
 	const Settings &config = g_globalState->settings;
 	if (!lastServerFound && !config.server_name.isEmpty()) {
-		const QList< QTreeWidgetItem * > matches =
-		    qtwServers->findItems(config.server_name, Qt::MatchExactly | Qt::MatchCaseSensitive | Qt::MatchRecursive, 0);
+		const QList< QTreeWidgetItem * > matches = qtwServers->findItems(
+		    config.server_name, Qt::MatchExactly | Qt::MatchCaseSensitive | Qt::MatchRecursive, 0);
 		for (QTreeWidgetItem *match : matches) {
 			auto *entry = static_cast< ServerItem * >(match);
 			if (entry->isGroup) {
@@ -94,8 +94,8 @@ void ConnectDialog::timeTick() {
 
 	ServerItem *candidate = nullptr;
 	auto *current = static_cast< ServerItem * >(qtwServers->currentItem());
-	auto *hovered = static_cast< ServerItem * >(
-	    qtwServers->itemAt(qtwServers->viewport()->mapFromGlobal(QCursor::pos())));
+	auto *hovered =
+	    static_cast< ServerItem * >(qtwServers->itemAt(qtwServers->viewport()->mapFromGlobal(QCursor::pos())));
 	if (current && current->isGroup) {
 		current = nullptr;
 	}
@@ -336,9 +336,9 @@ void ConnectDialog::readReplies(QUdpSocket *socket) {
 		QHostAddress sender;
 		quint16 senderPort = 0;
 		std::uint8_t *buffer = pingDecoder.receiveBuffer();
-		const qint64 length = socket->readDatagram(reinterpret_cast< char * >(buffer),
-		                                           static_cast< qint64 >(pingDecoder.receiveBufferSize()), &sender,
-		                                           &senderPort);
+		const qint64 length =
+		    socket->readDatagram(reinterpret_cast< char * >(buffer),
+		                         static_cast< qint64 >(pingDecoder.receiveBufferSize()), &sender, &senderPort);
 		pingDecoder.setPeerVersion(0);
 		if (length < 2) {
 			continue;

@@ -252,40 +252,40 @@ QVariant ServerItem::data(int column, int role) const {
 		return QTreeWidgetItem::data(column, role);
 	}
 	switch (role) {
-		case Qt::DisplayRole:
-			if (column == 0) {
-				return name;
+	case Qt::DisplayRole:
+		if (column == 0) {
+			return name;
+		}
+		if (column == 1) {
+			return pingEstimate > 0.0 ? QVariant(QString::number(ping)) : QVariant();
+		}
+		if (column == 2) {
+			return users != 0 ? QVariant(QStringLiteral("%1/%2 ").arg(users).arg(maxUsers)) : QVariant();
+		}
+		break;
+	case Qt::DecorationRole:
+		if (column == 0) {
+			if (countryCode.isEmpty()) {
+				return loadIcon(internetIcon);
 			}
-			if (column == 1) {
-				return pingEstimate > 0.0 ? QVariant(QString::number(ping)) : QVariant();
+			QString flag = QStringLiteral(":/flags/%1.svg").arg(countryCode);
+			if (!QFile::exists(flag)) {
+				flag = internetIcon;
 			}
-			if (column == 2) {
-				return users != 0 ? QVariant(QStringLiteral("%1/%2 ").arg(users).arg(maxUsers)) : QVariant();
-			}
-			break;
-		case Qt::DecorationRole:
-			if (column == 0) {
-				if (countryCode.isEmpty()) {
-					return loadIcon(internetIcon);
-				}
-				QString flag = QStringLiteral(":/flags/%1.svg").arg(countryCode);
-				if (!QFile::exists(flag)) {
-					flag = internetIcon;
-				}
-				return loadIcon(flag);
-			}
-			break;
-		case Qt::ToolTipRole:
-			return toolTip();
-		case Qt::BackgroundRole:
-			if (ca) {
-				return QColor(0, 255, 0, 32);
-			}
-			break;
-		case Qt::AccessibleTextRole:
-			return QStringLiteral("%1 %2").arg(browserText("Server"), name);
-		default:
-			break;
+			return loadIcon(flag);
+		}
+		break;
+	case Qt::ToolTipRole:
+		return toolTip();
+	case Qt::BackgroundRole:
+		if (ca) {
+			return QColor(0, 255, 0, 32);
+		}
+		break;
+	case Qt::AccessibleTextRole:
+		return QStringLiteral("%1 %2").arg(browserText("Server"), name);
+	default:
+		break;
 	}
 	return QTreeWidgetItem::data(column, role);
 }
@@ -354,14 +354,14 @@ bool ServerItem::operator<(const QTreeWidgetItem &o) const {
 		return (name < other.name) != descending;
 	}
 	switch (column) {
-		case 0:
-			return sortableName(name) < sortableName(other.name);
-		case 1:
-			return sortablePing(sortPing) < sortablePing(other.sortPing);
-		case 2:
-			return users < other.users;
-		default:
-			return false;
+	case 0:
+		return sortableName(name) < sortableName(other.name);
+	case 1:
+		return sortablePing(sortPing) < sortablePing(other.sortPing);
+	case 2:
+		return users < other.users;
+	default:
+		return false;
 	}
 }
 

@@ -72,8 +72,7 @@ QUrl urlFromLinkFile(const QUrl &fileUrl) {
 	QUrl url = QUrl::fromEncoded(content, QUrl::StrictMode);
 	if (!url.isValid()) {
 		const QSettings shortcut(fileUrl.toLocalFile(), QSettings::IniFormat);
-		url = QUrl::fromEncoded(shortcut.value(QStringLiteral("InternetShortcut/URL")).toByteArray(),
-		                        QUrl::StrictMode);
+		url = QUrl::fromEncoded(shortcut.value(QStringLiteral("InternetShortcut/URL")).toByteArray(), QUrl::StrictMode);
 	}
 	return url;
 }

@@ -181,7 +181,8 @@ public:
 				QHostAddress from;
 				quint16 port = 0;
 				QByteArray datagram(2048, '\0');
-				datagram.resize(static_cast< int >(m_socket.readDatagram(datagram.data(), datagram.size(), &from, &port)));
+				datagram.resize(
+				    static_cast< int >(m_socket.readDatagram(datagram.data(), datagram.size(), &from, &port)));
 				if (datagram.size() != 12) {
 					continue;
 				}
@@ -247,7 +248,8 @@ TEST_F(ConnectDialogTest, StrayAndForgedRepliesAreDropped) {
 	openBrowser();
 	ASSERT_TRUE(waitUntil(
 	    [&]() {
-		    return std::all_of(servers.cbegin(), servers.cend(), [](const auto &server) { return server->requests >= 2; });
+		    return std::all_of(servers.cbegin(), servers.cend(),
+		                       [](const auto &server) { return server->requests >= 2; });
 	    },
 	    15000));
 	ASSERT_TRUE(waitUntil([&]() { return entry(QStringLiteral("honest"))->received >= 2; }));
@@ -336,7 +338,9 @@ protected:
 		const int boxesBefore = messageBoxes().size();
 		openBrowser();
 		ASSERT_TRUE(waitUntil(
-		    [&]() { return PublicServerList::fetchTime() != fetchedBefore || messageBoxes().size() >= boxesBefore + 2; },
+		    [&]() {
+			    return PublicServerList::fetchTime() != fetchedBefore || messageBoxes().size() >= boxesBefore + 2;
+		    },
 		    10000));
 		EXPECT_EQ(s_web->takeRequests().size(), 1);
 	}
@@ -437,7 +441,10 @@ TEST_F(PublicListTest, MalformedAndOversizedReplies) {
 		const char *message;
 	};
 	const Case cases[] = {
-	    {"breaks off", QStringLiteral("<servers><server name=\"A\" ip=\"h\" port=\"1\"/><server name="), 1, {"A"},
+	    {"breaks off",
+	     QStringLiteral("<servers><server name=\"A\" ip=\"h\" port=\"1\"/><server name="),
+	     1,
+	     {"A"},
 	     nullptr},
 	    {"not xml", QStringLiteral("<<<>>> nonsense"), 1, {}, nullptr},
 	    {"empty", QString(), 1, {}, nullptr},

@@ -206,8 +206,8 @@ QByteArray littleEndian32(quint32 value) {
 } // namespace
 
 TEST_F(ServerItemTest, LinkDataByteForByte) {
-	std::unique_ptr< QMimeData > data(ServerItem::toMimeData(QStringLiteral("A&B"), QStringLiteral("voice.example"),
-	                                                         64738, QString()));
+	std::unique_ptr< QMimeData > data(
+	    ServerItem::toMimeData(QStringLiteral("A&B"), QStringLiteral("voice.example"), 64738, QString()));
 	const QString link = QStringLiteral("palvor://voice.example?title=A%26B&version=1.2.0");
 	EXPECT_EQ(data->text(), link);
 	ASSERT_EQ(data->urls().size(), 1);
@@ -234,8 +234,8 @@ TEST_F(ServerItemTest, LinkDataByteForByte) {
 	}
 	EXPECT_EQ(data->data(QStringLiteral("FileGroupDescriptorW")), wide);
 
-	std::unique_ptr< QMimeData > other(ServerItem::toMimeData(QStringLiteral("C"), QStringLiteral("h"), 1000,
-	                                                          QStringLiteral("/Lobby/Room")));
+	std::unique_ptr< QMimeData > other(
+	    ServerItem::toMimeData(QStringLiteral("C"), QStringLiteral("h"), 1000, QStringLiteral("/Lobby/Room")));
 	EXPECT_EQ(other->text(), QStringLiteral("palvor://h:1000/Lobby/Room?title=C&version=1.2.0"));
 }
 
@@ -288,15 +288,43 @@ TEST_F(ServerItemTest, DroppedDataBecomesAFavourite) {
 		const char *user;
 	};
 	const Case cases[] = {
-	    {"link with everything", {QUrl(QStringLiteral("palvor://bob:pw@h.example:99/?title=T&url=https://w"))}, {},
-	     true, false, "T", "h.example", 99, "bob"},
-	    {"no title takes the host", {QUrl(QStringLiteral("palvor://h.example"))}, {}, true, false, "h.example",
-	     "h.example", 64738, "saved"},
-	    {"no title without default", {QUrl(QStringLiteral("palvor://h.example"))}, {}, false, false, "", "h.example",
-	     64738, "saved"},
+	    {"link with everything",
+	     {QUrl(QStringLiteral("palvor://bob:pw@h.example:99/?title=T&url=https://w"))},
+	     {},
+	     true,
+	     false,
+	     "T",
+	     "h.example",
+	     99,
+	     "bob"},
+	    {"no title takes the host",
+	     {QUrl(QStringLiteral("palvor://h.example"))},
+	     {},
+	     true,
+	     false,
+	     "h.example",
+	     "h.example",
+	     64738,
+	     "saved"},
+	    {"no title without default",
+	     {QUrl(QStringLiteral("palvor://h.example"))},
+	     {},
+	     false,
+	     false,
+	     "",
+	     "h.example",
+	     64738,
+	     "saved"},
 	    {"text", {}, QStringLiteral("palvor://t.example:5"), true, false, "t.example", "t.example", 5, "saved"},
 	    {"web scheme refused", {QUrl(QStringLiteral("https://w.example"))}, {}, true, false, nullptr, "", 0, ""},
-	    {"web scheme converted", {QUrl(QStringLiteral("https://w.example"))}, {}, false, true, "", "w.example", 64738,
+	    {"web scheme converted",
+	     {QUrl(QStringLiteral("https://w.example"))},
+	     {},
+	     false,
+	     true,
+	     "",
+	     "w.example",
+	     64738,
 	     "saved"},
 	    {"no host", {QUrl(QStringLiteral("palvor:///x"))}, {}, true, false, nullptr, "", 0, ""},
 	    {"other scheme", {QUrl(QStringLiteral("ftp://f.example"))}, {}, true, false, nullptr, "", 0, ""},
@@ -304,8 +332,15 @@ TEST_F(ServerItemTest, DroppedDataBecomesAFavourite) {
 	    {"file holding a link", {plainLink}, {}, true, false, "plain.example", "plain.example", 64738, "saved"},
 	    {"file at the size cap is not read", {tooLarge}, {}, true, false, nullptr, "", 0, ""},
 	    {"file below the size cap", {below}, {}, true, false, "below.example", "below.example", 64738, "saved"},
-	    {"missing file", {QUrl::fromLocalFile(QDir(folder).filePath(QStringLiteral("none")))}, {}, true, false,
-	     nullptr, "", 0, ""},
+	    {"missing file",
+	     {QUrl::fromLocalFile(QDir(folder).filePath(QStringLiteral("none")))},
+	     {},
+	     true,
+	     false,
+	     nullptr,
+	     "",
+	     0,
+	     ""},
 	    {"nothing", {}, {}, true, false, nullptr, "", 0, ""},
 	};
 	for (const Case &c : cases) {
