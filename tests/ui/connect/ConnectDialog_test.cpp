@@ -4,6 +4,7 @@
 #include "DatabaseFixture.h"
 #include "WebTestServer.h"
 #include "platform/MessageBox.h"
+#include "ui/connect/ConnectDialogEdit.h"
 #include "ui/connect/PublicServerList.h"
 #include "ui/connect/ServerItem.h"
 #include "ui/connect/ServerView.h"
@@ -13,9 +14,14 @@
 #include <QtCore/QEvent>
 #include <QtCore/QJsonObject>
 #include <QtCore/QtEndian>
+#include <QtGui/QImage>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QUdpSocket>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
@@ -484,4 +490,107 @@ TEST_F(PublicListTest, MalformedAndOversizedReplies) {
 		dialog.reset();
 		m_state->settings.viewed_server_ping_consent_message = false;
 	}
+}
+
+// Screenshots
+
+namespace {
+
+QDir screenshotFolder() {
+	const QByteArray configured = qgetenv("DRENOT_TEST_OUTPUT_DIR");
+	const QDir folder(configured.isEmpty() ? QStringLiteral(DRENOT_TEST_OUTPUT_DEFAULT)
+	                                       : QString::fromLocal8Bit(configured));
+	QDir().mkpath(folder.filePath(QStringLiteral("browser")));
+	return QDir(folder.filePath(QStringLiteral("browser")));
+}
+
+/// The number of different colours in a part of an image: painted text gives many, an empty or
+/// unreadable (clipped) cell few.
+int colourCount(const QImage &image, const QRect &rect) {
+	QSet< QRgb > colours;
+	const QRect inside = rect.intersected(image.rect());
+	for (int y = inside.top(); y <= inside.bottom(); ++y) {
+		for (int x = inside.left(); x <= inside.right(); ++x) {
+			colours.insert(image.pixel(x, y));
+		}
+	}
+	return colours.size();
+}
+
+/// A widget's rectangle in the coordinates of the window it belongs to, when it is shown there whole.
+QRect shownRect(const QWidget *widget, const QWidget *window) {
+	if (!widget->isVisible()) {
+		return {};
+	}
+	const QRect rect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+	return window->rect().contains(rect) ? rect : QRect();
+}
+
+} // namespace
+
+TEST_F(ConnectDialogTest, ScreenshotsOfTheBrowserWithLiveEntriesAndOfTheEditor) {
+	TestServerProcess server;
+	QDir().mkpath(path(QStringLiteral("shot")));
+	ASSERT_TRUE(server.start(path(QStringLiteral("shot")), {}));
+	QUdpSocket silent;
+	ASSERT_TRUE(silent.bind(QHostAddress(QHostAddress::LocalHost), 0));
+	db->setServers({favourite(QStringLiteral("Scripted server"), QStringLiteral("127.0.0.1"), server.port),
+	                favourite(QStringLiteral("Silent server"), QStringLiteral("127.0.0.1"), silent.localPort())});
+	openBrowser();
+	dialog->resize(574, 366);
+	ServerItem *live = entry(QStringLiteral("Scripted server"));
+	ASSERT_TRUE(waitUntil([&]() { return live->received >= 2; }, 15000));
+	dialog->qtwServers->setCurrentItem(live);
+	QCoreApplication::processEvents();
+
+	const QImage browser = dialog->grab().toImage();
+	ASSERT_TRUE(browser.save(screenshotFolder().filePath(QStringLiteral("server-browser.png"))));
+	QHeaderView *header = dialog->qtwServers->header();
+	EXPECT_EQ(dialog->qtwServers->headerItem()->text(0), QStringLiteral("Servername"));
+	EXPECT_EQ(dialog->qtwServers->headerItem()->text(1), QStringLiteral("Ping"));
+	EXPECT_EQ(dialog->qtwServers->headerItem()->text(2), QStringLiteral("Users"));
+	EXPECT_FALSE(shownRect(header, dialog.get()).isEmpty());
+	EXPECT_GT(colourCount(browser, shownRect(header, dialog.get())), 8);
+	QPushButton *connect = dialog->qdbbButtonBox->button(QDialogButtonBox::Ok);
+	EXPECT_EQ(connect->text(), QStringLiteral("C&onnect"));
+	EXPECT_TRUE(connect->isEnabled());
+	for (QPushButton *button : dialog->qdbbButtonBox->findChildren< QPushButton * >()) {
+		SCOPED_TRACE(button->text().toStdString());
+		const QRect rect = shownRect(button, dialog.get());
+		ASSERT_FALSE(rect.isEmpty());
+		EXPECT_GT(colourCount(browser, rect), 8);
+	}
+	// Each entry's name and the live entry's round trip are painted inside the list.
+	const QPoint viewport = dialog->qtwServers->viewport()->mapTo(dialog.get(), QPoint(0, 0));
+	for (ServerItem *item : qAsConst(dialog->items)) {
+		SCOPED_TRACE(item->name.toStdString());
+		const QRect nameCell = dialog->qtwServers->visualItemRect(item).translated(viewport);
+		ASSERT_GT(nameCell.height(), 0);
+		EXPECT_TRUE(dialog->qtwServers->viewport()->rect().translated(viewport).contains(nameCell));
+		EXPECT_GT(colourCount(browser, nameCell), 8);
+	}
+	EXPECT_FALSE(live->text(1).isEmpty());
+	const QRect liveRow = dialog->qtwServers->visualItemRect(live);
+	const QRect pingCell(header->sectionViewportPosition(1), liveRow.y(), header->sectionSize(1), liveRow.height());
+	EXPECT_GT(colourCount(browser, pingCell.translated(viewport)), 4);
+	EXPECT_TRUE(entry(QStringLiteral("Silent server"))->text(1).isEmpty());
+	dialog.reset();
+
+	ConnectDialogEdit editor(nullptr, QStringLiteral("Scripted server"), QStringLiteral("127.0.0.1"),
+	                         QStringLiteral("SuperUser"), server.port, QStringLiteral("secret"));
+	editor.show();
+	QCoreApplication::processEvents();
+	const QImage editorImage = editor.grab().toImage();
+	ASSERT_TRUE(editorImage.save(screenshotFolder().filePath(QStringLiteral("favourite-editor.png"))));
+	for (QWidget *widget : std::initializer_list< QWidget * >{
+	         editor.qliServer, editor.qleServer, editor.qliPort, editor.qlePort, editor.qliUsername, editor.qleUsername,
+	         editor.qliPassword, editor.qlePassword, editor.qliName, editor.qleName, editor.qcbShowPassword,
+	         editor.qdbbButtonBox}) {
+		SCOPED_TRACE(widget->objectName().toStdString());
+		const QRect rect = shownRect(widget, &editor);
+		ASSERT_FALSE(rect.isEmpty());
+		EXPECT_GT(colourCount(editorImage, rect), 4);
+	}
+	EXPECT_FALSE(editor.qwInlineNotice->isVisible());
+	EXPECT_EQ(editor.windowTitle(), QStringLiteral("Edit Server"));
 }
