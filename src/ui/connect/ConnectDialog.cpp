@@ -301,6 +301,12 @@ ConnectDialog::~ConnectDialog() {
 			pingCache.insert(ServerLookupKey(entry->hostname, entry->port), entry->ping);
 		}
 	}
+	// Entries still waiting for the tree belong to no group yet.
+	for (ServerItem *entry : qAsConst(pendingPublicEntries)) {
+		items.removeAll(entry);
+		delete entry;
+	}
+	pendingPublicEntries.clear();
 	QList< FavoriteServer > favorites;
 	for (const ServerItem *entry : qAsConst(items)) {
 		if (entry->kind == ServerItem::FavoriteKind) {
@@ -676,16 +682,34 @@ void ConnectDialog::mergePublicList() {
 			fresh.append(new ServerItem(info));
 		}
 	}
-	QList< ServerItem * > shuffled;
 	while (!fresh.isEmpty()) {
 		const int index = static_cast< int >(QRandomGenerator::global()->bounded(static_cast< quint32 >(fresh.size())));
 		ServerItem *entry = fresh.takeAt(index);
 		items.append(entry);
-		shuffled.append(entry);
+		pendingPublicEntries.append(entry);
 	}
-	for (ServerItem *entry : qAsConst(shuffled)) {
-		qtwServers->publicRoot->addServerItem(entry);
+	addPendingPublicEntries();
+}
+
+void ConnectDialog::addPendingPublicEntries() {
+	// A long list goes into the tree a slice per pass of the event loop, so that the window keeps
+	// answering while thousands of servers arrive; within a slice one insertion and one sort serve
+	// all entries.
+	constexpr int sliceSize = 250;
+	const QList< ServerItem * > slice = pendingPublicEntries.mid(0, sliceSize);
+	pendingPublicEntries.erase(pendingPublicEntries.begin(), pendingPublicEntries.begin() + slice.size());
+	if (slice.isEmpty() || !qtwServers->publicRoot) {
+		return;
+	}
+	const bool sorting = qtwServers->isSortingEnabled();
+	qtwServers->setSortingEnabled(false);
+	qtwServers->publicRoot->addServerItems(slice);
+	for (ServerItem *entry : slice) {
 		updateVisibility(entry);
 		startLookup(entry);
+	}
+	qtwServers->setSortingEnabled(sorting);
+	if (!pendingPublicEntries.isEmpty()) {
+		QTimer::singleShot(0, this, &ConnectDialog::addPendingPublicEntries);
 	}
 }

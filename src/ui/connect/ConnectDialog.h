@@ -134,6 +134,7 @@ private:
 	void addCountryLocations();
 	void mergePublicList();
 	void requestPublicList();
+	void addPendingPublicEntries();
 	void pingAddress(const HostAddress &address, quint16 port, std::uint64_t version);
 	void sendProtobufPing(const HostAddress &address, quint16 port, const Palvor::Protocol::PingPacketData &data);
 	QUdpSocket *socketFor(const QHostAddress &target) const;
@@ -154,6 +155,8 @@ private:
 	QUdpSocket *socket6 = nullptr;
 	QTimer *tickTimer = nullptr;
 	ServerItem *autoConnectItem = nullptr;
+	/// Public entries not yet in the tree (a long list is added a slice at a time).
+	QList< ServerItem * > pendingPublicEntries;
 	QList< ServerLookupKey > lookupQueue;
 	QSet< ServerLookupKey > lookupsRunning;
 	QHash< ServerLookupKey, QSet< ServerItem * > > lookupWaiters;

@@ -197,11 +197,22 @@ void ServerItem::initColumns() {
 }
 
 void ServerItem::addServerItem(ServerItem *child) {
-	child->parentItem = this;
-	children.append(child);
-	addChild(child);
-	if (child->kind == PublicKind) {
-		child->setHidden(true);
+	addServerItems({child});
+}
+
+void ServerItem::addServerItems(const QList< ServerItem * > &entries) {
+	QList< QTreeWidgetItem * > rows;
+	rows.reserve(entries.size());
+	for (ServerItem *child : entries) {
+		child->parentItem = this;
+		children.append(child);
+		rows.append(child);
+	}
+	addChildren(rows);
+	for (ServerItem *child : entries) {
+		if (child->kind == PublicKind) {
+			child->setHidden(true);
+		}
 	}
 	if (kind != PublicKind && isHidden()) {
 		setHidden(false);

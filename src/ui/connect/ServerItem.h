@@ -94,6 +94,8 @@ public:
 	void initColumns();
 	/// Called on a group: adopts the entry. Public entries start hidden.
 	void addServerItem(ServerItem *child);
+	/// addServerItem for many entries at once, with one insertion into the tree.
+	void addServerItems(const QList< ServerItem * > &entries);
 	/// One reply: round trip in microseconds and the user counts; (0, 0, 0) only repaints.
 	void setPingData(double elapsed, std::uint32_t users, std::uint32_t maxUsers);
 
