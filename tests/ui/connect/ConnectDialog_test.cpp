@@ -3,6 +3,7 @@
 #include "ConnectionFixture.h"
 #include "DatabaseFixture.h"
 #include "WebTestServer.h"
+#include "net/ServerResolver.h"
 #include "platform/MessageBox.h"
 #include "ui/connect/ConnectDialogEdit.h"
 #include "ui/connect/PublicServerList.h"
@@ -593,4 +594,39 @@ TEST_F(ConnectDialogTest, ScreenshotsOfTheBrowserWithLiveEntriesAndOfTheEditor) 
 	}
 	EXPECT_FALSE(editor.qwInlineNotice->isVisible());
 	EXPECT_EQ(editor.windowTitle(), QStringLiteral("Edit Server"));
+}
+
+namespace {
+
+/// Counts the host lookups a browser starts (each one a resolver it adopts).
+class LookupCounter : public QObject {
+public:
+	int started = 0;
+
+protected:
+	bool eventFilter(QObject *watched, QEvent *event) override {
+		if (event->type() == QEvent::ChildAdded &&
+		    qobject_cast< ServerResolver * >(static_cast< QChildEvent * >(event)->child())) {
+			++started;
+		}
+		return QObject::eventFilter(watched, event);
+	}
+};
+
+} // namespace
+
+TEST_F(ConnectDialogTest, AFailingHostNameIsNotLookedUpAgainAtOnce) {
+	// A name no resolver accepts fails at once, without asking any name server.
+	db->setServers({favourite(QStringLiteral("broken"), QStringLiteral("bad..name"), 64738)});
+	LookupCounter counter;
+	dialog = std::make_unique< ConnectDialog >(nullptr, false);
+	dialog->installEventFilter(&counter);
+	dialog->show();
+	ASSERT_TRUE(waitUntil(
+	    [&]() { return counter.started == 1 && dialog->findChildren< ServerResolver * >().isEmpty(); }, 5000));
+	// Twenty ticks later the name has not been asked for again.
+	waitUntil([]() { return false; }, 1000);
+	EXPECT_EQ(counter.started, 1);
+	EXPECT_TRUE(entry(QStringLiteral("broken"))->addresses.isEmpty());
+	EXPECT_FALSE(dialog->qdbbButtonBox->button(QDialogButtonBox::Ok)->isEnabled());
 }
