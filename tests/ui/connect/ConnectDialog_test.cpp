@@ -14,12 +14,18 @@
 #include <QtCore/QDir>
 #include <QtCore/QEvent>
 #include <QtCore/QJsonObject>
+#include <QtCore/QMimeData>
 #include <QtCore/QtEndian>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QUdpSocket>
+#include <QtWidgets/QAction>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -629,4 +635,92 @@ TEST_F(ConnectDialogTest, AFailingHostNameIsNotLookedUpAgainAtOnce) {
 	EXPECT_EQ(counter.started, 1);
 	EXPECT_TRUE(entry(QStringLiteral("broken"))->addresses.isEmpty());
 	EXPECT_FALSE(dialog->qdbbButtonBox->button(QDialogButtonBox::Ok)->isEnabled());
+}
+
+TEST_F(ConnectDialogTest, FavouritesAreCopiedPastedDroppedAndRemoved) {
+	db->setServers({favourite(QStringLiteral("Home"), QStringLiteral("127.0.0.1"), 5000, QStringLiteral("secret"))});
+	openBrowser();
+	ServerItem *home = entry(QStringLiteral("Home"));
+	dialog->qtwServers->setCurrentItem(home);
+	dialog->qaFavoriteCopy->trigger();
+	const QMimeData *copied = QGuiApplication::clipboard()->mimeData();
+	ASSERT_NE(copied, nullptr);
+	EXPECT_EQ(copied->text(), QStringLiteral("palvor://127.0.0.1:5000?title=Home&version=1.2.0"));
+	EXPECT_FALSE(copied->html().contains(QStringLiteral("secret")));
+	EXPECT_FALSE(copied->data(QStringLiteral("FileContents")).contains("secret"));
+
+	// Pasting the browser's own favourite back is refused; a link from elsewhere is added as it is.
+	dialog->qaFavoritePaste->trigger();
+	EXPECT_EQ(dialog->qtwServers->favoriteRoot->children.size(), 1);
+	m_state->settings.username = QStringLiteral("saved");
+	QGuiApplication::clipboard()->setText(QStringLiteral("palvor://127.0.0.1:5000/?title=Home"));
+	dialog->qaFavoritePaste->trigger();
+	ASSERT_EQ(dialog->qtwServers->favoriteRoot->children.size(), 2);
+	EXPECT_EQ(dialog->qtwServers->favoriteRoot->children.at(1)->name, QStringLiteral("Home"));
+	EXPECT_EQ(dialog->qtwServers->currentItem(), dialog->qtwServers->favoriteRoot->children.at(1));
+
+	// A drop goes through the view's model as the drag machinery does, and gets a unique label.
+	QMimeData dropped;
+	dropped.setUrls({QUrl(QStringLiteral("palvor://127.0.0.1:6000/?title=Home"))});
+	EXPECT_TRUE(dialog->qtwServers->model()->dropMimeData(&dropped, Qt::CopyAction, -1, -1, QModelIndex()));
+	ServerItem *droppedEntry = entry(QStringLiteral("Home (2)"));
+	ASSERT_NE(droppedEntry, nullptr);
+	EXPECT_EQ(droppedEntry->port, 6000);
+	EXPECT_EQ(droppedEntry->addresses.size(), 1);
+	QMimeData nothing;
+	nothing.setText(QStringLiteral("just words"));
+	EXPECT_FALSE(dialog->qtwServers->model()->dropMimeData(&nothing, Qt::CopyAction, -1, -1, QModelIndex()));
+
+	// A web page of a scheme other than http and https is not opened.
+	droppedEntry->url = QStringLiteral("file:///etc/passwd");
+	dialog->qtwServers->setCurrentItem(droppedEntry);
+	const int boxes = messageBoxes().size();
+	dialog->qaUrl->trigger();
+	ASSERT_EQ(messageBoxes().size(), boxes + 1);
+	EXPECT_TRUE(
+	    messageBoxes().last().toObject().value("text").toString().contains(QStringLiteral("Blocked URL scheme")));
+
+	for (int i = 0; i < 3; ++i) {
+		dialog->qtwServers->setCurrentItem(dialog->qtwServers->favoriteRoot->children.constFirst());
+		dialog->qaFavoriteRemove->trigger();
+	}
+	EXPECT_TRUE(dialog->qtwServers->favoriteRoot->isHidden());
+	EXPECT_TRUE(dialog->items.isEmpty());
+	dialog.reset();
+	EXPECT_TRUE(db->servers().isEmpty());
+}
+
+TEST_F(PublicListTest, SearchLocationAndFilterChoosePublicEntries) {
+	m_state->settings.server_filter_mode = Settings::ServerFilterMode::ShowAll;
+	serve(QString::fromLatin1(goodList));
+	openAndFetch();
+	ASSERT_EQ(publicNames(), (QStringList{"Alpha", "Beta", "Gamma"}));
+	const auto shown = [&]() {
+		QStringList names;
+		for (const ServerItem *item : qAsConst(dialog->qtwServers->publicRoot->children)) {
+			if (!item->isHidden()) {
+				names << item->name;
+			}
+		}
+		names.sort();
+		return names;
+	};
+	EXPECT_TRUE(dialog->qgbSearch->isVisible());
+	EXPECT_EQ(shown(), (QStringList{"Alpha", "Beta", "Gamma"}));
+	dialog->qleSearchServername->setText(QStringLiteral("ALP"));
+	EXPECT_EQ(shown(), QStringList{"Alpha"});
+	dialog->qleSearchServername->clear();
+	// Countries of the list follow the continents, in name order.
+	const int france = dialog->qcbSearchLocation->findText(QStringLiteral("France"));
+	const int germany = dialog->qcbSearchLocation->findText(QStringLiteral("Germany"));
+	ASSERT_GT(france, 7);
+	EXPECT_EQ(germany, france + 1);
+	dialog->qcbSearchLocation->setCurrentIndex(germany);
+	EXPECT_EQ(shown(), QStringList{"Alpha"});
+	dialog->qcbSearchLocation->setCurrentIndex(dialog->qcbSearchLocation->findData(QString()));
+	EXPECT_EQ(shown(), (QStringList{"Beta", "Gamma"}));
+	dialog->qcbSearchLocation->setCurrentIndex(0);
+	dialog->qcbFilter->setCurrentIndex(dialog->qcbFilter->findText(QStringLiteral("Show Populated")));
+	EXPECT_EQ(m_state->settings.server_filter_mode, Settings::ServerFilterMode::ShowPopulated);
+	EXPECT_TRUE(shown().isEmpty());
 }
