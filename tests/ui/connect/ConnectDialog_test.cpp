@@ -166,6 +166,8 @@ TEST_F(ConnectDialogTest, PingsMeasureServersOnBothFamiliesAndTheCacheIsStored) 
 	expected.erase(std::remove_if(expected.begin(), expected.end(),
 	                              [](const QString &row) { return row.endsWith(QLatin1String("=0")); }),
 	               expected.end());
+	stored.sort();
+	expected.sort();
 	EXPECT_EQ(stored, expected);
 
 	// The favourites went back with their passwords outside the file.
