@@ -726,3 +726,22 @@ TEST_F(PublicListTest, SearchLocationAndFilterChoosePublicEntries) {
 	EXPECT_EQ(m_state->settings.server_filter_mode, Settings::ServerFilterMode::ShowPopulated);
 	EXPECT_TRUE(shown().isEmpty());
 }
+
+TEST_F(ConnectDialogTest, BehindAProxyNothingIsResolvedOrPinged) {
+	m_state->settings.proxy_type = Settings::ProxyType::Socks5;
+	db->setServers({favourite(QStringLiteral("named"), QStringLiteral("voice.example"), 64738)});
+	LookupCounter counter;
+	dialog = std::make_unique< ConnectDialog >(nullptr, false);
+	dialog->installEventFilter(&counter);
+	dialog->show();
+	EXPECT_EQ(dialog->qtwServers->columnCount(), 1);
+	EXPECT_FALSE(dialog->qcbFilter->isEnabled());
+	dialog->qtwServers->setCurrentItem(entry(QStringLiteral("named")));
+	EXPECT_TRUE(dialog->qdbbButtonBox->button(QDialogButtonBox::Ok)->isEnabled());
+	waitUntil([]() { return false; }, 300);
+	EXPECT_EQ(counter.started, 0);
+	EXPECT_EQ(entry(QStringLiteral("named"))->sent, 0u);
+	dialog->accept();
+	EXPECT_EQ(dialog->result(), QDialog::Accepted);
+	EXPECT_EQ(dialog->chosenHost, QStringLiteral("voice.example"));
+}
