@@ -97,7 +97,6 @@ namespace {
 
 const QString internetIcon = QStringLiteral("skin:categories/applications-internet.svg");
 const QString favoriteIcon = QStringLiteral("skin:emblems/emblem-favorite.svg");
-constexpr quint16 defaultPort = 64738;
 
 QHash< QString, QIcon > &iconCache() {
 	static QHash< QString, QIcon > cache;
