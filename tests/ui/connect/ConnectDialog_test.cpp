@@ -5,6 +5,7 @@
 #include "WebTestServer.h"
 #include "net/ServerResolver.h"
 #include "platform/MessageBox.h"
+#include "proto/PalvorUDP.pb.h"
 #include "ui/connect/ConnectDialogEdit.h"
 #include "ui/connect/PublicServerList.h"
 #include "ui/connect/ServerItem.h"
@@ -744,4 +745,44 @@ TEST_F(ConnectDialogTest, BehindAProxyNothingIsResolvedOrPinged) {
 	dialog->accept();
 	EXPECT_EQ(dialog->result(), QDialog::Accepted);
 	EXPECT_EQ(dialog->chosenHost, QStringLiteral("voice.example"));
+}
+
+TEST_F(ConnectDialogTest, AReplyWithoutVersionSendsBothFormsAgain) {
+	// The peer answers a legacy ping with version 1.5.0, and every protobuf ping but the first with
+	// no version at all.
+	QUdpSocket peer;
+	ASSERT_TRUE(peer.bind(QHostAddress(QHostAddress::LocalHost), 0));
+	QStringList forms;
+	QObject::connect(&peer, &QUdpSocket::readyRead, [&]() {
+		while (peer.hasPendingDatagrams()) {
+			QHostAddress from;
+			quint16 port = 0;
+			QByteArray datagram(2048, '\0');
+			datagram.resize(static_cast< int >(peer.readDatagram(datagram.data(), datagram.size(), &from, &port)));
+			if (datagram.size() == 12) {
+				forms << QStringLiteral("legacy");
+				QByteArray reply = extendedReply(echoed(datagram));
+				reply[2] = 5;
+				peer.writeDatagram(reply, from, port);
+			} else if (datagram.startsWith('\x01')) {
+				forms << QStringLiteral("protobuf");
+				if (forms.count(QStringLiteral("protobuf")) == 1) {
+					continue;
+				}
+				PalvorUDP::Ping request;
+				ASSERT_TRUE(request.ParseFromArray(datagram.constData() + 1, datagram.size() - 1));
+				PalvorUDP::Ping reply;
+				reply.set_timestamp(request.timestamp());
+				const std::string bytes = reply.SerializeAsString();
+				peer.writeDatagram(QByteArray(1, '\x01') + QByteArray(bytes.data(), static_cast< int >(bytes.size())),
+				                   from, port);
+			}
+		}
+	});
+	db->setServers({favourite(QStringLiteral("peer"), QStringLiteral("127.0.0.1"), peer.localPort())});
+	openBrowser();
+	ASSERT_TRUE(waitUntil([&]() { return forms.size() >= 5; }, 15000));
+	// A version-less ping goes out in both forms; after the legacy reply (1.5.0) only the protobuf
+	// form; its reply without a version brings both forms back.
+	EXPECT_EQ(forms.mid(0, 5), (QStringList{"legacy", "protobuf", "protobuf", "legacy", "protobuf"}));
 }
