@@ -11,6 +11,8 @@
 #include <QtNetwork/QSslCertificate>
 #include <QtNetwork/QSslConfiguration>
 
+#include <algorithm>
+
 namespace {
 
 /// The web services' domain. It is reserved (".invalid"), so without services of our own no
@@ -73,6 +75,15 @@ void WebFetch::startRequest(const QUrl &url) {
 	}
 	m_reply = manager->get(request);
 	connect(m_reply, &QNetworkReply::finished, this, &WebFetch::finished);
+	connect(m_reply, &QNetworkReply::downloadProgress, this,
+	        [this](qint64 received, qint64 total) { checkSize(std::max(received, total)); });
+}
+
+void WebFetch::checkSize(qint64 bytes) {
+	if (m_maximumSize > 0 && bytes > m_maximumSize && m_reply && !m_tooLarge) {
+		m_tooLarge = true;
+		m_reply->abort();
+	}
 }
 
 void WebFetch::finished() {
@@ -86,6 +97,11 @@ void WebFetch::finished() {
 
 	QUrl url = m_url;
 
+	if (m_tooLarge) {
+		emit fetched(QByteArray(), url, {});
+		deleteLater();
+		return;
+	}
 	if (reply->error() != QNetworkReply::NoError) {
 		const QString plainHost = serviceHost(m_service);
 		const QString prefixedHost = prefixedServiceHost(m_service);

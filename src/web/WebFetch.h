@@ -35,6 +35,12 @@ public:
 	/// "<service>-<prefix>.<domain>" with the current service_prefix; the plain host without one.
 	static QString prefixedServiceHost(const QString &service);
 
+	/// Refuses a reply body larger than this many bytes (0, the default, allows any size): the
+	/// transfer stops and the failure is delivered as null data.
+	void setMaximumSize(qint64 bytes) { m_maximumSize = bytes; }
+	/// Whether the delivered failure was a body over the maximum size; valid in the receiver's slot.
+	bool refusedAsTooLarge() const { return m_tooLarge; }
+
 signals:
 	void fetched(QByteArray data, QUrl url, QMap< QString, QString > headers);
 
@@ -43,12 +49,15 @@ public slots:
 
 private:
 	void startRequest(const QUrl &url);
+	void checkSize(qint64 bytes);
 
 	QPointer< QObject > m_receiver;
 	QNetworkReply *m_reply = nullptr;
 	QString m_service;
 	/// The URL of the request in flight, as the web service sees it.
 	QUrl m_url;
+	qint64 m_maximumSize = 0;
+	bool m_tooLarge = false;
 };
 
 /// Development builds only: routes a request for the web services to a local test server. With

@@ -53,9 +53,11 @@ void WebTestServer::setRoutes(const QMap< QString, Route > &routes) {
 		for (const auto &header : it->headers) {
 			headers.append(QJsonArray{header.first, header.second});
 		}
-		document.insert(
-		    it.key(),
-		    QJsonObject{{"status", it->status}, {"headers", headers}, {"body", it->body}, {"drop", it->drop}});
+		document.insert(it.key(), QJsonObject{{"status", it->status},
+		                                      {"headers", headers},
+		                                      {"body", it->body},
+		                                      {"drop", it->drop},
+		                                      {"repeat", it->repeat}});
 	}
 	// Written whole and renamed, so the server never reads half a file.
 	const QString path = m_dir.filePath(QStringLiteral("routes.json"));

@@ -26,6 +26,8 @@ struct Route {
 	int status = 200;
 	QList< QPair< QString, QString > > headers;
 	QString body;
+	/// The body is sent this many times over.
+	int repeat = 1;
 	/// Close the connection without answering.
 	bool drop = false;
 };

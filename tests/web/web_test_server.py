@@ -8,7 +8,8 @@ names (wildcards allowed), listens on 127.0.0.1 and prints "PORT <n>" once it is
 Each request is answered from STATE_DIR/routes.json, read afresh every time: an object keyed by the
 request's Host header ("*" for every other host) whose values are objects with
   "status" (default 200), "headers" (list of [name, value], sent exactly as given, values as UTF-8),
-  "body" (text, default empty) and "drop" (true: close the connection without an answer).
+  "body" (text, default empty), "repeat" (the body is sent this many times, default 1) and "drop"
+  (true: close the connection without an answer).
 Before answering, every request is printed as one JSON line: method, path, host, headers, body.
 """
 
@@ -105,14 +106,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
             except OSError:
                 pass
             return
-        payload = route.get("body", "").encode("utf-8")
+        payload = route.get("body", "").encode("utf-8") * max(1, int(route.get("repeat", 1)))
         self.send_response_only(route.get("status", 200))
         for name, value in route.get("headers", []):
             # Header lines go out as Latin-1; this sends the value's UTF-8 bytes unchanged.
             self.send_header(name, value.encode("utf-8").decode("latin-1"))
         self.send_header("Content-Length", str(len(payload)))
         self.end_headers()
-        self.wfile.write(payload)
+        try:
+            self.wfile.write(payload)
+        except OSError:
+            # The client refused a large body and closed the connection.
+            self.close_connection = True
         self.wfile.flush()
 
     do_GET = _handle

@@ -15,6 +15,7 @@
 #include "settings/DefaultServer.h"
 #include "settings/GlobalState.h"
 #include "shortcuts/GlobalShortcut.h"
+#include "ui/connect/ConnectDialog.h"
 #include "ui/log/ChatbarTextEdit.h"
 #include "ui/log/Log.h"
 #include "ui/log/LogDocument.h"
@@ -24,6 +25,7 @@
 #include "ui/main/UserTreeWindowServices.h"
 #include "ui/main/UserView.h"
 #include "ui/widgets/ListenerVolumeSlider.h"
+#include "ui/widgets/ModalDialog.h"
 #include "ui/widgets/PVComboBox.h"
 #include "ui/widgets/SemanticSlider.h"
 #include "ui/widgets/SvgIcon.h"
@@ -390,8 +392,17 @@ void MainWindow::on_qaServerConnect_triggered(bool autoConnect) {
 		connectToFixedServer();
 		return;
 	}
-	// The server browser chooses the server; it joins this action once it exists.
-	qDebug("MainWindow: connect requested (auto-connect %s)", autoConnect ? "on" : "off");
+	auto browser = std::make_unique< ConnectDialog >(this, autoConnect);
+	if (runModalDialog(*browser) == QDialog::Accepted && !browser->chosenHost.isEmpty() &&
+	    !browser->chosenUserName.isEmpty() && browser->chosenPort != 0) {
+		const QString host = browser->chosenHost;
+		const quint16 port = browser->chosenPort;
+		const QString userName = browser->chosenUserName;
+		const QString password = browser->chosenPassword;
+		browser.reset();
+		createServerHandler();
+		startConnection(host, port, userName, password);
+	}
 }
 
 namespace {
