@@ -99,6 +99,28 @@ QChar harmonized(QChar c) {
 	}
 }
 
+/// Replaces the matches of the expression that do not lie inside a markup tag, so attribute
+/// values and tag names keep the upstream word.
+QString replaceOutsideMarkup(const QString &text, const QRegularExpression &expression, const QString &replacement) {
+	QString output;
+	int kept = 0;
+	QRegularExpressionMatchIterator matches = expression.globalMatch(text);
+	while (matches.hasNext()) {
+		const QRegularExpressionMatch match = matches.next();
+		if (!outsideMarkup(text, match.capturedStart())) {
+			continue;
+		}
+		output.append(text.midRef(kept, match.capturedStart() - kept));
+		output.append(replacement);
+		kept = match.capturedEnd();
+	}
+	if (kept == 0) {
+		return text;
+	}
+	output.append(text.midRef(kept));
+	return output;
+}
+
 } // namespace
 
 /// Bends a Turkish case suffix written after the product name at e ("'a", "'dan", "'un", "'ın")
@@ -144,9 +166,12 @@ QString cleanBrandedHtml(QString text) {
 
 	// "\z" is the very end of the text; without the Unicode option \w and \s are ASCII.
 	static const QRegularExpression lowerWord(QStringLiteral("(?<![\\w./:@-])palvor(?=\\z|[ ,]|-rpc|\\.(?:\\z|\\s))"));
-	text.replace(lowerWord, productLower);
+	text = replaceOutsideMarkup(text, lowerWord, productLower);
 
-	text.replace(QStringLiteral("palvor'\u0131n"), QStringLiteral("drenot'in"));
+	// The Turkish genitive of the lower-case name, as a whole word.
+	static const QRegularExpression lowerGenitive(QStringLiteral("(?<!\\w)palvor'\u0131n(?!\\w)"),
+	                                              QRegularExpression::UseUnicodePropertiesOption);
+	text = replaceOutsideMarkup(text, lowerGenitive, QStringLiteral("drenot'in"));
 	return text;
 }
 

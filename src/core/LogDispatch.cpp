@@ -1,43 +1,46 @@
 #include "core/LogDispatch.h"
 
+#include <QtCore/QCoreApplication>
+
 #include <array>
 #include <atomic>
 #include <mutex>
 
 namespace {
+// English names; the windows that show them translate them in the context "Log".
 constexpr std::array< const char *, LogDispatch::lastMsgType + 1 > messageTypeNames = {
-    "Debug",
-    "Critical",
-    "Warning",
-    "Information",
-    "Server connected",
-    "Server disconnected",
-    "User joined server",
-    "User left server",
-    "User recording state changed",
-    "User kicked (you or by you)",
-    "User kicked",
-    "You self-muted",
-    "Other self-muted/deafened",
-    "User muted (you)",
-    "User muted (by you)",
-    "User muted (other)",
-    "User joined channel",
-    "User left channel",
-    "Permission denied",
-    "Text message",
-    "You self-unmuted",
-    "You self-deafened",
-    "You self-undeafened",
-    "User renamed",
-    "You joined channel",
-    "You joined channel (moved)",
-    "User connected and entered channel",
-    "User left channel and disconnected",
-    "Private text message",
-    "User started listening to channel",
-    "User stopped listening to channel",
-    "Plugin message",
+    QT_TRANSLATE_NOOP("Log", "Debug"),
+    QT_TRANSLATE_NOOP("Log", "Critical"),
+    QT_TRANSLATE_NOOP("Log", "Warning"),
+    QT_TRANSLATE_NOOP("Log", "Information"),
+    QT_TRANSLATE_NOOP("Log", "Server connected"),
+    QT_TRANSLATE_NOOP("Log", "Server disconnected"),
+    QT_TRANSLATE_NOOP("Log", "User joined server"),
+    QT_TRANSLATE_NOOP("Log", "User left server"),
+    QT_TRANSLATE_NOOP("Log", "User recording state changed"),
+    QT_TRANSLATE_NOOP("Log", "User kicked (you or by you)"),
+    QT_TRANSLATE_NOOP("Log", "User kicked"),
+    QT_TRANSLATE_NOOP("Log", "You self-muted"),
+    QT_TRANSLATE_NOOP("Log", "Other self-muted/deafened"),
+    QT_TRANSLATE_NOOP("Log", "User muted (you)"),
+    QT_TRANSLATE_NOOP("Log", "User muted (by you)"),
+    QT_TRANSLATE_NOOP("Log", "User muted (other)"),
+    QT_TRANSLATE_NOOP("Log", "User joined channel"),
+    QT_TRANSLATE_NOOP("Log", "User left channel"),
+    QT_TRANSLATE_NOOP("Log", "Permission denied"),
+    QT_TRANSLATE_NOOP("Log", "Text message"),
+    QT_TRANSLATE_NOOP("Log", "You self-unmuted"),
+    QT_TRANSLATE_NOOP("Log", "You self-deafened"),
+    QT_TRANSLATE_NOOP("Log", "You self-undeafened"),
+    QT_TRANSLATE_NOOP("Log", "User renamed"),
+    QT_TRANSLATE_NOOP("Log", "You joined channel"),
+    QT_TRANSLATE_NOOP("Log", "You joined channel (moved)"),
+    QT_TRANSLATE_NOOP("Log", "User connected and entered channel"),
+    QT_TRANSLATE_NOOP("Log", "User left channel and disconnected"),
+    QT_TRANSLATE_NOOP("Log", "Private text message"),
+    QT_TRANSLATE_NOOP("Log", "User started listening to channel"),
+    QT_TRANSLATE_NOOP("Log", "User stopped listening to channel"),
+    QT_TRANSLATE_NOOP("Log", "Plugin message"),
 };
 } // namespace
 

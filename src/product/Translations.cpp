@@ -8,6 +8,12 @@
 #include <QtCore/QLibraryInfo>
 #include <QtCore/QStandardPaths>
 
+static void initTranslationResources() {
+	// The catalogues are compiled into this static library; their initialiser would otherwise be
+	// dropped by the linker.
+	Q_INIT_RESOURCE(translations);
+}
+
 namespace Translations {
 
 TranslatorSet::TranslatorSet() = default;
@@ -40,6 +46,7 @@ void TranslatorSet::reset() {
 }
 
 TranslatorSet installTranslators(const QLocale &locale, const QStringList &extraDirectories) {
+	initTranslationResources();
 	TranslatorSet set;
 
 	auto builtin = std::make_unique< QTranslator >();

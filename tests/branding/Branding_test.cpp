@@ -84,6 +84,19 @@ INSTANTIATE_TEST_SUITE_P(
         BrandCase{"Palvor: write to team@palvor.info", "Drenot: write to team@example.com",
                   "Drenot: write to team@example.com"}));
 
+// The lower-case steps leave attribute values and parts of longer words alone.
+INSTANTIATE_TEST_SUITE_P(
+    LowerCaseWholeWordsOutsideMarkup, BrandTable,
+    ::testing::Values(
+        BrandCase{"<span class=\"palvor x\">palvor is here</span>", "<span class=\"palvor x\">drenot is here</span>",
+                  "<span class=\"palvor x\">drenot is here</span>"},
+        BrandCase{"<img alt=\"palvor, x\"> palvor, x", "<img alt=\"palvor, x\"> drenot, x",
+                  "<img alt=\"palvor, x\"> drenot, x"},
+        BrandCase{"<img alt=\"palvor'\xc4\xb1n\">", "<img alt=\"palvor'\xc4\xb1n\">", "<img alt=\"palvor'\xc4\xb1n\">"},
+        BrandCase{"xpalvor'\xc4\xb1n", "xpalvor'\xc4\xb1n", "xpalvor'\xc4\xb1n"},
+        BrandCase{"palvor'\xc4\xb1n\xc4\xb1z", "palvor'\xc4\xb1n\xc4\xb1z", "palvor'\xc4\xb1n\xc4\xb1z"},
+        BrandCase{"Bu palvor'\xc4\xb1n sesi", "Bu drenot'in sesi", "Bu drenot'in sesi"}));
+
 TEST(Brand, TextWithoutTheWordIsReturnedUnchanged) {
 	const QString plain = QStringLiteral("<a href=\"https://x.example/\">Drenot</a> \u00e7 palvo r");
 	EXPECT_EQ(Drenot::brand(plain), plain);
