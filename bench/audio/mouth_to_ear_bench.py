@@ -18,11 +18,22 @@ and the server's own time per relayed packet):
   encode             the encoder's look-ahead plus the time one packet takes to encode
   network            two loopback hops and the server's event loop (a ping's round trip) plus
                      the server's own work on one voice packet (decrypt, re-encrypt, send)
-  jitter buffer      the listener's jitter buffer margin
+  jitter buffer      the listener's jitter buffer margin, which the buffer keeps between a
+                     packet's arrival and the position it has played up to
+  packet turn        the buffer hands a packet out at the mix where its turn comes, and that
+                     position then moves past all of the packet's frames at once (one tick per
+                     decoded frame), so it runs ahead of what is heard by up to a packet: half a
+                     packet, (frames per packet / 2) periods, on average
+  decode ahead       the speech buffer keeps 20 samples beyond the block the mix takes, so the
+                     next packet is taken out and decoded one mix before its first frame is
+                     mixed: one period
   decode             the time one packet takes to decode
-  mix block          the wait for the listener's next 10 ms mix, half a period on average
   output buffer      the mixed block joins a device buffer of (output delay + 1) periods that
                      still holds (output delay) of them
+
+The listener's mixes and the packets' arrivals keep the same distance through a run, which a run
+picks at random: a run's packet turn lies anywhere from none to a whole packet, so single runs
+scatter around the floor by up to half a packet.
 
 The output is each stage, the floor, the latencies of the clicks and the ratio measured/floor;
 the time itself passes or fails nothing, but a click that never arrives is a fault and fails the
@@ -83,21 +94,44 @@ def click_train(path):
     path.write_bytes(header + body)
 
 
-def onsets(path):
-    """Frame indexes where a burst starts in the left channel of the float stereo playback file."""
-    if not path.exists():
-        return []
-    data = path.read_bytes()[44:]
-    samples = array.array("f")
-    samples.frombytes(data[: len(data) // 8 * 8])
-    left = samples[0::2]
-    found, last = [], -PERIOD
-    for index, value in enumerate(left):
-        if abs(value) > THRESHOLD:
-            if index - last > PERIOD // 2:
-                found.append(index)
-            last = index
-    return found
+class OnsetFinder:
+    """Frame indexes where a burst starts in the left channel of the growing float stereo playback
+    file. Each look reads only what was added since the last one and passes over a quiet 10 ms
+    block with the interpreter's own max and min, so that it holds the interpreter for well under a
+    millisecond: the server runs on a thread of this process and would otherwise wait for it, and
+    the listener's jitter buffer would grow with that wait."""
+
+    def __init__(self, path):
+        self.path = path
+        self.offset = 44  # past the header
+        self.frames = 0
+        self.last = -PERIOD
+        self.found = []
+
+    def update(self):
+        try:
+            with self.path.open("rb") as file:
+                file.seek(self.offset)
+                data = file.read()
+        except FileNotFoundError:
+            return self.found
+        usable = len(data) // 8 * 8  # whole frames of two 32-bit floats
+        samples = array.array("f")
+        samples.frombytes(data[:usable])
+        self.offset += usable
+        block = 2 * CLICK
+        for begin in range(0, len(samples), block):
+            chunk = samples[begin:begin + block]
+            if max(chunk) <= THRESHOLD and min(chunk) >= -THRESHOLD:
+                continue
+            for at, value in enumerate(chunk[0::2]):
+                if abs(value) > THRESHOLD:
+                    index = self.frames + begin // 2 + at
+                    if index - self.last > PERIOD // 2:
+                        self.found.append(index)
+                    self.last = index
+        self.frames += len(samples) // 2
+        return self.found
 
 
 def start(root, url, settings, **env):
@@ -207,10 +241,11 @@ def measure(work):
         instances.append(start(work / "listener", base.format("listener"), settings,
                                DRENOT_AUDIO_PLAYBACK_FILE=str(played)))
         deadline = time.monotonic() + WAIT
+        finder = OnsetFinder(played)
         heard = []
         while time.monotonic() < deadline and len(heard) < CLICKS + 1:
             time.sleep(0.5)
-            heard = onsets(played)
+            heard = finder.update()
         round_trip = ping_round_trip(server.host, server.port)
     finally:
         for instance in instances:
@@ -237,8 +272,9 @@ def main():
         ("encode", lookahead + encode),
         ("network", round_trip + relay_ms),
         ("jitter buffer", JITTER_FRAMES * PERIOD_MS),
+        ("packet turn", FRAMES_PER_PACKET * PERIOD_MS / 2),
+        ("decode ahead", PERIOD_MS),
         ("decode", decode),
-        ("mix block", PERIOD_MS / 2),
         ("output buffer", OUTPUT_DELAY * PERIOD_MS),
     ]
     floor = sum(ms for _, ms in stages)

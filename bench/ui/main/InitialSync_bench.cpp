@@ -1,6 +1,7 @@
 // The GUI thread's work for the session start of a large server: 1,000 channel states and 5,000
 // user states (see support/LargeServer.h), handed to the main window's dispatch one message at a
-// time as the connection thread posts them.
+// time as the connection thread posts them, with the talking window made beside the main window as
+// the program makes it (each arriving user connects to it).
 //
 // The reference is the parse alone of the same payloads into their message objects, in the same
 // run. Each figure is the median over the rounds; times are the GUI thread's CPU time. "ratio_vs_parse" is the
@@ -9,6 +10,7 @@
 // with that of 1,000: near 1 when each state costs the same however many came before, near 10 when
 // the cost grows with the number of siblings.
 
+#include "ProgramWindows.h"
 #include "WindowBenchmarkMain.h"
 #include "model/Channel.h"
 #include "model/ModelLifetime.h"
@@ -38,10 +40,14 @@ using Clock = ThreadCpuClock;
 using LargeServer::Payloads;
 using Palvor::Protocol::TCPMessageType;
 
+// The 1,000 sibling channels take a tenth of the 10,000; the parse about a tenth of the dispatch.
+constexpr int kSmallRepeats = 5;
+constexpr int kParseRepeats = 5;
+
 /// Nanoseconds for handing every payload to a fresh window's dispatch.
 double dispatchRound(const Payloads &payloads) {
-	MainWindow window;
-	g_globalState->mainWindow = &window;
+	ProgramWindows windows(*g_globalState);
+	MainWindow &window = *windows.window;
 	const auto start = Clock::now();
 	for (const auto &payload : payloads) {
 		window.dispatchControlMessage(static_cast< unsigned int >(payload.first), payload.second);
@@ -51,8 +57,18 @@ double dispatchRound(const Payloads &payloads) {
 	QCoreApplication::sendPostedEvents();
 	const auto end = Clock::now();
 	benchmark::DoNotOptimize(window.userModel->rowCount());
-	g_globalState->mainWindow = nullptr;
 	return std::chrono::duration< double, std::nano >(end - start).count();
+}
+
+/// Nanoseconds per round for the given number of rounds of handing every payload to a fresh
+/// window's dispatch.
+double dispatchRounds(const Payloads &payloads, int rounds) {
+	double total = 0;
+	for (int i = 0; i < rounds; ++i) {
+		total += dispatchRound(payloads);
+		ModelLifetime::deleteReleased();
+	}
+	return total / rounds;
 }
 
 /// Nanoseconds for parsing every payload into its message object.
@@ -71,6 +87,16 @@ double parseRound(const Payloads &payloads) {
 	return std::chrono::duration< double, std::nano >(end - start).count();
 }
 
+/// Nanoseconds per round of parseRound, repeated as often as it takes to last about as long as
+/// one dispatch of the same payloads.
+double parseRounds(const Payloads &payloads) {
+	double total = 0;
+	for (int i = 0; i < kParseRepeats; ++i) {
+		total += parseRound(payloads);
+	}
+	return total / kParseRepeats;
+}
+
 void BM_InitialSynchronisation(benchmark::State &state) {
 	const Payloads server = LargeServer::sessionStart();
 	const Payloads small = LargeServer::flatChannels(1000);
@@ -83,12 +109,31 @@ void BM_InitialSynchronisation(benchmark::State &state) {
 	std::vector< double > ratios;
 	std::vector< double > perMessage;
 	std::vector< double > scaling;
+	bool smallFirst = true;
 	for (auto _ : state) {
-		// Each round's figures, and the median of them: a busy machine disturbs single rounds.
-		const double dispatch = dispatchRound(server);
-		const double parse = parseRound(server);
-		const double smallTime = dispatchRound(small);
-		const double largeTime = dispatchRound(large);
+		// Each round's figures, and the median of them: a busy machine disturbs single rounds. The
+		// two sides of each ratio take turns at going first, and the short side is measured as
+		// often as it takes to last about as long as the long one, so that a disturbance of the
+		// machine weighs the same on both.
+		double dispatch = 0;
+		double parse = 0;
+		if (smallFirst) {
+			dispatch = dispatchRound(server);
+			parse = parseRounds(server);
+		} else {
+			parse = parseRounds(server);
+			dispatch = dispatchRound(server);
+		}
+		double smallTime = 0;
+		double largeTime = 0;
+		if (smallFirst) {
+			smallTime = dispatchRounds(small, kSmallRepeats);
+			largeTime = dispatchRound(large);
+		} else {
+			largeTime = dispatchRound(large);
+			smallTime = dispatchRounds(small, kSmallRepeats);
+		}
+		smallFirst = !smallFirst;
 		ModelLifetime::deleteReleased();
 		ratios.push_back(dispatch / parse);
 		perMessage.push_back(dispatch / double(server.size()) / 1000.0);
@@ -99,7 +144,7 @@ void BM_InitialSynchronisation(benchmark::State &state) {
 	state.counters["scaling_10k_vs_1k"] = median(scaling);
 }
 
-BENCHMARK(BM_InitialSynchronisation)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_InitialSynchronisation)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 } // namespace
 
