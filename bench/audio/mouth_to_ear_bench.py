@@ -7,14 +7,18 @@ Both virtual devices keep to the machine's monotonic clock (DRENOT_AUDIO_CLOCK_A
 delay of a click is its onset's position in the playback file modulo the click period.
 
 The reference is the floor: the sum of every stage the click passes, each named with its value.
-Stages fixed by the settings are computed from them; the codec and the network are measured in
-this run (the codec with the Opus library itself, the network with pings through the same server
-and the server's own time per relayed packet):
+Stages fixed by the settings are computed from them; the preprocessor, the codec and the network
+are measured in this run (the preprocessor's delay with the Speex library itself, the codec with the
+Opus library itself, the network with pings through the same server and the server's own time per
+relayed packet):
 
   capture period     the onset's 10 ms device block is handed over when it is complete; the
                      onset's place in the block comes back at the same place in the played block,
                      so the block costs one whole period
   frames per packet  the packet leaves with its last frame: (frames per packet - 1) periods
+  preprocess         the Speex preprocessor (automatic gain, dereverberation, voice detection)
+                     hands each frame back with the overlap of its analysis window, so what goes
+                     in comes out that much later: measured here with the library, one period
   encode             the encoder's look-ahead plus the time one packet takes to encode
   network            two loopback hops and the server's event loop (a ping's round trip) plus
                      the server's own work on one voice packet (decrypt, re-encrypt, send)
@@ -79,6 +83,12 @@ OPUS_APPLICATION_VOIP = 2048
 OPUS_SET_BITRATE_REQUEST = 4002
 OPUS_SET_VBR_REQUEST = 4006
 OPUS_GET_LOOKAHEAD_REQUEST = 4027
+# libspeexdsp preprocessor requests (speex_preprocess.h).
+SPEEX_PREPROCESS_SET_DENOISE = 0
+SPEEX_PREPROCESS_SET_AGC = 2
+SPEEX_PREPROCESS_SET_VAD = 4
+SPEEX_PREPROCESS_SET_DEREVERB = 8
+SPEEX_PREPROCESS_SET_AGC_TARGET = 46
 
 
 def click_train(path):
@@ -187,6 +197,62 @@ def opus_costs():
     return lookahead.value * 1000.0 / RATE, encode * 1000.0, decode * 1000.0
 
 
+class SilencedStderr:
+    """Sends what the process writes to its standard error to /dev/null while it lasts: the Speex
+    preprocessor prints a notice when its voice detection is switched on."""
+
+    def __enter__(self):
+        sys.stderr.flush()
+        self.saved = os.dup(2)
+        null = os.open(os.devnull, os.O_WRONLY)
+        os.dup2(null, 2)
+        os.close(null)
+        return self
+
+    def __exit__(self, *exc):
+        os.dup2(self.saved, 2)
+        os.close(self.saved)
+
+
+def preprocessor_delay():
+    """ms by which the Speex preprocessor, set up as the capture engine sets it up with noise
+    cancelling off, hands a burst back later than it was given, measured with the library."""
+    name = ctypes.util.find_library("speexdsp") or "libspeexdsp.so.1"
+    speex = ctypes.CDLL(name)
+    speex.speex_preprocess_state_init.restype = ctypes.c_void_p
+    speex.speex_preprocess_state_init.argtypes = [ctypes.c_int, ctypes.c_int]
+    speex.speex_preprocess_ctl.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_void_p]
+    speex.speex_preprocess_run.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_short)]
+    speex.speex_preprocess_state_destroy.argtypes = [ctypes.c_void_p]
+    frame = RATE // 100
+    state = ctypes.c_void_p(speex.speex_preprocess_state_init(frame, RATE))
+    if not state:
+        sys.exit("mouth_to_ear: the Speex library could not make a preprocessor")
+    try:
+        with SilencedStderr():
+            for request, value in ((SPEEX_PREPROCESS_SET_DENOISE, 0), (SPEEX_PREPROCESS_SET_VAD, 1),
+                                   (SPEEX_PREPROCESS_SET_AGC, 1), (SPEEX_PREPROCESS_SET_DEREVERB, 1),
+                                   (SPEEX_PREPROCESS_SET_AGC_TARGET, 30000)):
+                argument = ctypes.c_int(value)
+                speex.speex_preprocess_ctl(state, request, ctypes.byref(argument))
+        given = 2 * frame + frame // 4  # in the third frame, away from its edges
+        out = []
+        for number in range(6):
+            block = (ctypes.c_short * frame)()
+            for i in range(frame):
+                at = number * frame + i
+                if given <= at < given + CLICK // 10:
+                    block[i] = 16000 if (at // 12) % 2 == 0 else -16000
+            speex.speex_preprocess_run(state, block)
+            out.extend(block)
+    finally:
+        speex.speex_preprocess_state_destroy(state)
+    back = next((i for i, value in enumerate(out) if abs(value) > 2000), None)
+    if back is None:
+        sys.exit("mouth_to_ear: the Speex preprocessor gave no burst back")
+    return (back - given) * 1000.0 / RATE
+
+
 def ping_round_trip(host, port, count=20):
     """Median round trip in ms of connectionless pings answered by the server's event loop."""
     times = []
@@ -266,9 +332,11 @@ def main():
     with tempfile.TemporaryDirectory(prefix="drenot-mouth-to-ear-") as work:
         latencies, round_trip, relay_ms = measure(Path(work))
     lookahead, encode, decode = opus_costs()
+    preprocess = preprocessor_delay()
     stages = [
         ("capture period", PERIOD_MS),
         ("frames per packet", (FRAMES_PER_PACKET - 1) * PERIOD_MS),
+        ("preprocess", preprocess),
         ("encode", lookahead + encode),
         ("network", round_trip + relay_ms),
         ("jitter buffer", JITTER_FRAMES * PERIOD_MS),

@@ -4,11 +4,12 @@
 // the program makes it (each arriving user connects to it).
 //
 // The reference is the parse alone of the same payloads into their message objects, in the same
-// run. Each figure is the median over the rounds; times are the GUI thread's CPU time. "ratio_vs_parse" is the
-// dispatch's time per message divided by the parse's time per message. "us_per_message" is the dispatch's time per
-// message in microseconds. "scaling_10k_vs_1k" compares the time per channel state of 10,000 channels below one parent
-// with that of 1,000: near 1 when each state costs the same however many came before, near 10 when
-// the cost grows with the number of siblings.
+// run. Times are the GUI thread's CPU time. "ratio_vs_parse" is the dispatch's time per message
+// divided by the parse's time per message, "us_per_message" the dispatch's time per message in
+// microseconds, both the medians over the rounds. "scaling_10k_vs_1k" compares the time per channel
+// state of 10,000 channels below one parent with that of 1,000, each side's fastest round: near 1
+// when each state costs the same however many came before, near 10 when the cost grows with the
+// number of siblings.
 
 #include "ProgramWindows.h"
 #include "WindowBenchmarkMain.h"
@@ -29,6 +30,7 @@
 
 #include <QtCore/QCoreApplication>
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 #include <vector>
@@ -40,9 +42,9 @@ using Clock = ThreadCpuClock;
 using LargeServer::Payloads;
 using Palvor::Protocol::TCPMessageType;
 
-// The 1,000 sibling channels take a tenth of the 10,000; the parse about a tenth of the dispatch.
-constexpr int kSmallRepeats = 5;
-constexpr int kParseRepeats = 5;
+// The 1,000 sibling channels take a tenth of the 10,000; the parse about a thirtieth of the dispatch.
+constexpr int kSmallRepeats = 4;
+constexpr int kParseRepeats = 20;
 
 /// Nanoseconds for handing every payload to a fresh window's dispatch.
 double dispatchRound(const Payloads &payloads) {
@@ -108,7 +110,8 @@ void BM_InitialSynchronisation(benchmark::State &state) {
 	dispatchRound(large);
 	std::vector< double > ratios;
 	std::vector< double > perMessage;
-	std::vector< double > scaling;
+	std::vector< double > smallTimes;
+	std::vector< double > largeTimes;
 	bool smallFirst = true;
 	for (auto _ : state) {
 		// Each round's figures, and the median of them: a busy machine disturbs single rounds. The
@@ -124,24 +127,25 @@ void BM_InitialSynchronisation(benchmark::State &state) {
 			parse = parseRounds(server);
 			dispatch = dispatchRound(server);
 		}
-		double smallTime = 0;
-		double largeTime = 0;
-		if (smallFirst) {
-			smallTime = dispatchRounds(small, kSmallRepeats);
-			largeTime = dispatchRound(large);
-		} else {
-			largeTime = dispatchRound(large);
-			smallTime = dispatchRounds(small, kSmallRepeats);
-		}
+		// The small side in halves before and after the large one: both see the machine as it was
+		// around the large one's time.
+		double smallTime = dispatchRounds(small, kSmallRepeats / 2);
+		const double largeTime = dispatchRound(large);
+		smallTime = (smallTime + dispatchRounds(small, kSmallRepeats / 2)) / 2;
 		smallFirst = !smallFirst;
 		ModelLifetime::deleteReleased();
 		ratios.push_back(dispatch / parse);
 		perMessage.push_back(dispatch / double(server.size()) / 1000.0);
-		scaling.push_back((largeTime / double(large.size())) / (smallTime / double(small.size())));
+		smallTimes.push_back(smallTime / double(small.size()));
+		largeTimes.push_back(largeTime / double(large.size()));
 	}
 	state.counters["ratio_vs_parse"] = median(ratios);
 	state.counters["us_per_message"] = median(perMessage);
-	state.counters["scaling_10k_vs_1k"] = median(scaling);
+	// Work on other cores slows the 10,000 channels, whose rows outgrow the caches, far more than
+	// the 1,000 (by up to a half against a tenth in the same rounds of a loaded machine): each
+	// side's fastest round, the one least disturbed, is the figure.
+	state.counters["scaling_10k_vs_1k"] = *std::min_element(largeTimes.begin(), largeTimes.end()) /
+	                                      *std::min_element(smallTimes.begin(), smallTimes.end());
 }
 
 BENCHMARK(BM_InitialSynchronisation)->Unit(benchmark::kMillisecond)->Iterations(7);
