@@ -177,7 +177,8 @@ constexpr std::size_t kFramesPerRound = 100;
 
 /// Thread CPU nanoseconds per frame for a round of frames through one side, continuing at frame
 /// position in the input.
-template< typename Side > double roundNanoseconds(Side &&side, const std::vector< float > &input, std::size_t &position) {
+template < typename Side >
+double roundNanoseconds(Side &&side, const std::vector< float > &input, std::size_t &position) {
 	const auto start = ThreadCpuClock::now();
 	for (std::size_t i = 0; i < kFramesPerRound; ++i, ++position) {
 		side(input.data() + (position % kInputFrames) * kDeviceFrame);
@@ -260,11 +261,12 @@ int main(int argc, char **argv) {
 	// The suppressor library lies in the build folder, not beside this program.
 	setenv("DRENOT_TEST_HUSHVANE_LIBRARY", HUSHVANE_LIBRARY_PATH, 0);
 	benchmark::Initialize(&argc, argv);
-	RatioReporter reporter("Capture pipeline per 10 ms frame, as a ratio of the time the libraries' own calls take\n"
-	                       "without our code between them (resampler, noise suppressor, preprocessor, Opus\n"
-	                       "encode), median of interleaved rounds of thread CPU time; above 1 by what our\n"
-	                       "queues, conversions and packing cost:\n",
-	                       {{"ratio_vs_bare_library_calls", "vs bare library calls"}, {"us_per_frame", "us per frame"}});
+	RatioReporter reporter(
+	    "Capture pipeline per 10 ms frame, as a ratio of the time the libraries' own calls take\n"
+	    "without our code between them (resampler, noise suppressor, preprocessor, Opus\n"
+	    "encode), median of interleaved rounds of thread CPU time; above 1 by what our\n"
+	    "queues, conversions and packing cost:\n",
+	    {{"ratio_vs_bare_library_calls", "vs bare library calls"}, {"us_per_frame", "us per frame"}});
 	benchmark::RunSpecifiedBenchmarks(&reporter);
 	benchmark::Shutdown();
 	return reporter.failed() ? 1 : 0;

@@ -149,7 +149,9 @@ double labelRound(DeliveryThread &audio, QLabel &label, int changes, int &counte
 		audio.run([&label, whisper] {
 			QMetaObject::invokeMethod(
 			    &label,
-			    [&label, whisper] { label.setText(whisper ? QStringLiteral("Whispering") : QStringLiteral("Talking")); },
+			    [&label, whisper] {
+				    label.setText(whisper ? QStringLiteral("Whispering") : QStringLiteral("Talking"));
+			    },
 			    Qt::QueuedConnection);
 		});
 		QCoreApplication::processEvents();
