@@ -10,8 +10,27 @@
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QScopeGuard>
+#include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
+
+#include <cstdio>
+#include <mutex>
+
+/// Prints each warning the windows give once, and no debug output: every window a round makes
+/// repeats the same set-up messages, which would drown the figures.
+inline void printEachWarningOnce(QtMsgType type, const QMessageLogContext &, const QString &message) {
+	static std::mutex mutex;
+	static QSet< QString > printed;
+	if (type == QtDebugMsg) {
+		return;
+	}
+	const std::lock_guard< std::mutex > lock(mutex);
+	if (type == QtFatalMsg || !printed.contains(message)) {
+		printed.insert(message);
+		std::fprintf(stderr, "%s\n", qPrintable(message));
+	}
+}
 
 /// Whether the log keeps lines while the benchmarks run.
 enum class BenchmarkLog { KeepsLines, KeepsNone };
@@ -24,6 +43,7 @@ inline int runWindowBenchmarks(int argc, char **argv, RatioReporter &reporter, B
 	if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
 		qputenv("QT_QPA_PLATFORM", "offscreen");
 	}
+	qInstallMessageHandler(&printEachWarningOnce);
 	QApplication app(argc, argv);
 	Themes::apply();
 	QTemporaryDir folder;
