@@ -7,17 +7,25 @@
 // (no connection, so nothing is sent).
 // The reference: only the libraries' own calls on the same input, with none of our code between
 // them: one Speex resampler call from 441 to 480 samples, the suppressor library called through
-// the symbols it exports (not our loader and wrapper), the preprocessor with the same requests and
-// one Opus encode of 10 ms at the same bitrate; the scaling between them is a multiplication in
-// place. So the ratio is the cost of our own queues, conversions, decisions and packing on top of
-// the libraries, and grows when they do.
+// the symbols it exports (not our loader and wrapper), the preprocessor set up with the engine's
+// requests and values, and one Opus encode of 10 ms with the engine's application and bitrate;
+// the scaling between them is a multiplication in place. So the ratio is the cost of our own
+// queues, conversions, decisions and packing on top of the libraries, and grows when they do.
+//
+// Both sides keep their state over the whole run and take turns, a round of frames each (each side
+// first every other round), timed by the thread's CPU time; the figure is the median of the
+// rounds' ratios, so other work on a busy machine moves neither side.
 
 #include "audio/AudioInput.h"
 #include "audio/HushvaneLibrary.h"
 #include "settings/GlobalState.h"
+#include "support/Median.h"
 #include "support/RatioReporter.h"
+#include "support/SilencedStderr.h"
+#include "support/ThreadCpuClock.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -27,17 +35,15 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <ostream>
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr unsigned int kDeviceRate = 44100;
 constexpr unsigned int kDeviceFrame = 441;
@@ -90,53 +96,95 @@ struct BareSuppressor {
 	bool usable() const { return create && process && destroy; }
 };
 
-/// Nanoseconds per frame of the bare library calls over the same input; nothing when the
-/// suppressor library cannot be called.
-std::optional< double > bareNanoseconds(const std::vector< float > &input, std::size_t frames, std::int64_t rounds,
-                                        int bitrate) {
-	const BareSuppressor suppressor;
-	HushvaneState *suppressorState = suppressor.usable() ? suppressor.create(nullptr) : nullptr;
-	if (!suppressorState) {
-		return std::nullopt;
+/// The bare library calls of one frame, with the state they keep from frame to frame. Set up as
+/// the engine sets up its own: the same preprocessor requests and values, the same Opus
+/// application and bitrate.
+class BareChain {
+public:
+	BareChain(const BareSuppressor &suppressor, const Settings &settings) : m_suppressor(suppressor) {
+		m_suppressorState = suppressor.usable() ? suppressor.create(nullptr) : nullptr;
+		int error = 0;
+		m_resampler = speex_resampler_init(1, kDeviceRate, 48000, 3, &error);
+		// The preprocessor prints a notice when its voice detection is switched on.
+		const SilencedStderr quiet;
+		m_preprocessor = speex_preprocess_state_init(480, 48000);
+		int value = 0;
+		speex_preprocess_ctl(m_preprocessor, SPEEX_PREPROCESS_SET_DENOISE, &value);
+		value = 1;
+		speex_preprocess_ctl(m_preprocessor, SPEEX_PREPROCESS_SET_VAD, &value);
+		speex_preprocess_ctl(m_preprocessor, SPEEX_PREPROCESS_SET_AGC, &value);
+		speex_preprocess_ctl(m_preprocessor, SPEEX_PREPROCESS_SET_DEREVERB, &value);
+		value = 30000;
+		speex_preprocess_ctl(m_preprocessor, SPEEX_PREPROCESS_SET_AGC_TARGET, &value);
+		value = static_cast< int >(std::floor(20.0 * std::log10(30000.0 / std::max(1, settings.loudness))));
+		speex_preprocess_ctl(m_preprocessor, SPEEX_PREPROCESS_SET_AGC_MAX_GAIN, &value);
+		value = -60;
+		speex_preprocess_ctl(m_preprocessor, SPEEX_PREPROCESS_SET_AGC_DECREMENT, &value);
+		const AudioInput::BandwidthFit fit = AudioInput::fitToBandwidth(settings, -1);
+		int application = OPUS_APPLICATION_AUDIO;
+		if (fit.allowLowDelay && fit.bitrate >= 64000) {
+			application = OPUS_APPLICATION_RESTRICTED_LOWDELAY;
+		} else if (fit.bitrate < 32000) {
+			application = OPUS_APPLICATION_VOIP;
+		}
+		m_encoder = opus_encoder_create(48000, 1, application, &error);
+		if (m_encoder) {
+			opus_encoder_ctl(m_encoder, OPUS_SET_VBR(0));
+			opus_encoder_ctl(m_encoder, OPUS_SET_BITRATE(fit.bitrate));
+		}
 	}
-	int error = 0;
-	SpeexResamplerState *resampler = speex_resampler_init(1, kDeviceRate, 48000, 3, &error);
-	SpeexPreprocessState *preprocessor = speex_preprocess_state_init(480, 48000);
-	int value = 0;
-	speex_preprocess_ctl(preprocessor, SPEEX_PREPROCESS_SET_DENOISE, &value);
-	value = 1;
-	speex_preprocess_ctl(preprocessor, SPEEX_PREPROCESS_SET_VAD, &value);
-	speex_preprocess_ctl(preprocessor, SPEEX_PREPROCESS_SET_AGC, &value);
-	speex_preprocess_ctl(preprocessor, SPEEX_PREPROCESS_SET_DEREVERB, &value);
-	value = 30000;
-	speex_preprocess_ctl(preprocessor, SPEEX_PREPROCESS_SET_AGC_TARGET, &value);
-	OpusEncoder *encoder = opus_encoder_create(48000, 1, OPUS_APPLICATION_VOIP, &error);
-	opus_encoder_ctl(encoder, OPUS_SET_VBR(0));
-	opus_encoder_ctl(encoder, OPUS_SET_BITRATE(bitrate));
+	~BareChain() {
+		if (m_encoder) {
+			opus_encoder_destroy(m_encoder);
+		}
+		speex_preprocess_state_destroy(m_preprocessor);
+		speex_resampler_destroy(m_resampler);
+		if (m_suppressorState) {
+			m_suppressor.destroy(m_suppressorState);
+		}
+	}
+	BareChain(const BareChain &) = delete;
+	BareChain &operator=(const BareChain &) = delete;
 
-	float resampled[600];
-	short frame[480];
-	unsigned char packet[960];
-	const auto start = Clock::now();
-	for (std::int64_t r = 0; r < rounds; ++r) {
-		const float *in = input.data() + (static_cast< std::size_t >(r) % frames) * kDeviceFrame;
+	bool usable() const { return m_suppressorState && m_resampler && m_preprocessor && m_encoder; }
+
+	void process(const float *in) {
 		spx_uint32_t inLength = kDeviceFrame;
 		spx_uint32_t outLength = 480;
-		speex_resampler_process_float(resampler, 0, in, &inLength, resampled, &outLength);
+		speex_resampler_process_float(m_resampler, 0, in, &inLength, m_resampled, &outLength);
 		// The suppressor takes floats in the 16-bit range and clamps its own output to shorts.
-		for (float &sample : resampled) {
+		for (float &sample : m_resampled) {
 			sample *= 32768.0f;
 		}
-		suppressor.process(suppressorState, frame, resampled);
-		speex_preprocess_run(preprocessor, frame);
-		benchmark::DoNotOptimize(opus_encode(encoder, frame, 480, packet, sizeof(packet)));
+		m_suppressor.process(m_suppressorState, m_frame, m_resampled);
+		speex_preprocess_run(m_preprocessor, m_frame);
+		benchmark::DoNotOptimize(opus_encode(m_encoder, m_frame, 480, m_packet, sizeof(m_packet)));
 	}
-	const double elapsed = std::chrono::duration< double, std::nano >(Clock::now() - start).count();
-	opus_encoder_destroy(encoder);
-	speex_preprocess_state_destroy(preprocessor);
-	speex_resampler_destroy(resampler);
-	suppressor.destroy(suppressorState);
-	return elapsed / static_cast< double >(rounds);
+
+private:
+	const BareSuppressor &m_suppressor;
+	HushvaneState *m_suppressorState = nullptr;
+	SpeexResamplerState *m_resampler = nullptr;
+	SpeexPreprocessState *m_preprocessor = nullptr;
+	OpusEncoder *m_encoder = nullptr;
+	float m_resampled[480] = {};
+	short m_frame[480] = {};
+	unsigned char m_packet[960] = {};
+};
+
+constexpr std::size_t kInputFrames = 200;
+constexpr std::size_t kFramesPerRound = 100;
+
+/// Thread CPU nanoseconds per frame for a round of frames through one side, continuing at frame
+/// position in the input.
+template < typename Side >
+double roundNanoseconds(Side &&side, const std::vector< float > &input, std::size_t &position) {
+	const auto start = ThreadCpuClock::now();
+	for (std::size_t i = 0; i < kFramesPerRound; ++i, ++position) {
+		side(input.data() + (position % kInputFrames) * kDeviceFrame);
+	}
+	return std::chrono::duration< double, std::nano >(ThreadCpuClock::now() - start).count() /
+	       static_cast< double >(kFramesPerRound);
 }
 
 void BM_CapturePipelinePerFrame(benchmark::State &state) {
@@ -145,43 +193,61 @@ void BM_CapturePipelinePerFrame(benchmark::State &state) {
 	qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
 	GlobalState global;
 	g_globalState = &global;
+	const auto clearGlobal = qScopeGuard([] { g_globalState = nullptr; });
 	global.settings.transmit_mode = Settings::AudioTransmit::Continuous;
 	global.settings.noise_cancel_mode = Settings::NoiseCancelMode::RNN;
 	global.settings.frames_per_packet = 1;
 	if (!HushvaneLibrary::instance().available()) {
 		state.SkipWithError("the noise suppressor library did not load");
-		g_globalState = nullptr;
 		return;
 	}
-	const std::size_t frames = 200;
-	const std::vector< float > input = speechLikeInput(frames);
-	double pipeline = 0.0;
+	const BareSuppressor suppressor;
+	BareChain bare(suppressor, global.settings);
+	if (!bare.usable()) {
+		state.SkipWithError("the libraries' own functions could not be set up");
+		return;
+	}
+	const std::vector< float > input = speechLikeInput(kInputFrames);
+	BenchInput capture;
+	std::size_t capturePosition = 0;
+	std::size_t barePosition = 0;
+	const auto pipelineSide = [&capture](const float *frame) { capture.feed(frame); };
+	const auto bareSide = [&bare](const float *frame) { bare.process(frame); };
 	{
-		BenchInput capture;
-		std::int64_t r = 0;
-		const auto start = Clock::now();
-		for (auto _ : state) {
-			capture.feed(input.data() + (static_cast< std::size_t >(r++) % frames) * kDeviceFrame);
-		}
-		pipeline = std::chrono::duration< double, std::nano >(Clock::now() - start).count() /
-		           static_cast< double >(state.iterations());
-		if (capture.activeNoiseCancelMode() != Settings::NoiseCancelMode::RNN) {
-			state.SkipWithError("the pipeline did not use the noise suppressor");
-		}
+		// One untimed round each: the engine sets up its preprocessor (and its notice) on the first
+		// frame, and both sides fill their caches.
+		const SilencedStderr quiet;
+		roundNanoseconds(pipelineSide, input, capturePosition);
+		roundNanoseconds(bareSide, input, barePosition);
 	}
-	const std::optional< double > bare =
-	    bareNanoseconds(input, frames, state.iterations(), global.settings.audio_quality);
-	if (!bare) {
-		state.SkipWithError("the suppressor library's own functions could not be called");
-	} else {
-		state.counters["ratio_vs_bare_library_calls"] = pipeline / *bare;
+	std::vector< double > ratios;
+	std::vector< double > perFrame;
+	bool pipelineFirst = true;
+	for (auto _ : state) {
+		double pipeline = 0.0;
+		double reference = 0.0;
+		if (pipelineFirst) {
+			pipeline = roundNanoseconds(pipelineSide, input, capturePosition);
+			reference = roundNanoseconds(bareSide, input, barePosition);
+		} else {
+			reference = roundNanoseconds(bareSide, input, barePosition);
+			pipeline = roundNanoseconds(pipelineSide, input, capturePosition);
+		}
+		pipelineFirst = !pipelineFirst;
+		ratios.push_back(pipeline / reference);
+		perFrame.push_back(pipeline / 1000.0);
 	}
-	g_globalState = nullptr;
+	if (capture.activeNoiseCancelMode() != Settings::NoiseCancelMode::RNN) {
+		state.SkipWithError("the pipeline did not use the noise suppressor");
+		return;
+	}
+	state.counters["ratio_vs_bare_library_calls"] = median(ratios);
+	state.counters["us_per_frame"] = median(perFrame);
 }
 
 } // namespace
 
-BENCHMARK(BM_CapturePipelinePerFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CapturePipelinePerFrame)->Unit(benchmark::kMicrosecond)->Iterations(15);
 
 void quietDebug(QtMsgType type, const QMessageLogContext &, const QString &message) {
 	if (type != QtDebugMsg) {
@@ -195,10 +261,12 @@ int main(int argc, char **argv) {
 	// The suppressor library lies in the build folder, not beside this program.
 	setenv("DRENOT_TEST_HUSHVANE_LIBRARY", HUSHVANE_LIBRARY_PATH, 0);
 	benchmark::Initialize(&argc, argv);
-	RatioReporter reporter("Capture pipeline per 10 ms frame, as a ratio of the time the libraries' own calls take\n"
-	                       "without our code between them (resampler, noise suppressor, preprocessor, Opus\n"
-	                       "encode); above 1 by what our queues, conversions and packing cost:\n",
-	                       {{"ratio_vs_bare_library_calls", "vs bare library calls"}});
+	RatioReporter reporter(
+	    "Capture pipeline per 10 ms frame, as a ratio of the time the libraries' own calls take\n"
+	    "without our code between them (resampler, noise suppressor, preprocessor, Opus\n"
+	    "encode), median of interleaved rounds of thread CPU time; above 1 by what our\n"
+	    "queues, conversions and packing cost:\n",
+	    {{"ratio_vs_bare_library_calls", "vs bare library calls"}, {"us_per_frame", "us per frame"}});
 	benchmark::RunSpecifiedBenchmarks(&reporter);
 	benchmark::Shutdown();
 	return reporter.failed() ? 1 : 0;

@@ -7,22 +7,37 @@ Both virtual devices keep to the machine's monotonic clock (DRENOT_AUDIO_CLOCK_A
 delay of a click is its onset's position in the playback file modulo the click period.
 
 The reference is the floor: the sum of every stage the click passes, each named with its value.
-Stages fixed by the settings are computed from them; the codec and the network are measured in
-this run (the codec with the Opus library itself, the network with pings through the same server
-and the server's own time per relayed packet):
+Stages fixed by the settings are computed from them; the preprocessor, the codec and the network
+are measured in this run (the preprocessor's delay with the Speex library itself, the codec with the
+Opus library itself, the network with pings through the same server and the server's own time per
+relayed packet):
 
   capture period     the onset's 10 ms device block is handed over when it is complete; the
                      onset's place in the block comes back at the same place in the played block,
                      so the block costs one whole period
   frames per packet  the packet leaves with its last frame: (frames per packet - 1) periods
+  preprocess         the Speex preprocessor (automatic gain, dereverberation, voice detection)
+                     hands each frame back with the overlap of its analysis window, so what goes
+                     in comes out that much later: measured here with the library, one period
   encode             the encoder's look-ahead plus the time one packet takes to encode
   network            two loopback hops and the server's event loop (a ping's round trip) plus
                      the server's own work on one voice packet (decrypt, re-encrypt, send)
-  jitter buffer      the listener's jitter buffer margin
+  jitter buffer      the listener's jitter buffer margin, which the buffer keeps between a
+                     packet's arrival and the position it has played up to
+  packet turn        the buffer hands a packet out at the mix where its turn comes, and that
+                     position then moves past all of the packet's frames at once (one tick per
+                     decoded frame), so it runs ahead of what is heard by up to a packet: half a
+                     packet, (frames per packet / 2) periods, on average
+  decode ahead       the speech buffer keeps 20 samples beyond the block the mix takes, so the
+                     next packet is taken out and decoded one mix before its first frame is
+                     mixed: one period
   decode             the time one packet takes to decode
-  mix block          the wait for the listener's next 10 ms mix, half a period on average
   output buffer      the mixed block joins a device buffer of (output delay + 1) periods that
                      still holds (output delay) of them
+
+The listener's mixes and the packets' arrivals keep the same distance through a run, which a run
+picks at random: a run's packet turn lies anywhere from none to a whole packet, so single runs
+scatter around the floor by up to half a packet.
 
 The output is each stage, the floor, the latencies of the clicks and the ratio measured/floor;
 the time itself passes or fails nothing, but a click that never arrives is a fault and fails the
@@ -68,6 +83,12 @@ OPUS_APPLICATION_VOIP = 2048
 OPUS_SET_BITRATE_REQUEST = 4002
 OPUS_SET_VBR_REQUEST = 4006
 OPUS_GET_LOOKAHEAD_REQUEST = 4027
+# libspeexdsp preprocessor requests (speex_preprocess.h).
+SPEEX_PREPROCESS_SET_DENOISE = 0
+SPEEX_PREPROCESS_SET_AGC = 2
+SPEEX_PREPROCESS_SET_VAD = 4
+SPEEX_PREPROCESS_SET_DEREVERB = 8
+SPEEX_PREPROCESS_SET_AGC_TARGET = 46
 
 
 def click_train(path):
@@ -83,21 +104,44 @@ def click_train(path):
     path.write_bytes(header + body)
 
 
-def onsets(path):
-    """Frame indexes where a burst starts in the left channel of the float stereo playback file."""
-    if not path.exists():
-        return []
-    data = path.read_bytes()[44:]
-    samples = array.array("f")
-    samples.frombytes(data[: len(data) // 8 * 8])
-    left = samples[0::2]
-    found, last = [], -PERIOD
-    for index, value in enumerate(left):
-        if abs(value) > THRESHOLD:
-            if index - last > PERIOD // 2:
-                found.append(index)
-            last = index
-    return found
+class OnsetFinder:
+    """Frame indexes where a burst starts in the left channel of the growing float stereo playback
+    file. Each look reads only what was added since the last one and passes over a quiet 10 ms
+    block with the interpreter's own max and min, so that it holds the interpreter for well under a
+    millisecond: the server runs on a thread of this process and would otherwise wait for it, and
+    the listener's jitter buffer would grow with that wait."""
+
+    def __init__(self, path):
+        self.path = path
+        self.offset = 44  # past the header
+        self.frames = 0
+        self.last = -PERIOD
+        self.found = []
+
+    def update(self):
+        try:
+            with self.path.open("rb") as file:
+                file.seek(self.offset)
+                data = file.read()
+        except FileNotFoundError:
+            return self.found
+        usable = len(data) // 8 * 8  # whole frames of two 32-bit floats
+        samples = array.array("f")
+        samples.frombytes(data[:usable])
+        self.offset += usable
+        block = 2 * CLICK
+        for begin in range(0, len(samples), block):
+            chunk = samples[begin:begin + block]
+            if max(chunk) <= THRESHOLD and min(chunk) >= -THRESHOLD:
+                continue
+            for at, value in enumerate(chunk[0::2]):
+                if abs(value) > THRESHOLD:
+                    index = self.frames + begin // 2 + at
+                    if index - self.last > PERIOD // 2:
+                        self.found.append(index)
+                    self.last = index
+        self.frames += len(samples) // 2
+        return self.found
 
 
 def start(root, url, settings, **env):
@@ -151,6 +195,62 @@ def opus_costs():
         opus.opus_encoder_destroy(encoder)
         opus.opus_decoder_destroy(decoder)
     return lookahead.value * 1000.0 / RATE, encode * 1000.0, decode * 1000.0
+
+
+class SilencedStderr:
+    """Sends what the process writes to its standard error to /dev/null while it lasts: the Speex
+    preprocessor prints a notice when its voice detection is switched on."""
+
+    def __enter__(self):
+        sys.stderr.flush()
+        self.saved = os.dup(2)
+        null = os.open(os.devnull, os.O_WRONLY)
+        os.dup2(null, 2)
+        os.close(null)
+        return self
+
+    def __exit__(self, *exc):
+        os.dup2(self.saved, 2)
+        os.close(self.saved)
+
+
+def preprocessor_delay():
+    """ms by which the Speex preprocessor, set up as the capture engine sets it up with noise
+    cancelling off, hands a burst back later than it was given, measured with the library."""
+    name = ctypes.util.find_library("speexdsp") or "libspeexdsp.so.1"
+    speex = ctypes.CDLL(name)
+    speex.speex_preprocess_state_init.restype = ctypes.c_void_p
+    speex.speex_preprocess_state_init.argtypes = [ctypes.c_int, ctypes.c_int]
+    speex.speex_preprocess_ctl.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_void_p]
+    speex.speex_preprocess_run.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_short)]
+    speex.speex_preprocess_state_destroy.argtypes = [ctypes.c_void_p]
+    frame = RATE // 100
+    state = ctypes.c_void_p(speex.speex_preprocess_state_init(frame, RATE))
+    if not state:
+        sys.exit("mouth_to_ear: the Speex library could not make a preprocessor")
+    try:
+        with SilencedStderr():
+            for request, value in ((SPEEX_PREPROCESS_SET_DENOISE, 0), (SPEEX_PREPROCESS_SET_VAD, 1),
+                                   (SPEEX_PREPROCESS_SET_AGC, 1), (SPEEX_PREPROCESS_SET_DEREVERB, 1),
+                                   (SPEEX_PREPROCESS_SET_AGC_TARGET, 30000)):
+                argument = ctypes.c_int(value)
+                speex.speex_preprocess_ctl(state, request, ctypes.byref(argument))
+        given = 2 * frame + frame // 4  # in the third frame, away from its edges
+        out = []
+        for number in range(6):
+            block = (ctypes.c_short * frame)()
+            for i in range(frame):
+                at = number * frame + i
+                if given <= at < given + CLICK // 10:
+                    block[i] = 16000 if (at // 12) % 2 == 0 else -16000
+            speex.speex_preprocess_run(state, block)
+            out.extend(block)
+    finally:
+        speex.speex_preprocess_state_destroy(state)
+    back = next((i for i, value in enumerate(out) if abs(value) > 2000), None)
+    if back is None:
+        sys.exit("mouth_to_ear: the Speex preprocessor gave no burst back")
+    return (back - given) * 1000.0 / RATE
 
 
 def ping_round_trip(host, port, count=20):
@@ -207,10 +307,11 @@ def measure(work):
         instances.append(start(work / "listener", base.format("listener"), settings,
                                DRENOT_AUDIO_PLAYBACK_FILE=str(played)))
         deadline = time.monotonic() + WAIT
+        finder = OnsetFinder(played)
         heard = []
         while time.monotonic() < deadline and len(heard) < CLICKS + 1:
             time.sleep(0.5)
-            heard = onsets(played)
+            heard = finder.update()
         round_trip = ping_round_trip(server.host, server.port)
     finally:
         for instance in instances:
@@ -231,14 +332,17 @@ def main():
     with tempfile.TemporaryDirectory(prefix="drenot-mouth-to-ear-") as work:
         latencies, round_trip, relay_ms = measure(Path(work))
     lookahead, encode, decode = opus_costs()
+    preprocess = preprocessor_delay()
     stages = [
         ("capture period", PERIOD_MS),
         ("frames per packet", (FRAMES_PER_PACKET - 1) * PERIOD_MS),
+        ("preprocess", preprocess),
         ("encode", lookahead + encode),
         ("network", round_trip + relay_ms),
         ("jitter buffer", JITTER_FRAMES * PERIOD_MS),
+        ("packet turn", FRAMES_PER_PACKET * PERIOD_MS / 2),
+        ("decode ahead", PERIOD_MS),
         ("decode", decode),
-        ("mix block", PERIOD_MS / 2),
         ("output buffer", OUTPUT_DELAY * PERIOD_MS),
     ]
     floor = sum(ms for _, ms in stages)

@@ -1,18 +1,21 @@
 // Memory of a session start: the large server (1,000 channels, 5,000 users; see
-// support/LargeServer.h) handed to a main window's dispatch as the connection thread posts it.
+// support/LargeServer.h) handed to a main window's dispatch as the connection thread posts it, with
+// the talking window made beside the main window as the program makes it.
 //
 // The reference is a QStandardItemModel given the same rows (a row for the root, each channel and
 // each user) in the same process, made before any session and kept alive during it.
 // - "rss_ratio": the resident memory the session start added, divided by what the reference
 //   added; "session_kib_per_1000_users" and "reference_kib_per_1000_users" are the two growths
-//   per 1,000 users.
+//   per 1,000 users. The session's figures are the medians over several session starts.
 // - "heap_ratio": the same for the bytes the allocator hands out (informational; exact where the
 //   resident figure moves in whole pages and by what the allocator keeps).
 
+#include "ProgramWindows.h"
 #include "WindowBenchmarkMain.h"
 #include "model/ModelLifetime.h"
 #include "settings/GlobalState.h"
 #include "support/LargeServerPayloads.h"
+#include "support/Median.h"
 #include "support/RatioReporter.h"
 #include "ui/main/MainWindow.h"
 
@@ -26,6 +29,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -73,27 +77,29 @@ void BM_SessionStartMemory(benchmark::State &state) {
 	{
 		// One session first: what the first window and the first rows set up once (styles, fonts,
 		// icons, the allocator's arenas) counts for neither side.
-		MainWindow window;
-		g_globalState->mainWindow = &window;
-		dispatch(window, payloads);
-		g_globalState->mainWindow = nullptr;
+		ProgramWindows windows(*g_globalState);
+		dispatch(*windows.window, payloads);
 	}
 	ModelLifetime::deleteReleased();
 	malloc_trim(0);
 
-	Memory session;
+	// Each round a session start into fresh windows, torn down again after it; the figures are the
+	// medians of the rounds, which the allocator's page reuse moves one way or the other.
+	std::vector< double > residents;
+	std::vector< double > heaps;
 	for (auto _ : state) {
-		auto window = std::make_unique< MainWindow >();
-		g_globalState->mainWindow = window.get();
+		auto windows = std::make_unique< ProgramWindows >(*g_globalState);
 		const Memory beforeSession = now();
-		dispatch(*window, payloads);
-		session = grownSince(beforeSession);
+		dispatch(*windows->window, payloads);
+		const Memory session = grownSince(beforeSession);
+		residents.push_back(session.resident);
+		heaps.push_back(session.heap);
 
-		g_globalState->mainWindow = nullptr;
-		window.reset();
+		windows.reset();
 		ModelLifetime::deleteReleased();
 		malloc_trim(0);
 	}
+	const Memory session{median(residents), median(heaps)};
 	const double thousands = LargeServer::kUsers / 1000.0;
 	state.counters["rss_ratio"] = session.resident / reference.resident;
 	state.counters["session_kib_per_1000_users"] = session.resident / 1024.0 / thousands;
@@ -101,7 +107,7 @@ void BM_SessionStartMemory(benchmark::State &state) {
 	state.counters["heap_ratio"] = session.heap / reference.heap;
 }
 
-BENCHMARK(BM_SessionStartMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SessionStartMemory)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
