@@ -38,6 +38,16 @@ bool hasUnknownField(const google::protobuf::Message &message, int number) {
 	return false;
 }
 
+/// Sends an administration dialog's result through whichever connection is current when it is
+/// accepted; without one the message goes nowhere.
+AdminSend sendThroughCurrentConnection() {
+	return [](const google::protobuf::Message &message, Palvor::Protocol::TCPMessageType type) {
+		if (const ServerHandlerPtr handler = g_globalState->serverHandler) {
+			handler->sendMessage(message, type);
+		}
+	};
+}
+
 } // namespace
 
 Channel *MainWindow::selectedChannel() const {
@@ -93,13 +103,13 @@ void MainWindow::msgQueryUsers(const PalvorProto::QueryUsers &msg) {
 
 void MainWindow::msgBanList(const PalvorProto::BanList &msg) {
 	closeDialog(banEditor);
-	banEditor = new BanEditor(msg, this);
+	banEditor = new BanEditor(msg, sendThroughCurrentConnection(), this);
 	banEditor->show();
 }
 
 void MainWindow::msgUserList(const PalvorProto::UserList &msg) {
 	closeDialog(userEdit);
-	userEdit = new UserEdit(msg, this);
+	userEdit = new UserEdit(msg, sendThroughCurrentConnection(), this);
 	userEdit->show();
 }
 

@@ -86,15 +86,15 @@ TEST_F(AdminMessageTest, AccessListsOpenOneEditorAndReceiveUserNames) {
 TEST_F(AdminMessageTest, BanAndUserListsReplaceTheirOpenDialog) {
 	PalvorProto::BanList bans;
 	auto *ban = bans.add_bans();
-	ban->set_address(std::string(16, '\0'));
-	ban->set_mask(128);
+	ban->set_address(std::string("\0\0\0\0\0\0\0\0\0\0\xff\xff\x0a\0\0\x01", 16));
+	ban->set_mask(120);
 	deliver(TCPMessageType::BanList, bans);
 	QPointer< BanEditor > first = window->banEditor;
 	ASSERT_TRUE(first);
 	deliver(TCPMessageType::BanList, bans);
 	EXPECT_FALSE(first);
 	ASSERT_TRUE(window->banEditor);
-	EXPECT_EQ(window->banEditor->banList().bans_size(), 1);
+	EXPECT_EQ(window->banEditor->banList().size(), 1);
 
 	PalvorProto::UserList users;
 	users.add_users()->set_user_id(3);
@@ -103,7 +103,7 @@ TEST_F(AdminMessageTest, BanAndUserListsReplaceTheirOpenDialog) {
 	ASSERT_TRUE(edit);
 	deliver(TCPMessageType::UserList, users);
 	EXPECT_FALSE(edit);
-	EXPECT_EQ(window->userEdit->userList().users_size(), 1);
+	EXPECT_EQ(window->userEdit->userModel()->rowCount(), 1);
 }
 
 TEST_F(AdminMessageTest, ContextActionsJoinTheirMenusAndLeaveByName) {
