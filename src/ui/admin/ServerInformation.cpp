@@ -48,7 +48,7 @@ ServerInformation::Facts ServerInformation::Facts::collect(const ServerHandler &
 }
 
 QString ServerInformation::latencyText(const PingStatistics &statistics) {
-	if (statistics.count == 0) {
+	if (statistics.count == 0 || !std::isfinite(statistics.mean())) {
 		return QStringLiteral("-");
 	}
 	const double deviation = statistics.variance >= 0.0 ? std::sqrt(statistics.variance) : std::nan("");

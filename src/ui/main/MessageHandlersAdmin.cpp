@@ -191,7 +191,14 @@ void MainWindow::msgUserStats(const PalvorProto::UserStats &msg) {
 		open->updateFromUserStats(msg);
 		return;
 	}
-	UserInformation *dialog = new UserInformation(msg, this);
+	// The window asks only the connection it was opened on; once that has ended it asks nobody.
+	const std::weak_ptr< ServerHandler > connection = g_globalState->serverHandler;
+	auto request = [connection](unsigned int session) {
+		if (const ServerHandlerPtr handler = connection.lock(); handler && handler->isRunning()) {
+			handler->requestUserStats(session, true);
+		}
+	};
+	UserInformation *dialog = new UserInformation(msg, request, this);
 	dialog->setAttribute(Qt::WA_DeleteOnClose, true);
 	// The guard dies with the window's members, before the window deletes its child dialogs, so a
 	// dialog destroyed with the window no longer reaches the map.

@@ -9,6 +9,7 @@
 
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QAction>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QTreeView>
 
 namespace {
@@ -182,8 +183,7 @@ TEST_F(AdminMessageTest, UserStatsUpdateTheOpenDialogOfTheSession) {
 	stats.set_tcp_packets(11);
 	deliver(TCPMessageType::UserStats, stats);
 	EXPECT_EQ(window->userInformations.size(), 1);
-	EXPECT_EQ(dialog->updates(), 2);
-	EXPECT_EQ(dialog->stats().tcp_packets(), 11u);
+	EXPECT_EQ(dialog->qlTCPCount->text(), "11");
 
 	// A closed dialog leaves the map; the next report opens a new one.
 	delete dialog;
