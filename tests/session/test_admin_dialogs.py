@@ -1,0 +1,158 @@
+"""The ban list, the registered users, the access tokens and the server information, opened from
+the Server menu and worked with the keyboard on a private X display as a user works them; the
+scripted server keeps what the dialogs send, and reopening shows it."""
+
+import os
+import pathlib
+import shutil
+import time
+
+import pytest
+
+from conftest import link
+from drenot_desktop import TOOLS, Desktop
+
+OLD_BAN = {"address": "00000000000000000000ffff0a000001", "mask": 120, "reason": "old",
+           "start": "2024-03-01T12:30:00Z", "duration": 0}
+# A ban the client cannot read (a 4-byte address): it must go back to the server unchanged.
+UNREADABLE_BAN = {"address": "0a000002", "mask": 32, "name": "short"}
+ACCOUNTS = [
+    {"user_id": 1, "name": "alice", "last_seen": "2024-05-01T10:00:00", "last_channel": 1},
+    {"user_id": 2, "name": "bob", "last_seen": "2024-05-02T10:00:00", "last_channel": 1},
+    {"user_id": 3, "name": "carol", "last_seen": "2024-05-03T10:00:00", "last_channel": 2},
+]
+
+
+@pytest.fixture
+def desktop(tmp_path):
+    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
+    if missing:
+        pytest.skip("the desktop tools are not installed (scripts/setup): " + ", ".join(missing))
+    screen = Desktop(tmp_path)
+    yield screen
+    screen.close()
+
+
+def keys(desktop, *names, pause=0.3):
+    for name in names:
+        desktop.tool("xdotool", "key", "--clearmodifiers", name)
+        time.sleep(pause)
+
+
+def type_text(desktop, text):
+    desktop.tool("xdotool", "type", "--delay", "40", text)
+    time.sleep(0.3)
+
+
+def wait_until(condition, timeout=15.0, what="the condition"):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if condition():
+            return
+        time.sleep(0.1)
+    raise AssertionError(f"timed out waiting for {what}")
+
+
+def shot(desktop, tmp_path, name):
+    folder = os.environ.get("DRENOT_TEST_OUTPUT_DIR")
+    target = pathlib.Path(folder) / "session" if folder else tmp_path
+    target.mkdir(parents=True, exist_ok=True)
+    desktop.screenshot(target / f"{name}.png")
+
+
+def open_from_server_menu(desktop, main_window, key, title):
+    desktop.tool("xdotool", "windowactivate", "--sync", main_window)
+    time.sleep(0.3)
+    keys(desktop, "alt+e", key)
+    window = desktop.wait_for_window(title)
+    desktop.tool("xdotool", "windowactivate", "--sync", window)
+    time.sleep(0.4)
+    return window
+
+
+def closed(desktop, title):
+    wait_until(lambda: not desktop.windows_named(title), what=f"{title!r} closing")
+
+
+def last_message(server, name):
+    found = server.records(name=name)
+    return found[-1]["message"] if found else None
+
+
+def test_bans_accounts_tokens_and_information_reach_the_server(home, desktop, start_server, start_client, tmp_path):
+    home.write_settings({"settings_version": 1, "ui": {"language": "en"},
+                         "misc": {"audio_wizard_has_been_shown": True}})
+    server = start_server(ban_list=[OLD_BAN, UNREADABLE_BAN], registered=[dict(a) for a in ACCOUNTS])
+    client = start_client(link(server), boxes="yes", DRENOT_AUDIO_DEVICES="virtual", DISPLAY=desktop.display,
+                          QT_QPA_PLATFORM="xcb", DRENOT_TEST_DIALOGS="run")
+    client.wait_for_log("Welcome message:")
+    # Every right on the root channel: the ban list and the registered users are offered.
+    server.send([{"type": "PermissionQuery", "fields": {"channel_id": 0, "permissions": 0x1F0FFF}}])
+    time.sleep(0.5)
+    main = desktop.tool("xdotool", "search", "--onlyvisible", "--pid", str(client.instance.process.pid)).split()[0]
+
+    # Add a ban: the list has the focus; user, then address, then through mask, reason, the five
+    # parts of the end date and the hash to Add. The title counts the shown bans.
+    open_from_server_menu(desktop, main, "b", "Ban List - 1 Ban")
+    shot(desktop, tmp_path, "ban-editor")
+    keys(desktop, "Tab")
+    type_text(desktop, "mallory")
+    keys(desktop, "Tab")
+    type_text(desktop, "10.1.2.3")
+    keys(desktop, *(["Tab"] * 9), "space")
+    desktop.wait_for_window("Ban List - 2 Ban")
+    shot(desktop, tmp_path, "ban-editor-added")
+    keys(desktop, "shift+Tab", "Return")
+    closed(desktop, "Ban List")
+    sent = server.wait_for(lambda e: e.get("name") == "BanList" and not e["message"].get("query"), timeout=10)
+    bans = sent["message"]["bans"]
+    assert [b.get("name", "") for b in bans] == ["", "mallory", "short"], bans
+    assert bans[1]["address"] == "00000000000000000000ffff0a010203" and bans[1]["mask"] == 120
+    assert bans[2] == UNREADABLE_BAN
+
+    # Reopen: the server lists the new ban. Remove the first row (the unnamed old ban).
+    open_from_server_menu(desktop, main, "b", "Ban List - 2 Ban")
+    keys(desktop, "Down", "alt+r")
+    desktop.wait_for_window("Ban List - 1 Ban")
+    keys(desktop, "shift+Tab", "Return")
+    closed(desktop, "Ban List")
+    wait_until(lambda: len(server.records(name="BanList")) >= 4, what="the second ban list")
+    assert [b.get("name", "") for b in last_message(server, "BanList")["bans"]] == ["mallory", "short"]
+    open_from_server_menu(desktop, main, "b", "Ban List - 1 Ban")
+    keys(desktop, "Escape")
+    closed(desktop, "Ban List")
+
+    # Rename alice and remove bob: the editor key edits the current nick, Return keeps it; the
+    # Remove button follows the search field, the inactivity filter and Rename.
+    open_from_server_menu(desktop, main, "u", "Registered users: 3")
+    keys(desktop, "Down", "F2", "ctrl+a")
+    type_text(desktop, "alicia")
+    keys(desktop, "Return", "Down")
+    shot(desktop, tmp_path, "registered-users")
+    keys(desktop, *(["Tab"] * 5), "space", *(["shift+Tab"] * 4), "Return")
+    closed(desktop, "Registered users")
+    sent = server.wait_for(lambda e: e.get("name") == "UserList" and e["message"].get("users"), timeout=10)
+    changes = {u["user_id"]: u.get("name") for u in sent["message"]["users"]}
+    assert changes == {1: "alicia", 2: None}, sent
+    open_from_server_menu(desktop, main, "u", "Registered users: 2")
+    shot(desktop, tmp_path, "registered-users-reopened")
+    keys(desktop, "Escape")
+    closed(desktop, "Registered users")
+
+    # A new token, typed over the placeholder, reaches the server at once.
+    open_from_server_menu(desktop, main, "a", "Access Tokens")
+    keys(desktop, "alt+a")
+    type_text(desktop, "door")
+    keys(desktop, "Return")
+    shot(desktop, tmp_path, "access-tokens")
+    keys(desktop, "Return")
+    closed(desktop, "Access Tokens")
+    sent = server.wait_for(lambda e: e.get("name") == "Authenticate" and e["message"].get("tokens") == ["door"],
+                           timeout=10)
+    assert "password" not in sent["message"]
+
+    open_from_server_menu(desktop, main, "i", "Server information")
+    shot(desktop, tmp_path, "server-information")
+    keys(desktop, "Escape")
+    closed(desktop, "Server information")
+    assert client.quit() == 0
