@@ -11,6 +11,7 @@ import pytest
 
 from conftest import link
 from drenot_desktop import TOOLS, Desktop
+from drenot_identity import identity_setting, make_identity
 
 OLD_BAN = {"address": "00000000000000000000ffff0a000001", "mask": 120, "reason": "old",
            "start": "2024-03-01T12:30:00Z", "duration": 0}
@@ -60,13 +61,34 @@ def shot(desktop, tmp_path, name):
     desktop.screenshot(target / f"{name}.png")
 
 
-def open_from_server_menu(desktop, main_window, key, title):
-    desktop.tool("xdotool", "windowactivate", "--sync", main_window)
+def activate(desktop, window):
+    """Raises the window; the window manager may still be starting and refuse at first."""
+    def activated():
+        try:
+            desktop.tool("xdotool", "windowactivate", "--sync", window)
+            return True
+        except AssertionError:
+            return False
+
+    wait_until(activated, what="the window manager activating the window")
     time.sleep(0.3)
-    keys(desktop, "alt+e", key)
-    window = desktop.wait_for_window(title)
-    desktop.tool("xdotool", "windowactivate", "--sync", window)
-    time.sleep(0.4)
+
+
+def open_from_server_menu(desktop, main_window, key, title):
+    """Chooses the entry of the Server menu; an entry still disabled (the rights on their way)
+    leaves the menu open, which Escape closes before the next try."""
+    for attempt in range(5):
+        activate(desktop, main_window)
+        keys(desktop, "alt+e", key)
+        try:
+            window = desktop.wait_for_window(title, timeout=3 if attempt < 4 else 20)
+            break
+        except AssertionError:
+            shot(desktop, pathlib.Path("/tmp"), f"menu-attempt-{attempt}")
+            if attempt == 4:
+                raise
+            keys(desktop, "Escape")
+    activate(desktop, window)
     return window
 
 
@@ -81,7 +103,8 @@ def last_message(server, name):
 
 def test_bans_accounts_tokens_and_information_reach_the_server(home, desktop, start_server, start_client, tmp_path):
     home.write_settings({"settings_version": 1, "ui": {"language": "en"},
-                         "misc": {"audio_wizard_has_been_shown": True}})
+                         "misc": {"audio_wizard_has_been_shown": True},
+                         "certificate": identity_setting(make_identity())})
     server = start_server(ban_list=[OLD_BAN, UNREADABLE_BAN], registered=[dict(a) for a in ACCOUNTS])
     client = start_client(link(server), boxes="yes", DRENOT_AUDIO_DEVICES="virtual", DISPLAY=desktop.display,
                           QT_QPA_PLATFORM="xcb", DRENOT_TEST_DIALOGS="run")
@@ -91,8 +114,9 @@ def test_bans_accounts_tokens_and_information_reach_the_server(home, desktop, st
     time.sleep(0.5)
     main = desktop.tool("xdotool", "search", "--onlyvisible", "--pid", str(client.instance.process.pid)).split()[0]
 
-    # Add a ban: the list has the focus; user, then address, then through mask, reason, the five
-    # parts of the end date and the hash to Add. The title counts the shown bans.
+    # Add a ban: the list has the focus, which makes its first row current and fills the fields
+    # from it; over them go a user and an address, then through mask, reason, the five parts of
+    # the end date and the hash to Add. The title counts the shown bans.
     open_from_server_menu(desktop, main, "b", "Ban List - 1 Ban")
     shot(desktop, tmp_path, "ban-editor")
     keys(desktop, "Tab")
@@ -102,17 +126,19 @@ def test_bans_accounts_tokens_and_information_reach_the_server(home, desktop, st
     keys(desktop, *(["Tab"] * 9), "space")
     desktop.wait_for_window("Ban List - 2 Ban")
     shot(desktop, tmp_path, "ban-editor-added")
-    keys(desktop, "shift+Tab", "Return")
+    # Add leaves the focus on Clear; back past Remove to the hash field, whose Return is OK.
+    keys(desktop, "shift+Tab", "shift+Tab", "Return")
     closed(desktop, "Ban List")
     sent = server.wait_for(lambda e: e.get("name") == "BanList" and not e["message"].get("query"), timeout=10)
     bans = sent["message"]["bans"]
     assert [b.get("name", "") for b in bans] == ["", "mallory", "short"], bans
     assert bans[1]["address"] == "00000000000000000000ffff0a010203" and bans[1]["mask"] == 120
+    assert bans[1]["start"].endswith("Z") and bans[1]["duration"] == 0
     assert bans[2] == UNREADABLE_BAN
 
     # Reopen: the server lists the new ban. Remove the first row (the unnamed old ban).
     open_from_server_menu(desktop, main, "b", "Ban List - 2 Ban")
-    keys(desktop, "Down", "alt+r")
+    keys(desktop, "alt+r")
     desktop.wait_for_window("Ban List - 1 Ban")
     keys(desktop, "shift+Tab", "Return")
     closed(desktop, "Ban List")
@@ -122,10 +148,11 @@ def test_bans_accounts_tokens_and_information_reach_the_server(home, desktop, st
     keys(desktop, "Escape")
     closed(desktop, "Ban List")
 
-    # Rename alice and remove bob: the editor key edits the current nick, Return keeps it; the
-    # Remove button follows the search field, the inactivity filter and Rename.
+    # Rename alice and remove bob: the focus makes the first row current, the editor key edits
+    # its nick and Return keeps it; the Remove button follows the search field, the inactivity
+    # filter and Rename.
     open_from_server_menu(desktop, main, "u", "Registered users: 3")
-    keys(desktop, "Down", "F2", "ctrl+a")
+    keys(desktop, "F2", "ctrl+a")
     type_text(desktop, "alicia")
     keys(desktop, "Return", "Down")
     shot(desktop, tmp_path, "registered-users")
