@@ -84,7 +84,6 @@ def open_from_server_menu(desktop, main_window, key, title):
             window = desktop.wait_for_window(title, timeout=3 if attempt < 4 else 20)
             break
         except AssertionError:
-            shot(desktop, pathlib.Path("/tmp"), f"menu-attempt-{attempt}")
             if attempt == 4:
                 raise
             keys(desktop, "Escape")
@@ -105,13 +104,12 @@ def test_bans_accounts_tokens_and_information_reach_the_server(home, desktop, st
     home.write_settings({"settings_version": 1, "ui": {"language": "en"},
                          "misc": {"audio_wizard_has_been_shown": True},
                          "certificate": identity_setting(make_identity())})
-    server = start_server(ban_list=[OLD_BAN, UNREADABLE_BAN], registered=[dict(a) for a in ACCOUNTS])
+    # Every right on the root channel: the ban list and the registered users are offered.
+    server = start_server(ban_list=[OLD_BAN, UNREADABLE_BAN], registered=[dict(a) for a in ACCOUNTS],
+                          permissions=0x1F0FFF)
     client = start_client(link(server), boxes="yes", DRENOT_AUDIO_DEVICES="virtual", DISPLAY=desktop.display,
                           QT_QPA_PLATFORM="xcb", DRENOT_TEST_DIALOGS="run")
     client.wait_for_log("Welcome message:")
-    # Every right on the root channel: the ban list and the registered users are offered.
-    server.send([{"type": "PermissionQuery", "fields": {"channel_id": 0, "permissions": 0x1F0FFF}}])
-    time.sleep(0.5)
     main = desktop.tool("xdotool", "search", "--onlyvisible", "--pid", str(client.instance.process.pid)).split()[0]
 
     # Add a ban: the list has the focus, which makes its first row current and fills the fields
