@@ -7,6 +7,7 @@
 #include "ui/admin/UserEdit.h"
 #include "ui/admin/UserInformation.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QLabel>
@@ -190,6 +191,14 @@ TEST_F(AdminMessageTest, UserStatsUpdateTheOpenDialogOfTheSession) {
 	EXPECT_TRUE(window->userInformations.isEmpty());
 	deliver(TCPMessageType::UserStats, stats);
 	EXPECT_EQ(window->userInformations.size(), 1);
+
+	// The window belongs to its connection: when that ends, the window goes.
+	QPointer< UserInformation > open = window->userInformations.value(2);
+	handler();
+	window->serverDisconnected(QAbstractSocket::RemoteHostClosedError, QString());
+	QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+	EXPECT_FALSE(open);
+	EXPECT_TRUE(window->userInformations.isEmpty());
 }
 
 TEST_F(AdminMessageTest, PluginDataNeedsAKnownSenderDataAndIdentifier) {
