@@ -56,13 +56,14 @@ std::uint64_t versionOf(const PalvorProto::Version &version) {
 UserInformation::UserInformation(const PalvorProto::UserStats &msg, RequestStats request, QWidget *parent)
     : QDialog(parent), m_session(msg.session()), m_timer(new QTimer(this)), m_request(std::move(request)) {
 	buildForm();
+	// Copied before the first report, which may make the label bold.
+	m_certificateFont = qlCertificate->font();
 	connect(m_timer, &QTimer::timeout, this, &UserInformation::tick);
 	m_timer->start(kRefreshMilliseconds);
 	qgbConnection->hide();
 	qlOpus->setText(tr("Not Reported"));
 	updateFromUserStats(msg);
 	resize(sizeHint());
-	m_certificateFont = qlCertificate->font();
 	QMetaObject::connectSlotsByName(this);
 	QTimer::singleShot(0, this, &UserInformation::refreshAccessibleTexts);
 }
@@ -234,7 +235,7 @@ void UserInformation::updateFromUserStats(const PalvorProto::UserStats &msg) {
 			const QString text = !emails.isEmpty() ? emails.join(tr(", "))
 			                                       : (common.isEmpty() ? QString() : unescapeHexSequences(common.first()));
 			qlCertificate->setText(InfoText::bounded(text));
-			QFont font = m_certificateFont.family().isEmpty() ? qlCertificate->font() : m_certificateFont;
+			QFont font = m_certificateFont;
 			if (msg.strong_certificate()) {
 				font.setWeight(QFont::Bold);
 			}

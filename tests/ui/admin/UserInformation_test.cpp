@@ -1,5 +1,6 @@
 #include "AdminFixture.h"
 
+#include "identity/Identity.h"
 #include "proto/Palvor.pb.h"
 #include "ui/admin/UserInformation.h"
 #include "ui/widgets/AccessibleQGroupBox.h"
@@ -100,6 +101,32 @@ TEST_F(UserInformationTest, BothVersionFormsReadAlikeAndPatch255Warns) {
 	v1.mutable_version()->set_version_v1((1u << 16) | (4u << 8) | 255u);
 	first->updateFromUserStats(v1);
 	EXPECT_TRUE(first->qlVersionNote->isVisible());
+}
+
+TEST_F(UserInformationTest, TheUsersOwnCertificateIsTheOneNamed) {
+	const IdentityKeyPair leaf = Identity::generate(QStringLiteral("Leaf Person"));
+	const IdentityKeyPair issuer = Identity::generate(QStringLiteral("Issuer CA"));
+	ASSERT_TRUE(Identity::validate(leaf));
+	PalvorProto::UserStats stats;
+	stats.add_certificates(leaf.certificates.first().toDer().toStdString());
+	stats.add_certificates(issuer.certificates.first().toDer().toStdString());
+	stats.add_certificates("not a certificate");
+	stats.set_strong_certificate(true);
+	const auto dialog = open(stats);
+	EXPECT_EQ(dialog->qlCertificate->text(), "Leaf Person");
+	EXPECT_TRUE(dialog->qpbCertificate->isEnabled());
+	EXPECT_TRUE(dialog->qlCertificate->font().bold());
+	EXPECT_TRUE(dialog->qgbConnection->isVisible());
+
+	stats.set_strong_certificate(false);
+	dialog->updateFromUserStats(stats);
+	EXPECT_FALSE(dialog->qlCertificate->font().bold()) << "the first report's bold font is not kept";
+
+	PalvorProto::UserStats unreadable;
+	unreadable.add_certificates("not a certificate");
+	dialog->updateFromUserStats(unreadable);
+	EXPECT_FALSE(dialog->qpbCertificate->isEnabled());
+	EXPECT_TRUE(dialog->qlCertificate->text().isEmpty());
 }
 
 TEST_F(UserInformationTest, OneRequestAtATimeAndALostReplyIsAskedAgain) {
