@@ -17,6 +17,37 @@ std::string toUtf8(const QString &text) {
 	return text.toUtf8().toStdString();
 }
 
+int digits(const std::string &text, std::size_t from, std::size_t count) {
+	int value = 0;
+	for (std::size_t i = from; i < from + count; ++i) {
+		if (text[i] < '0' || text[i] > '9') {
+			return -1;
+		}
+		value = value * 10 + (text[i] - '0');
+	}
+	return value;
+}
+
+/// The start as ISO 8601, its date and time taken as UTC; the current local time when it does not
+/// parse. The common form ("yyyy-MM-ddTHH:mm:ss", optionally with "Z") is read directly, since
+/// a server may list a great many bans.
+QDateTime readStart(const std::string &text) {
+	if ((text.size() == 19 || (text.size() == 20 && text[19] == 'Z')) && text[4] == '-' && text[7] == '-' &&
+	    text[10] == 'T' && text[13] == ':' && text[16] == ':') {
+		const QDate date(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2));
+		const QTime time(digits(text, 11, 2), digits(text, 14, 2), digits(text, 17, 2));
+		if (date.isValid() && time.isValid()) {
+			return QDateTime(date, time, Qt::UTC);
+		}
+	}
+	QDateTime start = QDateTime::fromString(fromUtf8(text), Qt::ISODate);
+	if (!start.isValid()) {
+		return QDateTime::currentDateTime();
+	}
+	start.setTimeSpec(Qt::UTC);
+	return start;
+}
+
 } // namespace
 
 bool Ban::isValid() const {
@@ -39,12 +70,7 @@ Ban Ban::fromEntry(const PalvorProto::BanList_BanEntry &entry) {
 	ban.userName = fromUtf8(entry.name());
 	ban.certHash = fromUtf8(entry.hash());
 	ban.reason = fromUtf8(entry.reason());
-	ban.start = QDateTime::fromString(fromUtf8(entry.start()), Qt::ISODate);
-	if (ban.start.isValid()) {
-		ban.start.setTimeSpec(Qt::UTC);
-	} else {
-		ban.start = QDateTime::currentDateTime();
-	}
+	ban.start = readStart(entry.start());
 	ban.duration = entry.duration();
 	return ban;
 }

@@ -42,7 +42,7 @@ QDateTime toMinute(const QDateTime &time) {
 
 } // namespace
 
-void sortBans(QList< Ban > &bans) {
+void sortBans(QVector< Ban > &bans) {
 	QCollator collator{QLocale()};
 	std::vector< QCollatorSortKey > keys;
 	keys.reserve(static_cast< std::size_t >(bans.size()));
@@ -58,10 +58,10 @@ void sortBans(QList< Ban > &bans) {
 		}
 		return bans[a].address < bans[b].address;
 	});
-	QList< Ban > sorted;
+	QVector< Ban > sorted;
 	sorted.reserve(bans.size());
 	for (int index : order) {
-		sorted.append(bans[index]);
+		sorted.append(std::move(bans[index]));
 	}
 	bans.swap(sorted);
 }

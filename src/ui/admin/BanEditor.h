@@ -4,7 +4,7 @@
 #include "ui/admin/AdminSend.h"
 #include "ui/admin/Ban.h"
 
-#include <QtCore/QList>
+#include <QtCore/QVector>
 #include <QtWidgets/QDialog>
 
 #include <vector>
@@ -22,7 +22,7 @@ class QSpinBox;
 
 /// Puts bans in list order (`Ban::operator<`) with one collation key per name, so that long lists
 /// sort without building a collator for every comparison.
-void sortBans(QList< Ban > &bans);
+void sortBans(QVector< Ban > &bans);
 
 /// The editor of the server's ban list, opened with the list the server sent. Accepting sends the
 /// whole edited list back; Cancel sends nothing. Entries the client cannot read (an address that
@@ -35,7 +35,7 @@ public:
 	BanEditor(const PalvorProto::BanList &msg, AdminSend send, QWidget *parent = nullptr);
 	~BanEditor() override;
 
-	const QList< Ban > &banList() const { return bans; }
+	const QVector< Ban > &banList() const { return bans; }
 
 	QGroupBox *qgbBanList = nullptr;
 	QLineEdit *qleSearch = nullptr;
@@ -86,7 +86,7 @@ private:
 	void selectBan(const Ban &ban);
 	void updateOnEdit(const QLineEdit *field);
 
-	QList< Ban > bans;
+	QVector< Ban > bans;
 	const int defaultMask = 32;
 	/// Received entries the client could not read, sent back as they came.
 	std::vector< PalvorProto::BanList_BanEntry > m_unreadable;

@@ -73,8 +73,15 @@ TEST_F(AdminTest, BanStartIsReadAsUtcAndWrittenBack) {
 	EXPECT_EQ(written.duration(), 3600u);
 	EXPECT_EQ(written.address(), entry.address());
 
-	entry.set_start("yesterday");
-	EXPECT_TRUE(Ban::fromEntry(entry).start.isValid());
+	entry.set_start("2024-03-01T12:30:00+02:00");
+	EXPECT_EQ(Ban::fromEntry(entry).start, QDateTime(QDate(2024, 3, 1), QTime(12, 30), Qt::UTC))
+	    << "the date and time read are taken as UTC";
+	for (const char *odd : {"yesterday", "2024-13-01T12:30:00", "2024-03-01T25:30:00Z", "2024-0a-01T12:30:00"}) {
+		entry.set_start(odd);
+		const QDateTime start = Ban::fromEntry(entry).start;
+		EXPECT_TRUE(start.isValid()) << odd;
+		EXPECT_LE(qAbs(start.secsTo(QDateTime::currentDateTime())), 60) << odd << " falls back to now";
+	}
 }
 
 TEST_F(AdminTest, BansSortByLocaleNameThenAddress) {
@@ -85,7 +92,7 @@ TEST_F(AdminTest, BansSortByLocaleNameThenAddress) {
 		b.mask = 64;
 		return b;
 	};
-	QList< Ban > bans{ban("Bob", 1), ban("", 9), ban("alice", 1), ban("", 3)};
+	QVector< Ban > bans{ban("Bob", 1), ban("", 9), ban("alice", 1), ban("", 3)};
 	sortBans(bans);
 	QStringList order;
 	for (const Ban &b : bans) {
