@@ -131,6 +131,7 @@ void ServerHandler::setConnection(const ConnectionPtr &newConnection) {
 void ServerHandler::applyServerVersion(std::uint64_t version, const std::optional< QString > &release,
                                        const std::optional< QString > &os, const std::optional< QString > &osVersion) {
 	serverVersion = version;
+	const std::lock_guard< std::mutex > lock(m_factsMutex);
 	pingEncoder->setPeerVersion(version);
 	udpDecoder->setPeerVersion(version);
 	tunnelDecoder->setPeerVersion(version);
@@ -318,7 +319,14 @@ void ServerHandler::hostnameResolved() {
 
 void ServerHandler::runAttempt() {
 	qtConnectTimeout = nullptr;
-	qbaServerDigest.clear();
+	{
+		const std::lock_guard< std::mutex > lock(m_factsMutex);
+		qbaServerDigest.clear();
+		qlPeerCerts.clear();
+		m_sessionProtocol = QSsl::UnknownProtocol;
+		bForwardSecrecy = false;
+		qscSessionCipher = QSslCipher();
+	}
 	bStrongCert = true;
 
 	qssSocket = new QSslSocket(this);
@@ -339,7 +347,6 @@ void ServerHandler::runAttempt() {
 	setConnection(newConnection);
 	synchronized = false;
 	qlSslErrors.clear();
-	qlPeerCerts.clear();
 
 	QObject::connect(qssSocket, &QSslSocket::encrypted, this, &ServerHandler::serverConnectionConnected);
 	QObject::connect(qssSocket, &QAbstractSocket::stateChanged, this, &ServerHandler::serverConnectionStateChanged);
@@ -364,6 +371,7 @@ void ServerHandler::runAttempt() {
 		}
 	}
 
+	const std::lock_guard< std::mutex > lock(m_factsMutex);
 	tcpPingStats.reset();
 	udpPingStats.reset();
 	serverVersion = 0;
@@ -475,7 +483,10 @@ void ServerHandler::setSslErrors(const QList< QSslError > &errors) {
 	if (!current) {
 		return;
 	}
-	qlPeerCerts = qssSocket->peerCertificateChain();
+	{
+		const std::lock_guard< std::mutex > lock(m_factsMutex);
+		qlPeerCerts = qssSocket->peerCertificateChain();
+	}
 	QList< QSslError > remaining = errors;
 
 	QList< QSslError > storeCheckable;
@@ -513,8 +524,6 @@ void ServerHandler::serverConnectionConnected() {
 	if (!current) {
 		return;
 	}
-	bForwardSecrecy = !qssSocket->sslConfiguration().ephemeralServerKey().isNull();
-
 	iPingsInFlight = 0;
 	if (qtConnectTimeout) {
 		qtConnectTimeout->stop();
@@ -525,15 +534,23 @@ void ServerHandler::serverConnectionConnected() {
 		current->addQosFlow();
 	}
 
-	qlPeerCerts = qssSocket->peerCertificateChain();
-	qscSessionCipher = qssSocket->sessionCipher();
+	{
+		const std::lock_guard< std::mutex > lock(m_factsMutex);
+		bForwardSecrecy = !qssSocket->sslConfiguration().ephemeralServerKey().isNull();
+		qlPeerCerts = qssSocket->peerCertificateChain();
+		qscSessionCipher = qssSocket->sessionCipher();
+		m_sessionProtocol = qssSocket->sessionProtocol();
+		if (!qlPeerCerts.isEmpty()) {
+			qbaServerDigest =
+			    QCryptographicHash::hash(qlPeerCerts.first().publicKey().toDer(), QCryptographicHash::Sha1);
+		}
+	}
 	if (qlPeerCerts.isEmpty()) {
 		qCritical("Server must have a certificate. Dropping connection");
 		disconnect();
 		return;
 	}
 
-	qbaServerDigest = QCryptographicHash::hash(qlPeerCerts.first().publicKey().toDer(), QCryptographicHash::Sha1);
 	bUdpWorks = m_database ? m_database->getUdp(qbaServerDigest) : true;
 
 	PalvorProto::Version version;
@@ -823,6 +840,7 @@ void ServerHandler::udpReady() {
 
 void ServerHandler::handleUdpPing(const Palvor::Protocol::PingPacketData &ping) {
 	const std::uint64_t elapsed = monotonicMicroseconds() - tConnectStart - ping.timestamp;
+	const std::lock_guard< std::mutex > lock(m_factsMutex);
 	udpPingStats.add(static_cast< double >(elapsed) / 1000.0);
 }
 
@@ -916,7 +934,10 @@ void ServerHandler::handlePingReply(const QByteArray &payload) {
 	});
 
 	const std::uint64_t now = monotonicMicroseconds();
-	tcpPingStats.add(static_cast< double >(now - message.timestamp() - tConnectStart) / 1000.0);
+	{
+		const std::lock_guard< std::mutex > lock(m_factsMutex);
+		tcpPingStats.add(static_cast< double >(now - message.timestamp() - tConnectStart) / 1000.0);
+	}
 
 	const bool forced = tcpModeForced();
 	const auto grace = static_cast< std::uint64_t >(scaledDuration(kUdpGraceMicroseconds, m_timeScale));
@@ -947,3 +968,42 @@ void ServerHandler::handlePingReply(const QByteArray &payload) {
 }
 
 #include "moc_ServerHandler.cpp"
+
+QByteArray ServerHandler::serverDigest() const {
+	const std::lock_guard< std::mutex > lock(m_factsMutex);
+	return qbaServerDigest;
+}
+
+ServerHandler::ServerFacts ServerHandler::facts() const {
+	ServerFacts facts;
+	facts.host = qsHost;
+	facts.port = usPort;
+	facts.version = serverVersion;
+	{
+		const std::lock_guard< std::mutex > lock(m_factsMutex);
+		facts.release = serverRelease;
+		facts.os = serverOs;
+		facts.osVersion = serverOsVersion;
+		facts.tcpPing = tcpPingStats;
+		facts.udpPing = udpPingStats;
+		facts.cipherName = qscSessionCipher.name();
+		facts.tlsProtocol = m_sessionProtocol;
+		facts.forwardSecrecy = bForwardSecrecy;
+		facts.chain = qlPeerCerts;
+	}
+	if (const ConnectionPtr current = connection()) {
+		facts.hasConnection = true;
+		current->withCipherForVoice([&facts](const CryptState &cipher) {
+			facts.good = cipher.good;
+			facts.late = cipher.late;
+			facts.lost = cipher.lost;
+			facts.resync = cipher.resync;
+			facts.remoteGood = cipher.remoteGood;
+			facts.remoteLate = cipher.remoteLate;
+			facts.remoteLost = cipher.remoteLost;
+			facts.remoteResync = cipher.remoteResync;
+			return 0;
+		});
+	}
+	return facts;
+}

@@ -142,6 +142,31 @@ public:
 
 	bool bForwardSecrecy = false;
 
+	/// What the server-information view shows, copied at one moment: the texts, ping figures,
+	/// TLS details and chain under the handler's lock, the voice counters under the cipher's.
+	struct ServerFacts {
+		QString host;
+		std::uint16_t port = 0;
+		std::uint64_t version = 0;
+		QString release;
+		QString os;
+		QString osVersion;
+		PingStatistics tcpPing;
+		PingStatistics udpPing;
+		QString cipherName;
+		QSsl::SslProtocol tlsProtocol = QSsl::UnknownProtocol;
+		bool forwardSecrecy = false;
+		/// Leaf first.
+		QList< QSslCertificate > chain;
+		bool hasConnection = false;
+		std::uint32_t good = 0, late = 0, lost = 0, resync = 0;
+		std::uint32_t remoteGood = 0, remoteLate = 0, remoteLost = 0, remoteResync = 0;
+	};
+	/// A consistent copy of the figures the connection thread writes; callable from any thread.
+	ServerFacts facts() const;
+	/// The server's key digest, read under the lock the connection thread writes it under.
+	QByteArray serverDigest() const;
+
 	/// The control connection of the current attempt; empty between attempts. Copy it before use.
 	ConnectionPtr connection() const;
 
@@ -245,6 +270,10 @@ private:
 	bool systemStoreTrusts(const QSslCertificate &leaf) const;
 	std::shared_ptr< VoicePacketSink > voiceSink() const;
 
+	/// Guards the server's texts, the ping figures, the chain, cipher, protocol and digest while
+	/// the connection thread writes them and other threads copy them.
+	mutable std::mutex m_factsMutex;
+	QSsl::SslProtocol m_sessionProtocol = QSsl::UnknownProtocol;
 	mutable std::mutex m_connectionMutex;
 	ConnectionPtr m_connection;
 

@@ -1,5 +1,7 @@
 #include "ConnectionFixture.h"
 
+#include <cmath>
+
 #include "core/OsInfo.h"
 #include "net/UdpPacketCodec.h"
 #include "proto/Palvor.pb.h"
@@ -177,6 +179,32 @@ TEST_F(ConnectionTest, PingsCarryTheStatisticsOnBothTransports) {
 	EXPECT_GE(server.packets(QStringLiteral("udp"), QStringLiteral("ping")).size(), 4);
 	EXPECT_GE(handler->tcpPingStats.count, 3u);
 	EXPECT_GE(handler->udpPingStats.count, 2u);
+}
+
+TEST_F(ConnectionTest, FactsAreOneCopyTakenWhileTheConnectionThreadWrites) {
+	// The ping figures change on the connection thread while this thread copies them, as the
+	// server-information dialog does; the copies never go backwards and stay whole.
+	m_env.set("DRENOT_TEST_TIME_SCALE", "0.05");
+	TestServerProcess &server = startServer();
+	pin(server);
+	auto handler = connectTo(server);
+	std::uint64_t lastCount = 0;
+	int copies = 0;
+	ASSERT_TRUE(waitFor([&] {
+		const ServerHandler::ServerFacts facts = handler->facts();
+		EXPECT_GE(facts.tcpPing.count, lastCount);
+		EXPECT_TRUE(std::isfinite(facts.tcpPing.mean()));
+		lastCount = facts.tcpPing.count;
+		++copies;
+		return facts.tcpPing.count >= 3 && facts.udpPing.count >= 1;
+	}));
+	const ServerHandler::ServerFacts facts = handler->facts();
+	EXPECT_GT(copies, 1);
+	EXPECT_TRUE(facts.hasConnection);
+	EXPECT_FALSE(facts.chain.isEmpty());
+	EXPECT_FALSE(facts.cipherName.isEmpty());
+	EXPECT_EQ(handler->serverDigest().size(), 20);
+	finish(handler);
 }
 
 TEST_F(ConnectionTest, UnansweredTcpPingsEndTheConnectionUnlessTheLimitIsOff) {

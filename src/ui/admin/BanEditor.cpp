@@ -1,15 +1,428 @@
 #include "ui/admin/BanEditor.h"
 
-#include "ui/admin/SummaryLayout.h"
+#include "platform/MessageBox.h"
 
+#include <QtCore/QCollator>
+#include <QtCore/QCollatorSortKey>
+#include <QtCore/QLocale>
+#include <QtNetwork/QHostAddress>
+#include <QtWidgets/QDateTimeEdit>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QVBoxLayout>
 
-BanEditor::BanEditor(const PalvorProto::BanList &bans, QWidget *parent) : QDialog(parent), m_bans(bans) {
-	setObjectName(QStringLiteral("BanEditor"));
-	setWindowTitle(tr("Ban List"));
-	addSummaryLayout(this)->setText(tr("%n ban(s)", nullptr, m_bans.bans_size()));
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+constexpr int kMappedOffset = 96;
+const char *const kDateTimeFormat = "yyyy-MM-dd HH:mm";
+
+/// The mask limit of an address text: 32 for IPv4, 128 for IPv6, 0 when it is no address.
+int maskLimit(const QString &text) {
+	QHostAddress address;
+	if (!address.setAddress(text)) {
+		return 0;
+	}
+	return address.protocol() == QAbstractSocket::IPv4Protocol ? 32 : 128;
+}
+
+QDateTime toMinute(const QDateTime &time) {
+	const QDateTime local = time.toLocalTime();
+	return QDateTime(local.date(), QTime(local.time().hour(), local.time().minute()));
+}
+
+} // namespace
+
+void sortBans(QVector< Ban > &bans) {
+	QCollator collator{QLocale()};
+	std::vector< QCollatorSortKey > keys;
+	keys.reserve(static_cast< std::size_t >(bans.size()));
+	for (const Ban &ban : bans) {
+		keys.push_back(collator.sortKey(ban.userName));
+	}
+	std::vector< int > order(static_cast< std::size_t >(bans.size()));
+	std::iota(order.begin(), order.end(), 0);
+	std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+		const int names = keys[static_cast< std::size_t >(a)].compare(keys[static_cast< std::size_t >(b)]);
+		if (names != 0) {
+			return names < 0;
+		}
+		return bans[a].address < bans[b].address;
+	});
+	QVector< Ban > sorted;
+	sorted.reserve(bans.size());
+	for (int index : order) {
+		sorted.append(std::move(bans[index]));
+	}
+	bans.swap(sorted);
+}
+
+BanEditor::BanEditor(const PalvorProto::BanList &msg, AdminSend send, QWidget *parent)
+    : QDialog(parent), m_send(std::move(send)) {
+	buildForm();
+	qlwBans->setFocus();
+	bans.reserve(msg.bans_size());
+	for (const PalvorProto::BanList_BanEntry &entry : msg.bans()) {
+		const Ban ban = Ban::fromEntry(entry);
+		if (ban.isValid()) {
+			bans.append(ban);
+		} else {
+			m_unreadable.push_back(entry);
+		}
+	}
+	clearFields();
+	refreshBanList();
+	QMetaObject::connectSlotsByName(this);
 }
 
 BanEditor::~BanEditor() = default;
+
+void BanEditor::buildForm() {
+	setObjectName(QStringLiteral("BanEditor"));
+	resize(454, 470);
+	setWindowTitle(tr("Palvor - Edit Bans"));
+	auto *outer = new QVBoxLayout(this);
+	qgbBanList = new QGroupBox(tr("Ban List"), this);
+	qgbBanList->setObjectName(QStringLiteral("qgbBanList"));
+	outer->addWidget(qgbBanList);
+	qbbButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
+	qbbButtons->setObjectName(QStringLiteral("qbbButtons"));
+	outer->addWidget(qbbButtons);
+	connect(qbbButtons, &QDialogButtonBox::accepted, this, &BanEditor::accept);
+	connect(qbbButtons, &QDialogButtonBox::rejected, this, &BanEditor::reject);
+
+	auto named = [](QWidget *widget, const char *name) {
+		widget->setObjectName(QString::fromLatin1(name));
+		return widget;
+	};
+	auto *inner = new QVBoxLayout(qgbBanList);
+	qleSearch = new QLineEdit(qgbBanList);
+	named(qleSearch, "qleSearch");
+	qleSearch->setToolTip(tr("Search field"));
+	qleSearch->setWhatsThis(
+	    tr("This is the search field. Use it to find bans that have this username set in the username field."));
+	qleSearch->setAccessibleName(tr("Search for banned user"));
+	qleSearch->setPlaceholderText(tr("Who are you looking for?"));
+	inner->addWidget(qleSearch);
+
+	auto *row = new QHBoxLayout();
+	inner->addLayout(row);
+	qlwBans = new QListWidget(qgbBanList);
+	named(qlwBans, "qlwBans");
+	qlwBans->setAlternatingRowColors(true);
+	qlwBans->setSortingEnabled(false);
+	qlwBans->setUniformItemSizes(true);
+	qlwBans->setToolTip(tr("Banned users"));
+	qlwBans->setWhatsThis(tr("This is a list with banned users."));
+	qlwBans->setAccessibleName(tr("List of banned users"));
+	row->addWidget(qlwBans, 1);
+
+	auto *form = new QFormLayout();
+	row->addLayout(form, 1);
+	auto addRow = [&](QLabel *&label, const QString &caption, const char *labelName, QWidget *field) {
+		label = new QLabel(caption, qgbBanList);
+		named(label, labelName);
+		label->setBuddy(field);
+		form->addRow(label, field);
+	};
+	qleUser = new QLineEdit(qgbBanList);
+	named(qleUser, "qleUser");
+	qleUser->setAccessibleName(tr("Username to ban"));
+	qleUser->setPlaceholderText(tr("No nickname"));
+	addRow(qlUser, tr("User"), "qlUser", qleUser);
+
+	qleIP = new QLineEdit(qgbBanList);
+	named(qleIP, "qleIP");
+	qleIP->setToolTip(tr("IP address"));
+	qleIP->setAccessibleName(tr("IP address to ban"));
+	qleIP->setPlaceholderText(tr("No IP address"));
+	addRow(qlIP, tr("&Address"), "qlIP", qleIP);
+
+	qsbMask = new QSpinBox(qgbBanList);
+	named(qsbMask, "qsbMask");
+	qsbMask->setRange(8, 128);
+	qsbMask->setValue(128);
+	qsbMask->setAccessibleName(tr("Mask"));
+	addRow(qlMask, tr("&Mask"), "qlMask", qsbMask);
+
+	qleReason = new QLineEdit(qgbBanList);
+	named(qleReason, "qleReason");
+	qleReason->setToolTip(tr("Reason for the ban"));
+	qleReason->setAccessibleName(tr("Ban reason"));
+	qleReason->setPlaceholderText(tr("No reason"));
+	addRow(qlReason, tr("Reason"), "qlReason", qleReason);
+
+	qdteStart = new QDateTimeEdit(qgbBanList);
+	named(qdteStart, "qdteStart");
+	qdteStart->setEnabled(false);
+	qdteStart->setCalendarPopup(false);
+	qdteStart->setDisplayFormat(QString::fromLatin1(kDateTimeFormat));
+	qdteStart->setAccessibleName(tr("Ban start date/time"));
+	addRow(qlStart, tr("Start"), "qlStart", qdteStart);
+
+	qdteEnd = new QDateTimeEdit(qgbBanList);
+	named(qdteEnd, "qdteEnd");
+	qdteEnd->setCalendarPopup(true);
+	qdteEnd->setDisplayFormat(QString::fromLatin1(kDateTimeFormat));
+	qdteEnd->setToolTip(tr("Ban end date"));
+	qdteEnd->setWhatsThis(tr("Ban end date. If you set the same date for start and end, the ban will be permanent "
+	                         "(it will not expire)."));
+	qdteEnd->setAccessibleName(tr("Ban end date/time"));
+	addRow(qlEnd, tr("End"), "qlEnd", qdteEnd);
+
+	qleHash = new QLineEdit(qgbBanList);
+	named(qleHash, "qleHash");
+	qleHash->setInputMethodHints(Qt::ImhLowercaseOnly | Qt::ImhNoAutoUppercase);
+	qleHash->setToolTip(tr("Certificate hash"));
+	qleHash->setAccessibleName(tr("Certificate hash to ban"));
+	qleHash->setPlaceholderText(tr("No certificate hash"));
+	addRow(qliHash, tr("Hash"), "qliHash", qleHash);
+
+	auto *buttons = new QHBoxLayout();
+	inner->addLayout(buttons);
+	auto button = [&](const QString &text, const char *name) {
+		auto *pushButton = new QPushButton(text, qgbBanList);
+		named(pushButton, name);
+		buttons->addWidget(pushButton);
+		return pushButton;
+	};
+	qpbAdd = button(tr("&Add"), "qpbAdd");
+	qpbAdd->setEnabled(false);
+	qpbAdd->setWhatsThis(tr("Use this button if you want to add a new ban."));
+	qpbUpdate = button(tr("&Update"), "qpbUpdate");
+	qpbUpdate->setEnabled(false);
+	qpbUpdate->setWhatsThis(tr("Use this button if you want to update ban information."));
+	qpbRemove = button(tr("&Remove"), "qpbRemove");
+	qpbRemove->setEnabled(false);
+	qpbRemove->setWhatsThis(tr("Use this button if you want to remove user from the ban list."));
+	qpbClear = button(tr("Clear"), "qpbClear");
+	qpbClear->setToolTip(tr("Clear all fields"));
+	qpbClear->setWhatsThis(tr("This button clears all fields. Use it if you want to add a new ban."));
+}
+
+Ban BanEditor::toBan(bool &ok) {
+	Ban ban;
+	QHostAddress parsed;
+	ok = false;
+	if (!parsed.setAddress(qleIP->text())) {
+		return ban;
+	}
+	ban.address = HostAddress(parsed);
+	ban.mask = qsbMask->value();
+	if (ban.address.isV4Mapped()) {
+		ban.mask += kMappedOffset;
+	}
+	ban.userName = qleUser->text();
+	ban.certHash = qleHash->text();
+	ban.reason = qleReason->text();
+	ban.start = qdteStart->dateTime().toUTC();
+	const QDateTime end = qdteEnd->dateTime().toUTC();
+	ban.duration = ban.start < end ? static_cast< std::uint32_t >(ban.start.secsTo(end)) : 0;
+	ok = ban.isValid();
+	return ban;
+}
+
+bool BanEditor::endIsAcceptable() {
+	const QDateTime end = qdteEnd->dateTime();
+	if (end == m_shownEnd || toMinute(end) >= toMinute(QDateTime::currentDateTime())) {
+		return true;
+	}
+	MessageBoxSpec spec;
+	spec.icon = QMessageBox::Warning;
+	spec.title = windowTitle();
+	spec.text = tr("The end date of the ban lies in the past. Choose a later end, or the start date for a ban "
+	               "that does not expire.");
+	spec.textFormat = Qt::PlainText;
+	spec.parent = this;
+	MessageBox::show(spec);
+	return false;
+}
+
+void BanEditor::setEnd(const QDateTime &end) {
+	qdteEnd->setDateTime(end);
+	m_shownEnd = qdteEnd->dateTime();
+}
+
+void BanEditor::clearFields() {
+	qlwBans->setCurrentRow(-1);
+	qleUser->clear();
+	qleIP->clear();
+	qleReason->clear();
+	qsbMask->setValue(defaultMask);
+	qleHash->clear();
+	const QDateTime now = QDateTime::currentDateTime();
+	qdteStart->setDateTime(now);
+	setEnd(now);
+}
+
+void BanEditor::selectBan(const Ban &ban) {
+	const int row = static_cast< int >(bans.indexOf(ban));
+	if (row >= 0) {
+		qlwBans->setCurrentRow(row);
+	}
+}
+
+void BanEditor::refreshBanList() {
+	qlwBans->clear();
+	sortBans(bans);
+	QStringList texts;
+	texts.reserve(bans.size());
+	for (const Ban &ban : bans) {
+		texts.append(ban.displayText());
+	}
+	qlwBans->addItems(texts);
+	setWindowTitle(tr("Ban List - %n Ban(s)", nullptr, static_cast< int >(bans.size())));
+}
+
+void BanEditor::on_qlwBans_currentRowChanged() {
+	const int row = qlwBans->currentRow();
+	if (row < 0 || row >= bans.size()) {
+		return;
+	}
+	const Ban &ban = bans.at(row);
+	qpbAdd->setEnabled(false);
+	qpbUpdate->setEnabled(false);
+	qpbRemove->setEnabled(true);
+	qleIP->setText(ban.address.toString());
+	qsbMask->setValue(ban.shownMask());
+	qleUser->setText(ban.userName);
+	qleHash->setText(ban.certHash);
+	qleReason->setText(ban.reason);
+	const QDateTime start = ban.start.toLocalTime();
+	qdteStart->setDateTime(start);
+	setEnd(start.addSecs(ban.duration));
+}
+
+void BanEditor::on_qleIP_textChanged(const QString &text) {
+	const int limit = maskLimit(text);
+	const bool valid = limit != 0;
+	qleIP->setStyleSheet(valid ? QString() : QStringLiteral("background-color: #F08080;"));
+	const bool edited = valid && qleIP->isModified();
+	if (qlwBans->currentRow() >= 0) {
+		qpbUpdate->setEnabled(edited);
+	}
+	qpbAdd->setEnabled(edited);
+	qsbMask->setVisible(valid);
+	qlMask->setVisible(valid);
+	if (valid) {
+		const int value = qsbMask->value();
+		const int oldMaximum = qsbMask->maximum();
+		qsbMask->setMaximum(limit);
+		if (value == oldMaximum) {
+			qsbMask->setValue(limit);
+		}
+	}
+}
+
+void BanEditor::updateOnEdit(const QLineEdit *field) {
+	if (qlwBans->currentRow() >= 0) {
+		qpbUpdate->setEnabled(field->isModified());
+	}
+}
+
+void BanEditor::on_qleUser_textChanged(const QString &) {
+	updateOnEdit(qleUser);
+}
+
+void BanEditor::on_qleReason_textChanged(const QString &) {
+	updateOnEdit(qleReason);
+}
+
+void BanEditor::on_qleHash_textChanged(const QString &) {
+	updateOnEdit(qleHash);
+}
+
+void BanEditor::on_qdteEnd_editingFinished() {
+	qpbUpdate->setEnabled(!qleIP->text().isEmpty());
+	qpbRemove->setEnabled(false);
+}
+
+void BanEditor::on_qpbAdd_clicked() {
+	qdteStart->setDateTime(QDateTime::currentDateTime());
+	bool ok = false;
+	const Ban ban = toBan(ok);
+	if (ok && endIsAcceptable()) {
+		bans.append(ban);
+		refreshBanList();
+		selectBan(ban);
+	}
+	qlwBans->setCurrentRow(-1);
+	qleSearch->clear();
+}
+
+void BanEditor::on_qpbUpdate_clicked() {
+	const int row = qlwBans->currentRow();
+	if (row < 0 || row >= bans.size()) {
+		return;
+	}
+	bool ok = false;
+	const Ban ban = toBan(ok);
+	if (!ok || !endIsAcceptable()) {
+		return;
+	}
+	bans[row] = ban;
+	refreshBanList();
+	selectBan(ban);
+}
+
+void BanEditor::on_qpbRemove_clicked() {
+	const int row = qlwBans->currentRow();
+	if (row >= 0 && row < bans.size()) {
+		bans.removeAt(row);
+	}
+	refreshBanList();
+	clearFields();
+	qpbRemove->setEnabled(false);
+	qpbAdd->setEnabled(false);
+}
+
+void BanEditor::on_qpbClear_clicked() {
+	clearFields();
+	qpbAdd->setEnabled(false);
+	qpbUpdate->setEnabled(false);
+	qpbRemove->setEnabled(false);
+}
+
+void BanEditor::on_qleSearch_textChanged(const QString &text) {
+	qlwBans->clearSelection();
+	qpbAdd->setEnabled(false);
+	qpbUpdate->setEnabled(false);
+	qpbRemove->setEnabled(false);
+	qleUser->clear();
+	qleIP->clear();
+	qleReason->clear();
+	qsbMask->setValue(defaultMask);
+	qleHash->clear();
+	const QDateTime now = QDateTime::currentDateTime();
+	qdteStart->setDateTime(now);
+	setEnd(now);
+	for (int i = 0; i < qlwBans->count(); ++i) {
+		QListWidgetItem *item = qlwBans->item(i);
+		item->setHidden(!item->text().contains(text, Qt::CaseInsensitive));
+	}
+}
+
+void BanEditor::accept() {
+	PalvorProto::BanList msg;
+	for (const Ban &ban : bans) {
+		ban.toEntry(*msg.add_bans());
+	}
+	for (const PalvorProto::BanList_BanEntry &entry : m_unreadable) {
+		*msg.add_bans() = entry;
+	}
+	if (m_send) {
+		m_send(msg, Palvor::Protocol::TCPMessageType::BanList);
+	}
+	QDialog::accept();
+}
 
 #include "moc_BanEditor.cpp"

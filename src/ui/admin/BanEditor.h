@@ -1,25 +1,98 @@
 #ifndef DRENOT_UI_ADMIN_BANEDITOR_H_
 #define DRENOT_UI_ADMIN_BANEDITOR_H_
 
+#include "ui/admin/AdminSend.h"
+#include "ui/admin/Ban.h"
+
+#include <QtCore/QVector>
 #include <QtWidgets/QDialog>
+
+#include <vector>
 
 #include "proto/Palvor.pb.h"
 
-/// The editor of the server's ban list, opened with the list the server sent. This version keeps
-/// the list and shows how many entries it holds; the editing controls come with the
-/// administration dialogs.
+class QDateTimeEdit;
+class QDialogButtonBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+
+/// Puts bans in list order (`Ban::operator<`) with one collation key per name, so that long lists
+/// sort without building a collator for every comparison.
+void sortBans(QVector< Ban > &bans);
+
+/// The editor of the server's ban list, opened with the list the server sent. Accepting sends the
+/// whole edited list back; Cancel sends nothing. Entries the client cannot read (an address that
+/// is not 16 bytes, a mask outside 8 to 128) are not shown and go back to the server unchanged.
 class BanEditor : public QDialog {
 	Q_OBJECT
 	Q_DISABLE_COPY(BanEditor)
 
 public:
-	explicit BanEditor(const PalvorProto::BanList &bans, QWidget *parent = nullptr);
+	BanEditor(const PalvorProto::BanList &msg, AdminSend send, QWidget *parent = nullptr);
 	~BanEditor() override;
 
-	const PalvorProto::BanList &banList() const { return m_bans; }
+	const QVector< Ban > &banList() const { return bans; }
+
+	QGroupBox *qgbBanList = nullptr;
+	QLineEdit *qleSearch = nullptr;
+	QLabel *qlUser = nullptr;
+	QLineEdit *qleUser = nullptr;
+	QLabel *qlIP = nullptr;
+	QLineEdit *qleIP = nullptr;
+	QLabel *qlMask = nullptr;
+	QSpinBox *qsbMask = nullptr;
+	QLabel *qlReason = nullptr;
+	QLineEdit *qleReason = nullptr;
+	QLabel *qlStart = nullptr;
+	QDateTimeEdit *qdteStart = nullptr;
+	QLabel *qlEnd = nullptr;
+	QDateTimeEdit *qdteEnd = nullptr;
+	QLabel *qliHash = nullptr;
+	QLineEdit *qleHash = nullptr;
+	QListWidget *qlwBans = nullptr;
+	QPushButton *qpbAdd = nullptr;
+	QPushButton *qpbUpdate = nullptr;
+	QPushButton *qpbRemove = nullptr;
+	QPushButton *qpbClear = nullptr;
+	QDialogButtonBox *qbbButtons = nullptr;
+
+public slots:
+	void accept() override;
+	void on_qlwBans_currentRowChanged();
+	void on_qpbAdd_clicked();
+	void on_qpbUpdate_clicked();
+	void on_qpbRemove_clicked();
+	void refreshBanList();
+	void on_qdteEnd_editingFinished();
+	void on_qpbClear_clicked();
+	void on_qleHash_textChanged(const QString &text);
+	void on_qleSearch_textChanged(const QString &text);
+	void on_qleReason_textChanged(const QString &text);
+	void on_qleIP_textChanged(const QString &text);
+	void on_qleUser_textChanged(const QString &text);
 
 private:
-	const PalvorProto::BanList m_bans;
+	void buildForm();
+	Ban toBan(bool &ok);
+	/// Refuses, with a message, an end the user chose that lies before the current minute: such a
+	/// ban would otherwise end at once or, before its start, never.
+	bool endIsAcceptable();
+	void clearFields();
+	void setEnd(const QDateTime &end);
+	void selectBan(const Ban &ban);
+	void updateOnEdit(const QLineEdit *field);
+
+	QVector< Ban > bans;
+	const int defaultMask = 32;
+	/// Received entries the client could not read, sent back as they came.
+	std::vector< PalvorProto::BanList_BanEntry > m_unreadable;
+	/// The end last put into the field by the editor itself; any other value is the user's.
+	QDateTime m_shownEnd;
+	AdminSend m_send;
 };
 
 #endif

@@ -1,35 +1,71 @@
 #ifndef DRENOT_UI_ADMIN_USERINFORMATION_H_
 #define DRENOT_UI_ADMIN_USERINFORMATION_H_
 
+#include <QtCore/QList>
+#include <QtGui/QFont>
+#include <QtNetwork/QSslCertificate>
 #include <QtWidgets/QDialog>
+
+#include <functional>
 
 #include "proto/Palvor.pb.h"
 
+class AccessibleQGroupBox;
 class QLabel;
+class QPushButton;
+class QTimer;
 
-/// The statistics of one connected user as the server reports them. This version keeps the last
-/// report and shows its packet counts and ping; the full set of pages comes with the information
-/// dialogs.
+/// The connection statistics of one user of the server, as the server reports them. While it is
+/// open it asks for fresh figures every six seconds, at most one request at a time.
 class UserInformation : public QDialog {
 	Q_OBJECT
 	Q_DISABLE_COPY(UserInformation)
 
 public:
-	explicit UserInformation(const PalvorProto::UserStats &stats, QWidget *parent = nullptr);
+	/// Asks the connection the dialog belongs to for a stats-only report of the session.
+	using RequestStats = std::function< void(unsigned int session) >;
+
+	/// Ticks without an answer after which the next tick asks again: a lost reply does not end the
+	/// refreshing.
+	static constexpr int kTicksBeforeAskingAgain = 3;
+
+	explicit UserInformation(const PalvorProto::UserStats &msg, RequestStats request = RequestStats(),
+	                         QWidget *parent = nullptr);
 	~UserInformation() override;
 
-	/// Takes a newer report of the same user.
-	void updateFromUserStats(const PalvorProto::UserStats &stats);
+	void updateFromUserStats(const PalvorProto::UserStats &msg);
+	/// "1w 2d 3h 4m 5s", leaving out leading parts that are 0 (minutes shown when hours are).
+	static QString durationText(std::uint32_t seconds);
 
-	unsigned int session() const { return m_stats.session(); }
-	const PalvorProto::UserStats &stats() const { return m_stats; }
-	/// How many reports the dialog has shown, the first included.
-	int updates() const { return m_updates; }
+	unsigned int session() const { return m_session; }
+
+	AccessibleQGroupBox *qgbConnection = nullptr, *qgbPing = nullptr, *qgbUDP = nullptr, *qgbBandwidth = nullptr;
+	QLabel *qlVersion = nullptr, *qlVersionNote = nullptr, *qlOS = nullptr, *qlCertificate = nullptr;
+	QLabel *qlAddress = nullptr, *qlOpus = nullptr;
+	QPushButton *qpbCertificate = nullptr;
+	QLabel *qlTCPCount = nullptr, *qlTCPAvg = nullptr, *qlTCPVar = nullptr;
+	QLabel *qlUDPCount = nullptr, *qlUDPAvg = nullptr, *qlUDPVar = nullptr;
+	QLabel *qlFromGood = nullptr, *qlFromLate = nullptr, *qlFromLatePercent = nullptr, *qlFromLost = nullptr,
+	       *qlFromLostPercent = nullptr, *qlFromResync = nullptr;
+	QLabel *qlToGood = nullptr, *qlToLate = nullptr, *qlToLatePercent = nullptr, *qlToLost = nullptr,
+	       *qlToLostPercent = nullptr, *qlToResync = nullptr;
+	QLabel *qliBandwidth = nullptr, *qlTime = nullptr, *qlBandwidth = nullptr;
+
+public slots:
+	void tick();
+	void on_qpbCertificate_clicked();
 
 private:
-	PalvorProto::UserStats m_stats;
-	int m_updates = 0;
-	QLabel *m_summary;
+	void buildForm();
+	void refreshAccessibleTexts();
+
+	bool m_requested = false;
+	int m_ticksWaiting = 0;
+	const unsigned int m_session;
+	QTimer *m_timer;
+	QList< QSslCertificate > m_chain;
+	QFont m_certificateFont;
+	RequestStats m_request;
 };
 
 #endif

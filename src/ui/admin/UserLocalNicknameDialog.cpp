@@ -88,6 +88,8 @@ void UserLocalNicknameDialog::on_qbbUserLocalNickname_clicked(QAbstractButton *b
 }
 
 void UserLocalNicknameDialog::reject() {
+	// Escape is Cancel: the nickname typed so far is taken back.
+	qleUserLocalNickname->setText(m_initialNickname);
 	forget();
 	close();
 }

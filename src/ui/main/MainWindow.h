@@ -55,6 +55,7 @@ class QTreeView;
 class ServerHandler;
 class Usage;
 class UserEdit;
+class Tokens;
 class UserInformation;
 class ListenerVolumeSlider;
 class UserLocalVolumeSlider;
@@ -148,6 +149,7 @@ public:
 	QPointer< ACLEditor > aclEditor;
 	QPointer< BanEditor > banEditor;
 	QPointer< UserEdit > userEdit;
+	QPointer< Tokens > tokens;
 	/// The server's context actions for the server, channel and user menus; owned by the window,
 	/// one action may stand in several lists.
 	QList< QAction * > serverContextActions;

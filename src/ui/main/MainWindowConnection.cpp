@@ -5,6 +5,8 @@
 #include "ui/main/CloseDialog.h"
 #include "ui/main/MainWindow.h"
 
+#include "ui/admin/UserInformation.h"
+
 #include "audio/AudioInput.h"
 #include "branding/Branding.h"
 #include "core/TaskList.h"
@@ -207,6 +209,10 @@ void MainWindow::serverDisconnected(QAbstractSocket::SocketError err, QString re
 	qaServerDisconnect->setEnabled(false);
 	qaServerInformation->setEnabled(false);
 	qaServerBanList->setEnabled(false);
+	// The statistics windows belong to the connection that ended.
+	for (UserInformation *dialog : userInformations.values()) {
+		dialog->close();
+	}
 	qtvUsers->setCurrentIndex(QModelIndex());
 	qteChat->setEnabled(false);
 	updateTrayIcon();

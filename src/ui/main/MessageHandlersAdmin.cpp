@@ -39,6 +39,16 @@ bool hasUnknownField(const google::protobuf::Message &message, int number) {
 	return false;
 }
 
+/// Sends an administration dialog's result through whichever connection is current when it is
+/// accepted; without one the message goes nowhere.
+AdminSend sendThroughCurrentConnection() {
+	return [](const google::protobuf::Message &message, Palvor::Protocol::TCPMessageType type) {
+		if (const ServerHandlerPtr handler = g_globalState->serverHandler) {
+			handler->sendMessage(message, type);
+		}
+	};
+}
+
 } // namespace
 
 Channel *MainWindow::selectedChannel() const {
@@ -95,13 +105,13 @@ void MainWindow::msgQueryUsers(const PalvorProto::QueryUsers &msg) {
 
 void MainWindow::msgBanList(const PalvorProto::BanList &msg) {
 	closeDialog(banEditor);
-	banEditor = new BanEditor(msg, this);
+	banEditor = new BanEditor(msg, sendThroughCurrentConnection(), this);
 	banEditor->show();
 }
 
 void MainWindow::msgUserList(const PalvorProto::UserList &msg) {
 	closeDialog(userEdit);
-	userEdit = new UserEdit(msg, this);
+	userEdit = new UserEdit(msg, sendThroughCurrentConnection(), this);
 	userEdit->show();
 }
 
@@ -183,7 +193,14 @@ void MainWindow::msgUserStats(const PalvorProto::UserStats &msg) {
 		open->updateFromUserStats(msg);
 		return;
 	}
-	UserInformation *dialog = new UserInformation(msg, this);
+	// The window asks only the connection it was opened on; once that has ended it asks nobody.
+	const std::weak_ptr< ServerHandler > connection = g_globalState->serverHandler;
+	auto request = [connection](unsigned int session) {
+		if (const ServerHandlerPtr handler = connection.lock(); handler && handler->isRunning()) {
+			handler->requestUserStats(session, true);
+		}
+	};
+	UserInformation *dialog = new UserInformation(msg, request, this);
 	dialog->setAttribute(Qt::WA_DeleteOnClose, true);
 	// The guard dies with the window's members, before the window deletes its child dialogs, so a
 	// dialog destroyed with the window no longer reaches the map.

@@ -2,8 +2,11 @@
 
 `AdminReplies` is mixed into the server class: each `_msg_<Name>` method answers one request the
 way a server of the protocol does, with data from the script:
-- "ban_list": the ban entries a BanList query returns ({"address" hex, "mask", ...});
-- "registered": the registered users, which a UserList request lists and a QueryUsers resolves;
+- "ban_list": the ban entries a BanList query returns ({"address" hex, "mask", ...}); a BanList
+  without query replaces the whole list, as a server keeps it;
+- "registered": the registered users, which a UserList request lists (with "last_seen" and
+  "last_channel" when the entry has them) and a QueryUsers resolves; a UserList carrying users
+  renames the accounts it names and removes those it sends without a name;
 - an ACL query returns the channel's "acl" entry of the channel list (or an empty list); an ACL
   message that is no query replaces the channel's own entries and groups, as a server keeps them:
   the scripted entries and groups marked inherited (the message's default) stay, those of the
@@ -12,18 +15,36 @@ way a server of the protocol does, with data from the script:
 - the text message "Open the pod bay doors, HAL." to a channel is answered with the H9K refusal.
 """
 
+from . import proto
+
 POD_BAY = "Open the pod bay doors, HAL."
 
 
 class AdminReplies:
     def _msg_BanList(self, client, message):
-        if client.synced and message.query:
+        if not client.synced:
+            return
+        if message.query:
             self._send(client, self._parse("BanList", {"bans": list(self.config.ban_list)}))
+        else:
+            self.config.ban_list = [proto.to_dict(entry) for entry in message.bans]
 
     def _msg_UserList(self, client, message):
-        if client.synced and not message.users:
-            users = [{"user_id": u["user_id"], "name": u["name"]} for u in self.config.registered if "user_id" in u]
+        if not client.synced:
+            return
+        if not message.users:
+            fields = ("user_id", "name", "last_seen", "last_channel")
+            users = [{key: u[key] for key in fields if key in u} for u in self.config.registered if "user_id" in u]
             self._send(client, self._parse("UserList", {"users": users}))
+            return
+        for change in message.users:
+            for account in list(self.config.registered):
+                if account.get("user_id") != change.user_id:
+                    continue
+                if change.HasField("name"):
+                    account["name"] = change.name
+                else:
+                    self.config.registered.remove(account)
 
     def _msg_QueryUsers(self, client, message):
         if not client.synced:

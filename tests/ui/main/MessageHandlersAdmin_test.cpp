@@ -7,8 +7,10 @@
 #include "ui/admin/UserEdit.h"
 #include "ui/admin/UserInformation.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QAction>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QTreeView>
 
 namespace {
@@ -90,15 +92,15 @@ TEST_F(AdminMessageTest, AccessListsOpenOneEditorAndReceiveUserNames) {
 TEST_F(AdminMessageTest, BanAndUserListsReplaceTheirOpenDialog) {
 	PalvorProto::BanList bans;
 	auto *ban = bans.add_bans();
-	ban->set_address(std::string(16, '\0'));
-	ban->set_mask(128);
+	ban->set_address(std::string("\0\0\0\0\0\0\0\0\0\0\xff\xff\x0a\0\0\x01", 16));
+	ban->set_mask(120);
 	deliver(TCPMessageType::BanList, bans);
 	QPointer< BanEditor > first = window->banEditor;
 	ASSERT_TRUE(first);
 	deliver(TCPMessageType::BanList, bans);
 	EXPECT_FALSE(first);
 	ASSERT_TRUE(window->banEditor);
-	EXPECT_EQ(window->banEditor->banList().bans_size(), 1);
+	EXPECT_EQ(window->banEditor->banList().size(), 1);
 
 	PalvorProto::UserList users;
 	users.add_users()->set_user_id(3);
@@ -107,7 +109,7 @@ TEST_F(AdminMessageTest, BanAndUserListsReplaceTheirOpenDialog) {
 	ASSERT_TRUE(edit);
 	deliver(TCPMessageType::UserList, users);
 	EXPECT_FALSE(edit);
-	EXPECT_EQ(window->userEdit->userList().users_size(), 1);
+	EXPECT_EQ(window->userEdit->userModel()->rowCount(), 1);
 }
 
 TEST_F(AdminMessageTest, ContextActionsJoinTheirMenusAndLeaveByName) {
@@ -186,14 +188,21 @@ TEST_F(AdminMessageTest, UserStatsUpdateTheOpenDialogOfTheSession) {
 	stats.set_tcp_packets(11);
 	deliver(TCPMessageType::UserStats, stats);
 	EXPECT_EQ(window->userInformations.size(), 1);
-	EXPECT_EQ(dialog->updates(), 2);
-	EXPECT_EQ(dialog->stats().tcp_packets(), 11u);
+	EXPECT_EQ(dialog->qlTCPCount->text(), "11");
 
 	// A closed dialog leaves the map; the next report opens a new one.
 	delete dialog;
 	EXPECT_TRUE(window->userInformations.isEmpty());
 	deliver(TCPMessageType::UserStats, stats);
 	EXPECT_EQ(window->userInformations.size(), 1);
+
+	// The window belongs to its connection: when that ends, the window goes.
+	QPointer< UserInformation > open = window->userInformations.value(2);
+	handler();
+	window->serverDisconnected(QAbstractSocket::RemoteHostClosedError, QString());
+	QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+	EXPECT_FALSE(open);
+	EXPECT_TRUE(window->userInformations.isEmpty());
 }
 
 TEST_F(AdminMessageTest, PluginDataNeedsAKnownSenderDataAndIdentifier) {
