@@ -4,20 +4,20 @@
 <context>
     <name>BanEditor</name>
     <message numerus="yes">
-        <source>%n ban(s)</source>
+        <source>Ban List - %n Ban(s)</source>
         <translation>
-            <numerusform>%n ban</numerusform>
-            <numerusform>%n bans</numerusform>
+            <numerusform>Ban List - %n Ban</numerusform>
+            <numerusform>Ban List - %n Bans</numerusform>
         </translation>
     </message>
 </context>
 <context>
     <name>UserEdit</name>
     <message numerus="yes">
-        <source>%n registered user(s)</source>
+        <source>Registered users: %n account(s)</source>
         <translation>
-            <numerusform>%n registered user</numerusform>
-            <numerusform>%n registered users</numerusform>
+            <numerusform>Registered users: %n account</numerusform>
+            <numerusform>Registered users: %n accounts</numerusform>
         </translation>
     </message>
 </context>

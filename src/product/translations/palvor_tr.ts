@@ -4,24 +4,56 @@
 <context>
     <name>ACLEditor</name>
     <message>
-        <source>Edit ACL</source>
-        <translation>ACL&apos;yi Düzenle</translation>
+        <source>Palvor - Add channel</source>
+        <translation>Palvor - Kanal ekle</translation>
     </message>
     <message>
-        <source>Add channel</source>
-        <translation>Kanal ekle</translation>
+        <source>Failed: Invalid channel</source>
+        <translation>Başarısız: Geçersiz kanal</translation>
     </message>
     <message>
-        <source>Temporary</source>
-        <translation>Geçici</translation>
+        <source>Palvor - Edit %1</source>
+        <translation>Palvor - %1 düzenle</translation>
     </message>
     <message>
-        <source>Name</source>
-        <translation>Ad</translation>
+        <source>ID: %1</source>
+        <translation>Kimlik: %1</translation>
     </message>
     <message>
-        <source>%1 groups, %2 access entries, %3 known user names</source>
-        <translation>%1 grup, %2 erişim kaydı, %3 bilinen kullanıcı adı</translation>
+        <source>Default server value</source>
+        <translation>Varsayılan sunucu değeri</translation>
+    </message>
+    <message>
+        <source>Channel must have a name</source>
+        <translation>Kanalın bir adı olmalı</translation>
+    </message>
+    <message>
+        <source>The server knows no registered user named %1; the access entries and group members for them were not sent.</source>
+        <translation>Sunucu %1 adında kayıtlı bir kullanıcı tanımıyor; onlar için erişim kayıtları ve grup üyeleri gönderilmedi.</translation>
+    </message>
+    <message>
+        <source>Deny</source>
+        <translation>Reddet</translation>
+    </message>
+    <message>
+        <source>Allow</source>
+        <translation>İzin ver</translation>
+    </message>
+    <message>
+        <source>Deny %1</source>
+        <translation>%1 iznini reddet</translation>
+    </message>
+    <message>
+        <source>This revokes the %1 privilege. If a privilege is both allowed and denied, it is denied.&lt;br /&gt;%2</source>
+        <translation>Bu, %1 yetkisini geri alır. Bir yetkiye hem izin verilir hem de reddedilirse reddedilmiş olur.&lt;br /&gt;%2</translation>
+    </message>
+    <message>
+        <source>Allow %1</source>
+        <translation>%1 izni ver</translation>
+    </message>
+    <message>
+        <source>This grants the %1 privilege. If a privilege is both allowed and denied, it is denied.&lt;br /&gt;%2</source>
+        <translation>Bu, %1 yetkisini verir. Bir yetkiye hem izin verilir hem de reddedilirse reddedilmiş olur.&lt;br /&gt;%2</translation>
     </message>
 </context>
 <context>
@@ -1481,10 +1513,174 @@
         <source>Ban List</source>
         <translation>Yasak Listesi</translation>
     </message>
+    <message>
+        <source>Palvor - Edit Bans</source>
+        <translation>Palvor - Yasakları Düzenle</translation>
+    </message>
+    <message>
+        <source>Search field</source>
+        <translation>Arama alanı</translation>
+    </message>
+    <message>
+        <source>This is the search field. Use it to find bans that have this username set in the username field.</source>
+        <translation>Bu arama alanıdır. Kullanıcı adı alanında bu kullanıcı adı bulunan yasakları bulmak için kullanın.</translation>
+    </message>
+    <message>
+        <source>Search for banned user</source>
+        <translation>Yasaklı kullanıcı ara</translation>
+    </message>
+    <message>
+        <source>Who are you looking for?</source>
+        <translation>Kimi arıyorsunuz?</translation>
+    </message>
+    <message>
+        <source>Banned users</source>
+        <translation>Yasaklı kullanıcılar</translation>
+    </message>
+    <message>
+        <source>This is a list with banned users.</source>
+        <translation>Bu, yasaklı kullanıcıların listesidir.</translation>
+    </message>
+    <message>
+        <source>List of banned users</source>
+        <translation>Yasaklı kullanıcıların listesi</translation>
+    </message>
+    <message>
+        <source>Username to ban</source>
+        <translation>Yasaklanacak kullanıcı adı</translation>
+    </message>
+    <message>
+        <source>No nickname</source>
+        <translation>Takma ad yok</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>Kullanıcı</translation>
+    </message>
+    <message>
+        <source>IP address</source>
+        <translation>IP adresi</translation>
+    </message>
+    <message>
+        <source>IP address to ban</source>
+        <translation>Yasaklanacak IP adresi</translation>
+    </message>
+    <message>
+        <source>No IP address</source>
+        <translation>IP adresi yok</translation>
+    </message>
+    <message>
+        <source>&amp;Address</source>
+        <translation>&amp;Adres</translation>
+    </message>
+    <message>
+        <source>Mask</source>
+        <translation>Maske</translation>
+    </message>
+    <message>
+        <source>&amp;Mask</source>
+        <translation>&amp;Maske</translation>
+    </message>
+    <message>
+        <source>Reason for the ban</source>
+        <translation>Yasağın nedeni</translation>
+    </message>
+    <message>
+        <source>Ban reason</source>
+        <translation>Yasak nedeni</translation>
+    </message>
+    <message>
+        <source>No reason</source>
+        <translation>Neden yok</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>Neden</translation>
+    </message>
+    <message>
+        <source>Ban start date/time</source>
+        <translation>Yasağın başlangıç tarihi/saati</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Başlangıç</translation>
+    </message>
+    <message>
+        <source>Ban end date</source>
+        <translation>Yasağın bitiş tarihi</translation>
+    </message>
+    <message>
+        <source>Ban end date. If you set the same date for start and end, the ban will be permanent (it will not expire).</source>
+        <translation>Yasağın bitiş tarihi. Başlangıç ve bitiş için aynı tarihi ayarlarsanız yasak kalıcı olur (süresi dolmaz).</translation>
+    </message>
+    <message>
+        <source>Ban end date/time</source>
+        <translation>Yasağın bitiş tarihi/saati</translation>
+    </message>
+    <message>
+        <source>End</source>
+        <translation>Bitiş</translation>
+    </message>
+    <message>
+        <source>Certificate hash</source>
+        <translation>Sertifika özeti</translation>
+    </message>
+    <message>
+        <source>Certificate hash to ban</source>
+        <translation>Yasaklanacak sertifika özeti</translation>
+    </message>
+    <message>
+        <source>No certificate hash</source>
+        <translation>Sertifika özeti yok</translation>
+    </message>
+    <message>
+        <source>Hash</source>
+        <translation>Özet</translation>
+    </message>
+    <message>
+        <source>&amp;Add</source>
+        <translation>&amp;Ekle</translation>
+    </message>
+    <message>
+        <source>Use this button if you want to add a new ban.</source>
+        <translation>Yeni bir yasak eklemek istiyorsanız bu düğmeyi kullanın.</translation>
+    </message>
+    <message>
+        <source>&amp;Update</source>
+        <translation>&amp;Güncelle</translation>
+    </message>
+    <message>
+        <source>Use this button if you want to update ban information.</source>
+        <translation>Yasak bilgisini güncellemek istiyorsanız bu düğmeyi kullanın.</translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation>&amp;Kaldır</translation>
+    </message>
+    <message>
+        <source>Use this button if you want to remove user from the ban list.</source>
+        <translation>Kullanıcıyı yasak listesinden çıkarmak istiyorsanız bu düğmeyi kullanın.</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Temizle</translation>
+    </message>
+    <message>
+        <source>Clear all fields</source>
+        <translation>Tüm alanları temizle</translation>
+    </message>
+    <message>
+        <source>This button clears all fields. Use it if you want to add a new ban.</source>
+        <translation>Bu düğme tüm alanları temizler. Yeni bir yasak eklemek istiyorsanız kullanın.</translation>
+    </message>
+    <message>
+        <source>The end date of the ban lies in the past. Choose a later end, or the start date for a ban that does not expire.</source>
+        <translation>Yasağın bitiş tarihi geçmişte kalıyor. Daha sonraki bir bitiş seçin ya da süresi dolmayan bir yasak için başlangıç tarihini seçin.</translation>
+    </message>
     <message numerus="yes">
-        <source>%n ban(s)</source>
+        <source>Ban List - %n Ban(s)</source>
         <translation>
-            <numerusform>%n yasak</numerusform>
+            <numerusform>Yasak Listesi - %n Yasak</numerusform>
         </translation>
     </message>
 </context>
@@ -2159,6 +2355,202 @@
     <message>
         <source>Configuration categories</source>
         <translation>Yapılandırma kategorileri</translation>
+    </message>
+</context>
+<context>
+    <name>ConnectDialog</name>
+    <message>
+        <source>Show All</source>
+        <translation>Tümünü Göster</translation>
+    </message>
+    <message>
+        <source>Show Populated</source>
+        <translation>Dolu Olanları Göster</translation>
+    </message>
+    <message>
+        <source>Show Reachable</source>
+        <translation>Ulaşılabilenleri Göster</translation>
+    </message>
+    <message>
+        <source>Remove from Favorites</source>
+        <translation>Sık Kullanılanlardan Çıkar</translation>
+    </message>
+    <message>
+        <source>&amp;Edit...</source>
+        <translation>&amp;Düzenle...</translation>
+    </message>
+    <message>
+        <source>&amp;Add New...</source>
+        <translation>&amp;Yeni Ekle...</translation>
+    </message>
+    <message>
+        <source>Add custom server</source>
+        <translation>Özel sunucu ekle</translation>
+    </message>
+    <message>
+        <source>Add to &amp;Favorites</source>
+        <translation>&amp;Sık Kullanılanlara Ekle</translation>
+    </message>
+    <message>
+        <source>Open &amp;Webpage</source>
+        <translation>&amp;Web Sayfasını Aç</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Kopyala</translation>
+    </message>
+    <message>
+        <source>Copy favorite link to clipboard</source>
+        <translation>Sık kullanılan bağlantısını panoya kopyala</translation>
+    </message>
+    <message>
+        <source>&amp;Paste</source>
+        <translation>&amp;Yapıştır</translation>
+    </message>
+    <message>
+        <source>Paste favorite from clipboard</source>
+        <translation>Sık kullanılanı panodan yapıştır</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Tümü</translation>
+    </message>
+    <message>
+        <source>Africa</source>
+        <translation>Afrika</translation>
+    </message>
+    <message>
+        <source>Asia</source>
+        <translation>Asya</translation>
+    </message>
+    <message>
+        <source>Europe</source>
+        <translation>Avrupa</translation>
+    </message>
+    <message>
+        <source>North America</source>
+        <translation>Kuzey Amerika</translation>
+    </message>
+    <message>
+        <source>Oceania</source>
+        <translation>Okyanusya</translation>
+    </message>
+    <message>
+        <source>South America</source>
+        <translation>Güney Amerika</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Bilinmiyor</translation>
+    </message>
+    <message>
+        <source>Adding host %1</source>
+        <translation>%1 ana makinesi ekleniyor</translation>
+    </message>
+    <message>
+        <source>Enter username</source>
+        <translation>Kullanıcı adı girin</translation>
+    </message>
+</context>
+<context>
+    <name>ConnectDialogEdit</name>
+    <message>
+        <source>Internet address of the server.</source>
+        <translation>Sunucunun internet adresi.</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Address&lt;/b&gt;&lt;br/&gt;
+Internet address of the server. This can be a normal hostname, an IPv4/IPv6 address or a Bonjour service identifier. Bonjour service identifiers have to be prefixed with a &apos;@&apos; to be recognized by Palvor.</source>
+        <translation>&lt;b&gt;Adres&lt;/b&gt;&lt;br/&gt;
+Sunucunun internet adresi. Bu normal bir ana makine adı, bir IPv4/IPv6 adresi ya da bir Bonjour hizmet tanımlayıcısı olabilir. Bonjour hizmet tanımlayıcılarının Palvor tarafından tanınması için başlarına &apos;@&apos; konmalıdır.</translation>
+    </message>
+    <message>
+        <source>Server IP address</source>
+        <translation>Sunucu IP adresi</translation>
+    </message>
+    <message>
+        <source>Port on which the server is listening</source>
+        <translation>Sunucunun dinlediği bağlantı noktası</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Port&lt;/b&gt;&lt;br/&gt;
+Port on which the server is listening. If the server is identified by a Bonjour service identifier this field will be ignored.</source>
+        <translation>&lt;b&gt;Bağlantı noktası&lt;/b&gt;&lt;br/&gt;
+Sunucunun dinlediği bağlantı noktası. Sunucu bir Bonjour hizmet tanımlayıcısıyla belirtilmişse bu alan yok sayılır.</translation>
+    </message>
+    <message>
+        <source>Server port</source>
+        <translation>Sunucu bağlantı noktası</translation>
+    </message>
+    <message>
+        <source>Username to send to the server</source>
+        <translation>Sunucuya gönderilecek kullanıcı adı</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Username&lt;/b&gt;&lt;br/&gt;
+Username to send to the server. Be aware that the server can impose restrictions on how a username might look like. Also your username could already be taken by another user.</source>
+        <translation>&lt;b&gt;Kullanıcı adı&lt;/b&gt;&lt;br/&gt;
+Sunucuya gönderilecek kullanıcı adı. Sunucunun bir kullanıcı adının nasıl görünebileceğine kısıtlamalar koyabileceğini unutmayın. Ayrıca kullanıcı adınızı başka bir kullanıcı zaten almış olabilir.</translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation>Kullanıcı adı</translation>
+    </message>
+    <message>
+        <source>Your username</source>
+        <translation>Kullanıcı adınız</translation>
+    </message>
+    <message>
+        <source>Password to send to the server</source>
+        <translation>Sunucuya gönderilecek parola</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Password&lt;/b&gt;&lt;br/&gt;
+Password to be sent to the server on connect. This password is needed when connecting as &lt;i&gt;SuperUser&lt;/i&gt; or to a server using password authentication. If not entered here the password will be queried on connect.</source>
+        <translation>&lt;b&gt;Parola&lt;/b&gt;&lt;br/&gt;
+Bağlanırken sunucuya gönderilecek parola. Bu parola &lt;i&gt;SuperUser&lt;/i&gt; olarak ya da parolayla kimlik doğrulayan bir sunucuya bağlanırken gerekir. Buraya girilmezse parola bağlanırken sorulur.</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Parola</translation>
+    </message>
+    <message>
+        <source>Your password</source>
+        <translation>Parolanız</translation>
+    </message>
+    <message>
+        <source>Name of the server</source>
+        <translation>Sunucunun adı</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Label&lt;/b&gt;&lt;br/&gt;
+Label of the server. This is what the server will be named like in your server list and can be chosen freely.</source>
+        <translation>&lt;b&gt;Etiket&lt;/b&gt;&lt;br/&gt;
+Sunucunun etiketi. Sunucu, sunucu listenizde bu adla görünür; etiket özgürce seçilebilir.</translation>
+    </message>
+    <message>
+        <source>Label for server</source>
+        <translation>Sunucu için etiket</translation>
+    </message>
+    <message>
+        <source>Local server label</source>
+        <translation>Yerel sunucu etiketi</translation>
+    </message>
+    <message>
+        <source>A&amp;ddress</source>
+        <translation>A&amp;dres</translation>
+    </message>
+    <message>
+        <source>&amp;Port</source>
+        <translation>&amp;Bağlantı noktası</translation>
+    </message>
+    <message>
+        <source>&amp;Username</source>
+        <translation>&amp;Kullanıcı adı</translation>
+    </message>
+    <message>
+        <source>Label</source>
+        <translation>Etiket</translation>
     </message>
 </context>
 <context>
@@ -5674,6 +6066,14 @@ Onları yeniden kaydedebilirsiniz.</translation>
         <source>Add</source>
         <translation>Ekle</translation>
     </message>
+    <message>
+        <source>&lt;b&gt;Blocked URL scheme &quot;%1&quot;&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Engellenen URL şeması &quot;%1&quot;&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>The URL uses a scheme that has been blocked for security reasons.</source>
+        <translation>URL, güvenlik nedeniyle engellenmiş bir şema kullanıyor.</translation>
+    </message>
 </context>
 <context>
     <name>RichTextEditor</name>
@@ -5789,6 +6189,140 @@ Onları yeniden kaydedebilirsiniz.</translation>
     </message>
 </context>
 <context>
+    <name>ServerInformation</name>
+    <message>
+        <source>Unknown</source>
+        <translation>Bilinmiyor</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Evet</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Hayır</translation>
+    </message>
+    <message>
+        <source>Server information</source>
+        <translation>Sunucu bilgisi</translation>
+    </message>
+    <message>
+        <source>Server Information</source>
+        <translation>Sunucu Bilgisi</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Host:&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Ana makine:&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Users:&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Kullanıcılar:&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>Ses</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Current:&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Geçerli:&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Codec:&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Kodlayıcı:&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>Connection details</source>
+        <translation>Bağlantı ayrıntıları</translation>
+    </message>
+    <message>
+        <source>Voice packets is currently sent over TCP.</source>
+        <translation>Ses paketleri şu an TCP üzerinden gönderiliyor.</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Encryption:&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Şifreleme:&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Avg. latency:&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Ort. gecikme:&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>İstatistikler</translation>
+    </message>
+    <message>
+        <source>Outgoing</source>
+        <translation>Giden</translation>
+    </message>
+    <message>
+        <source>Incoming</source>
+        <translation>Gelen</translation>
+    </message>
+    <message>
+        <source>Good</source>
+        <translation>İyi</translation>
+    </message>
+    <message>
+        <source>Late</source>
+        <translation>Geç</translation>
+    </message>
+    <message>
+        <source>Lost</source>
+        <translation>Kayıp</translation>
+    </message>
+    <message>
+        <source>Resync</source>
+        <translation>Yeniden eşzamanlama</translation>
+    </message>
+    <message>
+        <source>UDP (Voice)</source>
+        <translation>UDP (Ses)</translation>
+    </message>
+    <message>
+        <source>TCP Parameters</source>
+        <translation>TCP Değişkenleri</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;TLS version:&lt;/b&gt;</source>
+        <translation>&lt;b&gt;TLS sürümü:&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Cipher suite:&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Şifre takımı:&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;PFS:&lt;/b&gt;</source>
+        <translation>&lt;b&gt;PFS:&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>Whether the connection supports perfect forward secrecy (PFS).</source>
+        <translation>Bağlantının kusursuz ileri gizliliği (PFS) destekleyip desteklemediği.</translation>
+    </message>
+    <message>
+        <source>TCP (Control)</source>
+        <translation>TCP (Denetim)</translation>
+    </message>
+    <message>
+        <source>&amp;View Certificate</source>
+        <translation>Sertifikayı &amp;Görüntüle</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;Tamam</translation>
+    </message>
+</context>
+<context>
+    <name>ServerView</name>
+    <message>
+        <source>Favorite</source>
+        <translation>Sık kullanılan</translation>
+    </message>
+    <message>
+        <source>Public Internet</source>
+        <translation>Herkese Açık İnternet</translation>
+    </message>
+</context>
+<context>
     <name>Settings</name>
     <message>
         <source>The settings file %1 could not be read (%2), so its settings were not used. The file is kept unchanged as %3.</source>
@@ -5878,16 +6412,113 @@ Onları yeniden kaydedebilirsiniz.</translation>
     </message>
 </context>
 <context>
-    <name>UserEdit</name>
+    <name>Tokens</name>
     <message>
-        <source>Registered users</source>
-        <translation>Kayıtlı kullanıcılar</translation>
+        <source>Palvor - Access Tokens</source>
+        <translation>Palvor - Erişim Belirteçleri</translation>
     </message>
+    <message>
+        <source>List of access tokens on current server</source>
+        <translation>Geçerli sunucudaki erişim belirteçlerinin listesi</translation>
+    </message>
+    <message>
+        <source>Token List</source>
+        <translation>Belirteç Listesi</translation>
+    </message>
+    <message>
+        <source>Use the arrow keys to navigate this list of access tokens. The tokens are displayed in plain text.</source>
+        <translation>Bu erişim belirteçleri listesinde gezinmek için ok tuşlarını kullanın. Belirteçler düz metin olarak gösterilir.</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;This is an editable list of access tokens on the connected server.&lt;/b&gt;
+&lt;br /&gt;
+An access token is a text string, which can be used as a password for very simple access management on channels. Palvor will remember the tokens you&apos;ve used and resend them to the server next time you reconnect, so you don&apos;t have to enter these every time.
+</source>
+        <translation>&lt;b&gt;Bu, bağlı sunucudaki erişim belirteçlerinin düzenlenebilir bir listesidir.&lt;/b&gt;
+&lt;br /&gt;
+Erişim belirteci, kanallarda çok basit erişim yönetimi için parola olarak kullanılabilen bir metin dizgisidir. Palvor kullandığınız belirteçleri hatırlar ve bir dahaki bağlanışınızda sunucuya yeniden gönderir; böylece onları her seferinde girmeniz gerekmez.
+</translation>
+    </message>
+    <message>
+        <source>&amp;Add</source>
+        <translation>&amp;Ekle</translation>
+    </message>
+    <message>
+        <source>Add a token</source>
+        <translation>Belirteç ekle</translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation>&amp;Kaldır</translation>
+    </message>
+    <message>
+        <source>Remove a token</source>
+        <translation>Belirteci kaldır</translation>
+    </message>
+    <message>
+        <source>Empty Token</source>
+        <translation>Boş Belirteç</translation>
+    </message>
+</context>
+<context>
+    <name>UserEdit</name>
     <message numerus="yes">
-        <source>%n registered user(s)</source>
+        <source>Registered users: %n account(s)</source>
         <translation>
-            <numerusform>%n kayıtlı kullanıcı</numerusform>
+            <numerusform>Kayıtlı kullanıcılar: %n hesap</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Registered Users</source>
+        <translation>Kayıtlı Kullanıcılar</translation>
+    </message>
+    <message>
+        <source>User list</source>
+        <translation>Kullanıcı listesi</translation>
+    </message>
+    <message>
+        <source>Search for user</source>
+        <translation>Kullanıcı ara</translation>
+    </message>
+    <message>
+        <source>Who are you looking for?</source>
+        <translation>Kimi arıyorsunuz?</translation>
+    </message>
+    <message>
+        <source>Inactive for</source>
+        <translation>Etkin olmama süresi</translation>
+    </message>
+    <message>
+        <source>Filter for inactivity</source>
+        <translation>Etkin olmama süresine göre süz</translation>
+    </message>
+    <message>
+        <source>Days</source>
+        <translation>Gün</translation>
+    </message>
+    <message>
+        <source>Weeks</source>
+        <translation>Hafta</translation>
+    </message>
+    <message>
+        <source>Months</source>
+        <translation>Ay</translation>
+    </message>
+    <message>
+        <source>Years</source>
+        <translation>Yıl</translation>
+    </message>
+    <message>
+        <source>Set inactivity filter mode</source>
+        <translation>Etkin olmama süzgeci kipini ayarla</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Yeniden adlandır</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Kaldır</translation>
     </message>
 </context>
 <context>
@@ -5897,8 +6528,177 @@ Onları yeniden kaydedebilirsiniz.</translation>
         <translation>Kullanıcı Bilgisi</translation>
     </message>
     <message>
-        <source>UDP packets: %1, TCP packets: %2, UDP ping: %3 ms</source>
-        <translation>UDP paketleri: %1, TCP paketleri: %2, UDP ping: %3 ms</translation>
+        <source>Not Reported</source>
+        <translation>Bildirilmedi</translation>
+    </message>
+    <message>
+        <source>Connection Information</source>
+        <translation>Bağlantı Bilgisi</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Sürüm</translation>
+    </message>
+    <message>
+        <source>Warning: The server seems to report a truncated protocol version for this client. (See: &lt;a href=&quot;https://drenot.org/documentation/user/truncated-version/&quot;&gt;Report 1&lt;/a&gt;)</source>
+        <translation>Uyarı: Sunucu bu istemci için kırpılmış bir protokol sürümü bildiriyor gibi görünüyor. (Bakın: &lt;a href=&quot;https://drenot.org/documentation/user/truncated-version/&quot;&gt;Rapor 1&lt;/a&gt;)</translation>
+    </message>
+    <message>
+        <source>OS</source>
+        <translation>İşletim sistemi</translation>
+    </message>
+    <message>
+        <source>Certificate</source>
+        <translation>Sertifika</translation>
+    </message>
+    <message>
+        <source>Details</source>
+        <translation>Ayrıntılar</translation>
+    </message>
+    <message>
+        <source>IP Address</source>
+        <translation>IP Adresi</translation>
+    </message>
+    <message>
+        <source>Ping Statistics</source>
+        <translation>Ping İstatistikleri</translation>
+    </message>
+    <message>
+        <source>Pings received</source>
+        <translation>Alınan ping&apos;ler</translation>
+    </message>
+    <message>
+        <source>Average ping</source>
+        <translation>Ortalama ping</translation>
+    </message>
+    <message>
+        <source>Ping deviation</source>
+        <translation>Ping sapması</translation>
+    </message>
+    <message>
+        <source>TCP (Control)</source>
+        <translation>TCP (Denetim)</translation>
+    </message>
+    <message>
+        <source>UDP (Voice)</source>
+        <translation>UDP (Ses)</translation>
+    </message>
+    <message>
+        <source>UDP Network statistics</source>
+        <translation>UDP Ağ istatistikleri</translation>
+    </message>
+    <message>
+        <source>Good</source>
+        <translation>İyi</translation>
+    </message>
+    <message>
+        <source>Late</source>
+        <translation>Geç</translation>
+    </message>
+    <message>
+        <source>Lost</source>
+        <translation>Kayıp</translation>
+    </message>
+    <message>
+        <source>Resync</source>
+        <translation>Yeniden eşzamanlama</translation>
+    </message>
+    <message>
+        <source>From Client</source>
+        <translation>İstemciden</translation>
+    </message>
+    <message>
+        <source>To Client</source>
+        <translation>İstemciye</translation>
+    </message>
+    <message>
+        <source>Bandwidth</source>
+        <comment>GroupBox</comment>
+        <translation>Bant genişliği</translation>
+    </message>
+    <message>
+        <source>Connection time</source>
+        <translation>Bağlantı süresi</translation>
+    </message>
+    <message>
+        <source>Bandwidth</source>
+        <comment>Label</comment>
+        <translation>Bant genişliği</translation>
+    </message>
+    <message>
+        <source>%1w</source>
+        <translation>%1hf</translation>
+    </message>
+    <message>
+        <source>%1d</source>
+        <translation>%1g</translation>
+    </message>
+    <message>
+        <source>%1h</source>
+        <translation>%1sa</translation>
+    </message>
+    <message>
+        <source>%1m</source>
+        <translation>%1dk</translation>
+    </message>
+    <message>
+        <source>%1s</source>
+        <translation>%1sn</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Supported</source>
+        <translation>Destekleniyor</translation>
+    </message>
+    <message>
+        <source>Not Supported</source>
+        <translation>Desteklenmiyor</translation>
+    </message>
+    <message>
+        <source>%1 online (%2 idle)</source>
+        <translation>%1 çevrim içi (%2 boşta)</translation>
+    </message>
+    <message>
+        <source>%1 online</source>
+        <translation>%1 çevrim içi</translation>
+    </message>
+    <message>
+        <source>%1 kbit/s</source>
+        <translation>%1 kbit/sn</translation>
+    </message>
+</context>
+<context>
+    <name>UserListModel</name>
+    <message>
+        <source>Nick</source>
+        <translation>Takma ad</translation>
+    </message>
+    <message>
+        <source>Inactive days</source>
+        <translation>Etkin olmayan günler</translation>
+    </message>
+    <message>
+        <source>Last channel</source>
+        <translation>Son kanal</translation>
+    </message>
+    <message>
+        <source>Never</source>
+        <translation>Asla</translation>
+    </message>
+    <message>
+        <source>Last seen: %1</source>
+        <translation>Son görülme: %1</translation>
+    </message>
+    <message>
+        <source>Channel ID: %1</source>
+        <translation>Kanal kimliği: %1</translation>
     </message>
 </context>
 <context>
