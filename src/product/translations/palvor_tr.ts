@@ -6310,6 +6310,26 @@ Onları yeniden kaydedebilirsiniz.</translation>
         <source>&amp;OK</source>
         <translation>&amp;Tamam</translation>
     </message>
+    <message>
+        <source>Port:</source>
+        <translation>Bağlantı noktası:</translation>
+    </message>
+    <message>
+        <source>Protocol:</source>
+        <translation>Protokol:</translation>
+    </message>
+    <message>
+        <source>Release:</source>
+        <translation>Sürüm:</translation>
+    </message>
+    <message>
+        <source>OS:</source>
+        <translation>İşletim sistemi:</translation>
+    </message>
+    <message>
+        <source>Allowed:</source>
+        <translation>İzin verilen:</translation>
+    </message>
 </context>
 <context>
     <name>ServerView</name>

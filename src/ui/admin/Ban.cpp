@@ -87,9 +87,8 @@ void Ban::toEntry(PalvorProto::BanList_BanEntry &entry) const {
 }
 
 bool Ban::operator==(const Ban &other) const {
-	return address == other.address && mask == other.mask && userName == other.userName &&
-	       certHash == other.certHash && reason == other.reason && start == other.start &&
-	       duration == other.duration;
+	return address == other.address && mask == other.mask && userName == other.userName && certHash == other.certHash &&
+	       reason == other.reason && start == other.start && duration == other.duration;
 }
 
 bool Ban::operator<(const Ban &other) const {

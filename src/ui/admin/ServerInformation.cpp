@@ -24,9 +24,9 @@
 namespace {
 
 /// The caption form the Port, Protocol, Release, OS and Allowed rows share.
-QString boldCaption(const char *word) {
+QString boldCaption(const QString &word) {
 	return QStringLiteral("<html><head/><body><p><span style=\" font-weight:600;\">%1</span></p></body></html>")
-	    .arg(QString::fromLatin1(word));
+	    .arg(word);
 }
 
 QString orUnknown(const QString &text) {
@@ -141,13 +141,11 @@ void ServerInformation::buildForm() {
 	serverInfo_release = value(qgbServerInformation, "serverInfo_release", "<release>", true);
 	serverInfo_os = value(qgbServerInformation, "serverInfo_os", "<os>", true);
 	serverForm->addRow(caption(qgbServerInformation, "label", tr("<b>Host:</b>")), serverInfo_host);
-	serverForm->addRow(caption(qgbServerInformation, "label_2", tr(boldCaption("Port:").toUtf8())), serverInfo_port);
+	serverForm->addRow(caption(qgbServerInformation, "label_2", boldCaption(tr("Port:"))), serverInfo_port);
 	serverForm->addRow(caption(qgbServerInformation, "label_3", tr("<b>Users:</b>")), serverInfo_users);
-	serverForm->addRow(caption(qgbServerInformation, "label_9", tr(boldCaption("Protocol:").toUtf8())),
-	                   serverInfo_protocol);
-	serverForm->addRow(caption(qgbServerInformation, "label_4", tr(boldCaption("Release:").toUtf8())),
-	                   serverInfo_release);
-	serverForm->addRow(caption(qgbServerInformation, "label_5", tr(boldCaption("OS:").toUtf8())), serverInfo_os);
+	serverForm->addRow(caption(qgbServerInformation, "label_9", boldCaption(tr("Protocol:"))), serverInfo_protocol);
+	serverForm->addRow(caption(qgbServerInformation, "label_4", boldCaption(tr("Release:"))), serverInfo_release);
+	serverForm->addRow(caption(qgbServerInformation, "label_5", boldCaption(tr("OS:"))), serverInfo_os);
 	column->addWidget(qgbServerInformation);
 
 	qgbAudioBandwidth = new AccessibleQGroupBox(content);
@@ -158,7 +156,7 @@ void ServerInformation::buildForm() {
 	audio_allowed = value(qgbAudioBandwidth, "audio_allowed", "<allowed>", true);
 	audio_codec = value(qgbAudioBandwidth, "audio_codec", "<codec>", true);
 	audioForm->addRow(caption(qgbAudioBandwidth, "label_32", tr("<b>Current:</b>")), audio_current);
-	audioForm->addRow(caption(qgbAudioBandwidth, "label_31", tr(boldCaption("Allowed:").toUtf8())), audio_allowed);
+	audioForm->addRow(caption(qgbAudioBandwidth, "label_31", boldCaption(tr("Allowed:"))), audio_allowed);
 	audioForm->addRow(caption(qgbAudioBandwidth, "label_33", tr("<b>Codec:</b>")), audio_codec);
 	column->addWidget(qgbAudioBandwidth);
 
@@ -174,8 +172,8 @@ void ServerInformation::buildForm() {
 	auto *udpTab = new QWidget(tabWidget);
 	udpTab->setObjectName(QStringLiteral("tab_2"));
 	auto *udpForm = new QFormLayout(udpTab);
-	connection_udp_infoMessage = caption(udpTab, "connection_udp_infoMessage",
-	                                     tr("Voice packets is currently sent over TCP."));
+	connection_udp_infoMessage =
+	    caption(udpTab, "connection_udp_infoMessage", tr("Voice packets is currently sent over TCP."));
 	udpForm->addRow(connection_udp_infoMessage);
 	connection_udp_encryptionLabel = caption(udpTab, "connection_udp_encryptionLabel", tr("<b>Encryption:</b>"));
 	connection_udp_encryption = value(udpTab, "connection_udp_encryption", "<encryption>");
@@ -259,11 +257,10 @@ void ServerInformation::updateConnectionDetails(const Texts &texts) {
 	}
 	const bool overTcp = m_facts.voiceOverTcp;
 	connection_udp_infoMessage->setVisible(overTcp);
-	for (QWidget *widget : {static_cast< QWidget * >(connection_udp_encryptionLabel),
-	                        static_cast< QWidget * >(connection_udp_encryption),
-	                        static_cast< QWidget * >(connection_udp_latencyLabel),
-	                        static_cast< QWidget * >(connection_udp_latency),
-	                        static_cast< QWidget * >(connection_udp_statisticsGroup)}) {
+	for (QWidget *widget :
+	     {static_cast< QWidget * >(connection_udp_encryptionLabel), static_cast< QWidget * >(connection_udp_encryption),
+	      static_cast< QWidget * >(connection_udp_latencyLabel), static_cast< QWidget * >(connection_udp_latency),
+	      static_cast< QWidget * >(connection_udp_statisticsGroup)}) {
 		widget->setVisible(!overTcp);
 	}
 	if (!overTcp) {
@@ -280,10 +277,8 @@ void ServerInformation::updateConnectionDetails(const Texts &texts) {
 
 void ServerInformation::updateUdpStatistics() {
 	const ServerHandler::ServerFacts &s = m_facts.server;
-	const std::uint32_t cells[4][2] = {{s.remoteGood, s.good},
-	                                   {s.remoteLate, s.late},
-	                                   {s.remoteLost, s.lost},
-	                                   {s.remoteResync, s.resync}};
+	const std::uint32_t cells[4][2] = {
+	    {s.remoteGood, s.good}, {s.remoteLate, s.late}, {s.remoteLost, s.lost}, {s.remoteResync, s.resync}};
 	for (int row = 0; row < 4; ++row) {
 		for (int column = 0; column < 2; ++column) {
 			connection_udp_statisticsTable->setItem(row, column,

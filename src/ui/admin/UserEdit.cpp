@@ -21,8 +21,7 @@ UserEdit::UserEdit(const PalvorProto::UserList &msg, AdminSend send, QWidget *pa
 	setWindowTitle(tr("Registered users: %n account(s)", nullptr, msg.users_size()));
 	filter->setSourceModel(model);
 	qtvUserList->setModel(filter);
-	connect(qtvUserList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-	        &UserEdit::onSelectionChanged);
+	connect(qtvUserList->selectionModel(), &QItemSelectionModel::selectionChanged, this, &UserEdit::onSelectionChanged);
 	connect(qtvUserList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
 	        &UserEdit::onCurrentRowChanged);
 	qtvUserList->setFocus();

@@ -105,10 +105,10 @@ void UserInformation::buildForm() {
 	connection->addWidget(caption(qgbConnection, "qliVersion", tr("Version")), 0, 0);
 	qlVersion = value(qgbConnection, "qlVersion");
 	connection->addWidget(qlVersion, 0, 1, 1, 2);
-	qlVersionNote = caption(
-	    qgbConnection, "qlVersionNote",
-	    tr("Warning: The server seems to report a truncated protocol version for this client. (See: <a "
-	       "href=\"https://drenot.org/documentation/user/truncated-version/\">Report 1</a>)"));
+	qlVersionNote =
+	    caption(qgbConnection, "qlVersionNote",
+	            tr("Warning: The server seems to report a truncated protocol version for this client. (See: <a "
+	               "href=\"https://drenot.org/documentation/user/truncated-version/\">Report 1</a>)"));
 	qlVersionNote->setWordWrap(true);
 	qlVersionNote->setOpenExternalLinks(true);
 	qlVersionNote->hide();
@@ -149,8 +149,8 @@ void UserInformation::buildForm() {
 
 	qgbUDP = group("qgbUDP", tr("UDP Network statistics"));
 	auto *udpGrid = new QGridLayout(qgbUDP);
-	const QString headers[6] = {tr("Good"), tr("Late"), QStringLiteral("%"), tr("Lost"), QStringLiteral("%"),
-	                            tr("Resync")};
+	const QString headers[6] = {tr("Good"), tr("Late"),          QStringLiteral("%"),
+	                            tr("Lost"), QStringLiteral("%"), tr("Resync")};
 	const char *headerNames[6] = {"qliGood", "qliLate", "qliLatePercent", "qliLost", "qliLostPercent", "qliResync"};
 	for (int column = 0; column < 6; ++column) {
 		udpGrid->addWidget(caption(qgbUDP, headerNames[column], headers[column], true), 0, column + 1);
@@ -232,8 +232,9 @@ void UserInformation::updateFromUserStats(const PalvorProto::UserStats &msg) {
 				}
 			}
 			const QStringList common = leaf.subjectInfo(QSslCertificate::CommonName);
-			const QString text = !emails.isEmpty() ? emails.join(tr(", "))
-			                                       : (common.isEmpty() ? QString() : unescapeHexSequences(common.first()));
+			const QString text = !emails.isEmpty()
+			                         ? emails.join(tr(", "))
+			                         : (common.isEmpty() ? QString() : unescapeHexSequences(common.first()));
 			qlCertificate->setText(InfoText::bounded(text));
 			QFont font = m_certificateFont;
 			if (msg.strong_certificate()) {
@@ -283,8 +284,7 @@ void UserInformation::updateFromUserStats(const PalvorProto::UserStats &msg) {
 			latePercent->setText(percentText(stats.late(), total));
 			lostPercent->setText(percentText(stats.lost(), total));
 		};
-		fill(msg.from_client(), qlFromGood, qlFromLate, qlFromLatePercent, qlFromLost, qlFromLostPercent,
-		     qlFromResync);
+		fill(msg.from_client(), qlFromGood, qlFromLate, qlFromLatePercent, qlFromLost, qlFromLostPercent, qlFromResync);
 		fill(msg.from_server(), qlToGood, qlToLate, qlToLatePercent, qlToLost, qlToLostPercent, qlToResync);
 	} else {
 		qgbUDP->hide();

@@ -173,8 +173,8 @@ bool UserListModel::setData(const QModelIndex &index, const QVariant &value, int
 }
 
 bool UserListModel::removeRows(int row, int count, const QModelIndex &parent) {
-	if (parent.isValid() || row < 0 || count <= 0 || static_cast< std::size_t >(row) + static_cast< std::size_t >(count) >
-	                                                                        users.size()) {
+	if (parent.isValid() || row < 0 || count <= 0 ||
+	    static_cast< std::size_t >(row) + static_cast< std::size_t >(count) > users.size()) {
 		return false;
 	}
 	beginRemoveRows(parent, row, row + count - 1);

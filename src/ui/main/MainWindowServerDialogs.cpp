@@ -14,7 +14,8 @@ void MainWindow::on_qaServerInformation_triggered() {
 	if (!handler) {
 		return;
 	}
-	auto *dialog = new ServerInformation(ServerInformation::Facts::collect(*handler, *g_globalState, ClientUser::all().size()), this);
+	auto *dialog = new ServerInformation(
+	    ServerInformation::Facts::collect(*handler, *g_globalState, ClientUser::all().size()), this);
 	dialog->setAttribute(Qt::WA_DeleteOnClose, true);
 	dialog->show();
 }

@@ -166,8 +166,8 @@ TEST_F(BanEditorTest, CancelAndEscapeSendNothing) {
 TEST_F(BanEditorTest, AHundredThousandBansOpenSorted) {
 	PalvorProto::BanList list;
 	for (int i = 0; i < 100000; ++i) {
-		*list.add_bans() = entry(mapped(static_cast< std::uint8_t >(i)), 120,
-		                         QString::number(99999 - i).toLatin1().constData());
+		*list.add_bans() =
+		    entry(mapped(static_cast< std::uint8_t >(i)), 120, QString::number(99999 - i).toLatin1().constData());
 	}
 	const auto editor = open(list);
 	ASSERT_EQ(editor->qlwBans->count(), 100000);

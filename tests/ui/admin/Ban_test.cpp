@@ -47,16 +47,16 @@ TEST_P(BanEntryTest, ReadsAddressAndMask) {
 	}
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Entries, BanEntryTest,
-    ::testing::Values(EntryCase{"IPv4 /24", mapped(10, 0, 0, 1), 120, true, 24, "10.0.0.1"},
-                      EntryCase{"IPv6 /64", v6(0x20, 1), 64, true, 64, "2000::1"},
-                      EntryCase{"four bytes", std::string("\x0a\x00\x00\x01", 4), 32, false, 0, ""},
-                      EntryCase{"all zero", std::string(16, '\0'), 64, false, 0, ""},
-                      EntryCase{"mask 7", v6(0x20, 1), 7, false, 0, ""},
-                      EntryCase{"mask 8", v6(0x20, 1), 8, true, 8, "2000::1"},
-                      EntryCase{"mask 129", v6(0x20, 1), 129, false, 0, ""},
-                      EntryCase{"mask beyond int", v6(0x20, 1), 0xFFFFFFFFu, false, 0, ""}));
+INSTANTIATE_TEST_SUITE_P(Entries, BanEntryTest,
+                         ::testing::Values(EntryCase{"IPv4 /24", mapped(10, 0, 0, 1), 120, true, 24, "10.0.0.1"},
+                                           EntryCase{"IPv6 /64", v6(0x20, 1), 64, true, 64, "2000::1"},
+                                           EntryCase{"four bytes", std::string("\x0a\x00\x00\x01", 4), 32, false, 0,
+                                                     ""},
+                                           EntryCase{"all zero", std::string(16, '\0'), 64, false, 0, ""},
+                                           EntryCase{"mask 7", v6(0x20, 1), 7, false, 0, ""},
+                                           EntryCase{"mask 8", v6(0x20, 1), 8, true, 8, "2000::1"},
+                                           EntryCase{"mask 129", v6(0x20, 1), 129, false, 0, ""},
+                                           EntryCase{"mask beyond int", v6(0x20, 1), 0xFFFFFFFFu, false, 0, ""}));
 
 TEST_F(AdminTest, BanStartIsReadAsUtcAndWrittenBack) {
 	PalvorProto::BanList_BanEntry entry;

@@ -128,9 +128,9 @@ TEST_F(AdminTest, ScreenshotsOfEveryDialogWithContent) {
 	stats.set_idlesecs(65);
 	stats.set_bandwidth(5000);
 	UserInformation userInformation(stats);
-	checkShot(userInformation, "user-information",
-	          {"qlVersion", "qlOS", "qlAddress", "qlTCPCount", "qlFromGood", "qlFromLatePercent", "qlTime",
-	           "qlBandwidth"});
+	checkShot(
+	    userInformation, "user-information",
+	    {"qlVersion", "qlOS", "qlAddress", "qlTCPCount", "qlFromGood", "qlFromLatePercent", "qlTime", "qlBandwidth"});
 
 	ClientUser *user = ClientUser::add(12, nullptr);
 	user->name = QStringLiteral("Bora");

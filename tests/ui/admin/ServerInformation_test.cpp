@@ -44,7 +44,11 @@ TEST_F(AdminTest, ServerFactsBecomeLabelTexts) {
 	const std::vector< Case > cases = {
 	    {"users", [](Facts &) {}, &ServerInformation::Texts::users, "5 / 100"},
 	    {"no maximum", [](Facts &f) { f.maxUsers = 0; }, &ServerInformation::Texts::users, "5 / 0"},
-	    {"os and version", [](Facts &f) { f.server.os = "Linux"; f.server.osVersion = "6.1"; },
+	    {"os and version",
+	     [](Facts &f) {
+		     f.server.os = "Linux";
+		     f.server.osVersion = "6.1";
+	     },
 	     &ServerInformation::Texts::os, "Linux (6.1)"},
 	    {"os only", [](Facts &f) { f.server.os = "Linux"; }, &ServerInformation::Texts::os, "Linux"},
 	    {"no os", [](Facts &f) { f.server.osVersion = "6.1"; }, &ServerInformation::Texts::os, "Unknown"},
@@ -64,8 +68,8 @@ TEST_F(AdminTest, ServerFactsBecomeLabelTexts) {
 	    {"huge ping", [](Facts &f) { f.server.tcpPing = ping(1, 1e300, 0); }, &ServerInformation::Texts::tcpLatency,
 	     QString::fromUtf8("%1 ms (\u03C3 = 0.0 ms)").arg(1e300, 0, 'f', 1)},
 	    {"no cipher", [](Facts &) {}, &ServerInformation::Texts::cipher, "Unknown"},
-	    {"forward secrecy", [](Facts &f) { f.server.forwardSecrecy = true; },
-	     &ServerInformation::Texts::forwardSecrecy, "Yes"},
+	    {"forward secrecy", [](Facts &f) { f.server.forwardSecrecy = true; }, &ServerInformation::Texts::forwardSecrecy,
+	     "Yes"},
 	};
 	for (const Case &c : cases) {
 		Facts facts = baseFacts();

@@ -5,18 +5,22 @@
 #include "ui/admin/UserInformation.h"
 #include "ui/widgets/AccessibleQGroupBox.h"
 
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QGroupBox>
 
 #include <limits>
 
 namespace {
 
 TEST_F(AdminTest, DurationsReadAsWeeksDaysHoursMinutesSeconds) {
-	const std::pair< std::uint32_t, const char * > cases[] = {
-	    {45, "45s"},         {3600, "1h 0m 0s"},        {3725, "1h 2m 5s"},           {86460, "1d 1m 0s"},
-	    {90061, "1d 1h 1m 1s"}, {604800, "1w 0s"}, {0xFFFFFFFFu, "7101w 3d 6h 28m 15s"}};
+	const std::pair< std::uint32_t, const char * > cases[] = {{45, "45s"},
+	                                                          {3600, "1h 0m 0s"},
+	                                                          {3725, "1h 2m 5s"},
+	                                                          {86460, "1d 1m 0s"},
+	                                                          {90061, "1d 1h 1m 1s"},
+	                                                          {604800, "1w 0s"},
+	                                                          {0xFFFFFFFFu, "7101w 3d 6h 28m 15s"}};
 	for (const auto &c : cases) {
 		EXPECT_EQ(UserInformation::durationText(c.first), QString::fromLatin1(c.second)) << c.first;
 	}
@@ -91,7 +95,8 @@ TEST_F(UserInformationTest, BothVersionFormsReadAlikeAndPatch255Warns) {
 	v1.mutable_version()->set_version_v1((1u << 16) | (2u << 8) | 3u);
 	v1.mutable_version()->set_release("r");
 	PalvorProto::UserStats v2;
-	v2.mutable_version()->set_version_v2((std::uint64_t(1) << 48) | (std::uint64_t(2) << 32) | (std::uint64_t(3) << 16));
+	v2.mutable_version()->set_version_v2((std::uint64_t(1) << 48) | (std::uint64_t(2) << 32) |
+	                                     (std::uint64_t(3) << 16));
 	v2.mutable_version()->set_release("r");
 	const auto first = open(v1);
 	const auto second = open(v2);

@@ -95,8 +95,8 @@ TEST_F(UserListTest, RenamesFollowTheNameRules) {
 		bool accepted;
 		bool changed;
 	};
-	for (const Case c : {Case{"alice", true, false}, Case{"", false, false}, Case{"bob", false, false},
-	                     Case{"Alice", true, true}}) {
+	for (const Case c :
+	     {Case{"alice", true, false}, Case{"", false, false}, Case{"bob", false, false}, Case{"Alice", true, true}}) {
 		EXPECT_EQ(model.setData(alice, QString::fromLatin1(c.nick)), c.accepted) << c.nick;
 		EXPECT_EQ(model.hasChanges(), c.changed) << c.nick;
 	}
@@ -137,7 +137,9 @@ TEST_F(UserListTest, RemovingRunsGoesFromTheBottomAndReplacesRenames) {
 
 TEST_F(UserListTest, FiltersByPatternAndInactivity) {
 	const QByteArray d13 = daysAgo(13).toLatin1(), d14 = daysAgo(14).toLatin1();
-	UserEdit edit(list({{1, "alice", d13.constData()}, {2, "Dave", d14.constData()}, {3, "r2d2", ""},
+	UserEdit edit(list({{1, "alice", d13.constData()},
+	                    {2, "Dave", d14.constData()},
+	                    {3, "r2d2", ""},
 	                    {4, "bob", d14.constData()}}),
 	              recorder(), nullptr, fixedClock());
 	edit.show();
