@@ -494,7 +494,10 @@ void ProgramRun::openFirstConnection() {
 	if (m_options.launchUrl.isValid()) {
 		QCoreApplication::postEvent(window, new OpenURLEvent(m_options.launchUrl));
 	} else {
-		window->on_qaServerConnect_triggered(true);
+		// Queued like the link above: the server browser it opens runs inside the event loop, so the
+		// program serves its remote control while the browser is open.
+		QMetaObject::invokeMethod(
+		    window, [window] { window->on_qaServerConnect_triggered(true); }, Qt::QueuedConnection);
 	}
 }
 

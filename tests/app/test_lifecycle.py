@@ -25,8 +25,8 @@ STARTUP_ORDER = [
     "Startup: audio wizard",
     "Startup: certificate wizard",
     "Startup: new identity generated",
-    "MainWindow: connect requested (auto-connect on)",
     "Startup: event loop",
+    "MainWindow: connect requested (auto-connect on)",
 ]
 
 SHUTDOWN_ORDER = [

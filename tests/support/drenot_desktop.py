@@ -75,6 +75,16 @@ class Desktop:
             return geometry.get("WIDTH", 0) * geometry.get("HEIGHT", 0)
         return max(windows, key=area)
 
+    def dismiss(self, pattern: str, timeout=40.0):
+        """Waits for the window and closes it with Escape, as a user does with a dialog in the way."""
+        window = self.wait_for_window(pattern, timeout)
+        self.tool("xdotool", "windowactivate", "--sync", window)
+        self.tool("xdotool", "key", "--window", window, "Escape")
+        deadline = time.monotonic() + timeout
+        while self.windows_named(pattern) and time.monotonic() < deadline:
+            time.sleep(0.1)
+        assert not self.windows_named(pattern), f"{pattern!r} did not close"
+
     def geometry(self, window: str) -> dict:
         fields = {}
         for line in self.tool("xdotool", "getwindowgeometry", "--shell", window).splitlines():

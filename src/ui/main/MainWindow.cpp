@@ -387,6 +387,7 @@ void MainWindow::customEvent(QEvent *event) {
 }
 
 void MainWindow::on_qaServerConnect_triggered(bool autoConnect) {
+	qDebug("MainWindow: connect requested (auto-connect %s)", autoConnect ? "on" : "off");
 	if (Drenot::hasFixedServer()) {
 		desiredChannel.clear();
 		connectToFixedServer();

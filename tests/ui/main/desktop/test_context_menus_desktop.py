@@ -175,7 +175,7 @@ def test_the_menus_send_what_their_entries_name(home, start, desktop, start_serv
     # Channels: a new sub-channel of the Lobby through the add form.
     assert window.open_menu("Lobby", "channel-menu.png", shots) == ("&Channel", LOBBY_MENU)
     window.key("a")
-    desktop.wait_for_window("^Add channel$", timeout=10)
+    desktop.wait_for_window("^Drenot - Add channel$", timeout=10)
     desktop.tool("xdotool", "type", "--delay", "40", "Side room")
     window.key("Return")
     created = wait_for_sent(server, "ChannelState", 1)
