@@ -135,8 +135,11 @@ function(drenot_gtest_cases name)
         endif()
         add_test(NAME ${_run_test}
             COMMAND ${DRENOT_PYTHON} "${_runner}" run "${_results}/${shard}" -- $<TARGET_FILE:${name}>)
+        # COST: the programs start before the cheap per-case tests (CTest has no timings of a fresh
+        # build), the black-box tests (higher still) before both.
         set_tests_properties(${_run_test} PROPERTIES
             FIXTURES_SETUP ${name}
+            COST 50
             TIMEOUT ${ARG_TIMEOUT}
             LABELS gtest-run
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
@@ -172,6 +175,7 @@ function(drenot_add_pytest name)
         add_test(NAME ${name}.${_stem}
             COMMAND ${DRENOT_PYTHON} -m pytest -q -p no:cacheprovider "${file}")
         set_tests_properties(${name}.${_stem} PROPERTIES
+            COST 100
             TIMEOUT ${ARG_TIMEOUT}
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DRENOT_BINARY=$<TARGET_FILE:drenot>;DRENOT_SOURCE_DIR=${CMAKE_SOURCE_DIR};DRENOT_BUILD_DIR=${CMAKE_BINARY_DIR};PYTHONDONTWRITEBYTECODE=1")
     endforeach()
