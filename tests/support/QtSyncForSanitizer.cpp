@@ -90,7 +90,7 @@ public:
 
 	/// The blocks of the list, from index from on, that are still noted for this thread.
 	std::vector< const volatile void * > stillNotedHere(const std::vector< const volatile void * > &blocks,
-														 std::size_t from) {
+	                                                    std::size_t from) {
 		std::vector< const volatile void * > noted;
 		const std::lock_guard< std::mutex > lock(m_mutex);
 		for (std::size_t i = from; i < blocks.size(); ++i) {
@@ -127,7 +127,7 @@ public:
 		});
 		if (!released) {
 			std::fprintf(stderr, "QtSyncForSanitizer: the thread that posted an event did not return within 10 s;"
-								 " it is delivered unordered\n");
+			                     " it is delivered unordered\n");
 		}
 	}
 
@@ -305,23 +305,24 @@ void QMetaObject::activate(QObject *sender, const QMetaObject *metaObject, int l
 }
 
 bool QMetaObject::invokeMethodImpl(QObject *object, QtPrivate::QSlotObjectBase *slot, Qt::ConnectionType type,
-								   void *ret) {
-	static const auto real = qtFunction< bool (*)(QObject *, QtPrivate::QSlotObjectBase *, Qt::ConnectionType, void *) >(
-	    "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv");
+                                   void *ret) {
+	static const auto real =
+	    qtFunction< bool (*)(QObject *, QtPrivate::QSlotObjectBase *, Qt::ConnectionType, void *) >(
+	        "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv");
 	const PostingCall posting(type == Qt::BlockingQueuedConnection);
 	return real(object, slot, type, ret);
 }
 
-bool QMetaObject::invokeMethod(QObject *object, const char *member, Qt::ConnectionType type,
-							   QGenericReturnArgument ret, QGenericArgument val0, QGenericArgument val1,
-							   QGenericArgument val2, QGenericArgument val3, QGenericArgument val4,
-							   QGenericArgument val5, QGenericArgument val6, QGenericArgument val7,
-							   QGenericArgument val8, QGenericArgument val9) {
+bool QMetaObject::invokeMethod(QObject *object, const char *member, Qt::ConnectionType type, QGenericReturnArgument ret,
+                               QGenericArgument val0, QGenericArgument val1, QGenericArgument val2,
+                               QGenericArgument val3, QGenericArgument val4, QGenericArgument val5,
+                               QGenericArgument val6, QGenericArgument val7, QGenericArgument val8,
+                               QGenericArgument val9) {
 	using Real = bool (*)(QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument,
-						  QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument,
-						  QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument);
+	                      QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument,
+	                      QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument);
 	static const auto real = qtFunction< Real >("_ZN11QMetaObject12invokeMethodEP7QObjectPKcN2Qt14ConnectionTypeE22"
-												"QGenericReturnArgument16QGenericArgumentS7_S7_S7_S7_S7_S7_S7_S7_S7_");
+	                                            "QGenericReturnArgument16QGenericArgumentS7_S7_S7_S7_S7_S7_S7_S7_S7_");
 	const PostingCall posting(type == Qt::BlockingQueuedConnection);
 	return real(object, member, type, ret, val0, val1, val2, val3, val4, val5, val6, val7, val8, val9);
 }

@@ -62,7 +62,8 @@ TEST(QtSyncForSanitizer, AQueuedCallOrdersTheCallersWritesBeforeTheCall) {
 	Receiver receiver;
 	handOverFromAThread(receiver, [&] {
 		receiver.value = 2;
-		QMetaObject::invokeMethod(&receiver, [&receiver] { receiver.take(2); }, Qt::QueuedConnection);
+		QMetaObject::invokeMethod(
+		    &receiver, [&receiver] { receiver.take(2); }, Qt::QueuedConnection);
 	});
 }
 
@@ -88,8 +89,8 @@ TEST(QtSyncForSanitizer, AThreadsEndOrdersItsWritesBeforeAQueuedCallFromFinished
 	QObject onWorker;
 	onWorker.moveToThread(&worker);
 	worker.start();
-	QObject::connect(&worker, &QThread::finished, &receiver, [&receiver] { receiver.take(5); },
-					 Qt::QueuedConnection);
+	QObject::connect(
+	    &worker, &QThread::finished, &receiver, [&receiver] { receiver.take(5); }, Qt::QueuedConnection);
 	QMetaObject::invokeMethod(
 	    &onWorker,
 	    [&] {

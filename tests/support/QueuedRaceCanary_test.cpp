@@ -34,7 +34,7 @@ public slots:
 	}
 
 public:
-	std::atomic< bool > done{ false };
+	std::atomic< bool > done{false};
 };
 
 /// Sits in a third thread and receives the worker's signal.
@@ -68,8 +68,7 @@ TEST(QueuedRaceCanary, AFieldTouchedByTwoThreadsThatOnlyEmitQueuedSignalsElsewhe
 	Listener listener;
 	sampler.moveToThread(&workerThread);
 	listener.moveToThread(&listenerThread);
-	QObject::connect(&sampler, &Sampler::readingTaken, &listener, &Listener::onReadingTaken,
-					 Qt::QueuedConnection);
+	QObject::connect(&sampler, &Sampler::readingTaken, &listener, &Listener::onReadingTaken, Qt::QueuedConnection);
 	Reader reader(sampler);
 	QObject::connect(&reader, &Reader::readNow, &reader, &Reader::read, Qt::QueuedConnection);
 	workerThread.start();
