@@ -24,8 +24,30 @@ if(DRENOT_FUZZ)
     target_link_options(drenot_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# lld links the many test programs several times quicker than the default linker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=lld" DRENOT_HAVE_LLD)
+if(DRENOT_HAVE_LLD)
+    target_link_options(drenot_options INTERFACE -fuse-ld=lld)
+endif()
+
+# Precompiled headers: the headers most files of a library include, parsed once per library.
 set(DRENOT_PCH_CORE <QByteArray> <QHash> <QList> <QMap> <QObject> <QString> <QStringList> <QVariant>
     <memory> <string> <vector>)
+# The interface libraries (ui/*) add the widgets nearly all their files use.
+set(DRENOT_PCH_UI ${DRENOT_PCH_CORE} <QAction> <QApplication> <QCheckBox> <QDialog> <QGridLayout>
+    <QGroupBox> <QHBoxLayout> <QLabel> <QLineEdit> <QMenu> <QPushButton> <QTimer> <QTreeView>
+    <QVBoxLayout> <QWidget> <algorithm> <functional>)
+# The test programs add GoogleTest and Qt Test. drenot_test_support compiles this header once and
+# every test program reuses it. GCC only: GCC skips a reused header whose definitions do not fit
+# and reads the headers themselves, clang would stop.
+set(DRENOT_PCH_TEST ${DRENOT_PCH_UI} <QDir> <QFile> <QCoreApplication> <QSignalSpy> <QTest>
+    <gtest/gtest.h> <gmock/gmock.h>)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(DRENOT_REUSE_TEST_PCH ON)
+else()
+    set(DRENOT_REUSE_TEST_PCH OFF)
+endif()
 
 # drenot_library(NAME [DEPENDS target...] [SOURCES file...])
 # A static library of every source file in the calling folder. DEPENDS names what the folder links:
@@ -53,7 +75,11 @@ function(drenot_library name)
     endforeach()
     add_library(${name} STATIC ${_sources} ${ARG_SOURCES})
     target_link_libraries(${name} PUBLIC drenot_options ${ARG_DEPENDS})
-    target_precompile_headers(${name} PRIVATE ${DRENOT_PCH_CORE})
+    if(name MATCHES "^drenot_ui_")
+        target_precompile_headers(${name} PRIVATE ${DRENOT_PCH_UI})
+    else()
+        target_precompile_headers(${name} PRIVATE ${DRENOT_PCH_CORE})
+    endif()
     if(TARGET drenot_proto_generated)
         add_dependencies(${name} drenot_proto_generated)
     endif()
@@ -67,7 +93,18 @@ function(drenot_add_gtest name)
     cmake_parse_arguments(ARG "" "SHARDS;TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE drenot_options ${ARG_LIBS} drenot_test_support GTest::gtest GTest::gmock)
+    drenot_test_compile_options(${name})
+    if(DRENOT_REUSE_TEST_PCH)
+        target_precompile_headers(${name} REUSE_FROM drenot_test_support)
+    endif()
     drenot_gtest_cases(${name} SHARDS "${ARG_SHARDS}" TIMEOUT "${ARG_TIMEOUT}")
+endfunction()
+
+# drenot_test_compile_options(TARGET)
+# Test code is compiled with light optimisation: it is mostly assertions around calls into the
+# libraries, which keep the full optimisation, and it compiles much quicker.
+function(drenot_test_compile_options name)
+    target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
 endfunction()
 
 # drenot_gtest_cases(TARGET [SHARDS n] [TIMEOUT seconds])
@@ -98,8 +135,11 @@ function(drenot_gtest_cases name)
         endif()
         add_test(NAME ${_run_test}
             COMMAND ${DRENOT_PYTHON} "${_runner}" run "${_results}/${shard}" -- $<TARGET_FILE:${name}>)
+        # COST: the programs start before the cheap per-case tests (CTest has no timings of a fresh
+        # build), the black-box tests (higher still) before both.
         set_tests_properties(${_run_test} PROPERTIES
             FIXTURES_SETUP ${name}
+            COST 50
             TIMEOUT ${ARG_TIMEOUT}
             LABELS gtest-run
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
@@ -118,17 +158,27 @@ function(drenot_gtest_cases name)
 endfunction()
 
 # drenot_add_pytest(NAME DIRECTORY dir [TIMEOUT seconds])
-# Runs the black-box tests in a folder against the built program.
+# Runs the black-box tests in a folder against the built program: one CTest test per test file,
+# NAME.<file> (each in a pytest process of its own), so that the files run side by side.
 function(drenot_add_pytest name)
     cmake_parse_arguments(ARG "" "DIRECTORY;TIMEOUT" "" ${ARGN})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 600)
     endif()
-    add_test(NAME ${name}
-        COMMAND ${DRENOT_PYTHON} -m pytest -q -p no:cacheprovider "${ARG_DIRECTORY}")
-    set_tests_properties(${name} PROPERTIES
-        TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DRENOT_BINARY=$<TARGET_FILE:drenot>;DRENOT_SOURCE_DIR=${CMAKE_SOURCE_DIR};DRENOT_BUILD_DIR=${CMAKE_BINARY_DIR};PYTHONDONTWRITEBYTECODE=1")
+    file(GLOB _files CONFIGURE_DEPENDS "${ARG_DIRECTORY}/test_*.py")
+    list(SORT _files)
+    if(NOT _files)
+        message(FATAL_ERROR "${name}: no test_*.py in ${ARG_DIRECTORY}")
+    endif()
+    foreach(file IN LISTS _files)
+        get_filename_component(_stem "${file}" NAME_WE)
+        add_test(NAME ${name}.${_stem}
+            COMMAND ${DRENOT_PYTHON} -m pytest -q -p no:cacheprovider "${file}")
+        set_tests_properties(${name}.${_stem} PROPERTIES
+            COST 100
+            TIMEOUT ${ARG_TIMEOUT}
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DRENOT_BINARY=$<TARGET_FILE:drenot>;DRENOT_SOURCE_DIR=${CMAKE_SOURCE_DIR};DRENOT_BUILD_DIR=${CMAKE_BINARY_DIR};PYTHONDONTWRITEBYTECODE=1")
+    endforeach()
 endfunction()
 
 # drenot_add_fuzzer(NAME SOURCES file... LIBS target... CORPUS dir [OPTIONS -flag=value...])

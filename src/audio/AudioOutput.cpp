@@ -583,7 +583,9 @@ void AudioOutput::invalidateAllBuffers() {
 	QList< AudioOutputBuffer * > pending;
 	{
 		std::shared_lock< std::shared_mutex > lock(m_bufferLock);
-		for (AudioOutputBuffer *buffer : m_buffers) {
+		// Read-only under the shared lock: a non-const walk would detach the shared hash, a write
+		// the mixing thread races with.
+		for (AudioOutputBuffer *buffer : qAsConst(m_buffers)) {
 			if (buffer && !buffer->m_invalidationPending.exchange(true)) {
 				pending.append(buffer);
 			}

@@ -6,7 +6,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 
-#include <QtCore/QMutex>
+#include <QtCore/QSet>
 
 #include <mutex>
 
@@ -14,13 +14,13 @@ namespace {
 
 // Errors of requests on these connections (a device that went away between two calls) are
 // expected and ignored; every other error goes to the handler that was installed before.
-QMutex g_displaysLock;
+std::mutex g_displaysLock;
 QSet< Display * > g_displays;
 XErrorHandler g_previousHandler = nullptr;
 
 int ignoreOwnErrors(Display *display, XErrorEvent *error) {
 	{
-		const QMutexLocker lock(&g_displaysLock);
+		const std::lock_guard< std::mutex > lock(g_displaysLock);
 		if (g_displays.contains(display)) {
 			return 0;
 		}
@@ -30,7 +30,7 @@ int ignoreOwnErrors(Display *display, XErrorEvent *error) {
 
 void closeDisplay(Display *display) {
 	XCloseDisplay(display);
-	const QMutexLocker lock(&g_displaysLock);
+	const std::lock_guard< std::mutex > lock(g_displaysLock);
 	g_displays.remove(display);
 }
 
@@ -67,7 +67,7 @@ X11RawInput::X11RawInput() {
 		return;
 	}
 	{
-		const QMutexLocker lock(&g_displaysLock);
+		const std::lock_guard< std::mutex > lock(g_displaysLock);
 		g_displays.insert(display);
 	}
 	int event = 0;

@@ -6,7 +6,7 @@ import time
 from pathlib import Path
 
 SCREEN = "1280x1024x24"
-TOOLS = ("Xvfb", "openbox", "trayer", "import", "xdotool", "xwininfo")
+TOOLS = ("Xvfb", "openbox", "trayer", "import", "xdotool", "xwininfo", "xprop")
 
 
 class Desktop:
@@ -37,6 +37,17 @@ class Desktop:
             env=self.env, stdout=self.log, stderr=subprocess.STDOUT))
         # The panel exists once trayer owns the tray; it is mapped only while it holds icons.
         self.wait_for_window("panel", visible=False)
+        self.wait_for_window_manager()
+
+    def wait_for_window_manager(self, timeout=40.0):
+        """Returns once openbox manages the screen: it then lists _NET_ACTIVE_WINDOW among the hints it
+        supports, which window activation needs (on a loaded machine it may start after the tray)."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if "_NET_ACTIVE_WINDOW" in self.tool("xprop", "-root", "_NET_SUPPORTED", check=False):
+                return
+            time.sleep(0.1)
+        raise RuntimeError("openbox did not start managing the screen")
 
     def tool(self, *args, check=True) -> str:
         result = subprocess.run(list(args), env=self.env, capture_output=True, text=True, timeout=20)

@@ -704,14 +704,15 @@ void AudioWizard::accept() {
 }
 
 void AudioWizard::reject() {
-	live() = oldSettings;
-	live().loopMode = Settings::LoopMode::None;
 	if (const AudioOutputPtr output = g_globalState->audioOutput) {
 		output->invalidateAllBuffers();
 	}
 	g_globalState->audioWizardPositionalDemo = false;
 	testSample = nullptr;
+	// The audio threads read the live settings: they are put back while the engine is stopped.
 	Audio::stop();
+	live() = oldSettings;
+	live().loopMode = Settings::LoopMode::None;
 	Audio::start(QString(), QString());
 	clearScene();
 	// The bindings are as they were: the shortcut engine maps them again.

@@ -8,7 +8,6 @@
 #include "ui/config/ConfigWidget.h"
 #include "ui/widgets/FocusFilters.h"
 
-#include <QtCore/QMutexLocker>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
@@ -24,13 +23,13 @@
 #include <algorithm>
 #include <limits>
 
-QMutex ConfigDialog::pagesByNameMutex;
+std::mutex ConfigDialog::pagesByNameMutex;
 QHash< QString, ConfigWidget * > ConfigDialog::pagesByName;
 
 ConfigDialog::ConfigDialog(QWidget *parent) : QDialog(parent) {
 	buildForm();
 	{
-		QMutexLocker locker(&pagesByNameMutex);
+		const std::lock_guard< std::mutex > locker(pagesByNameMutex);
 		pagesByName.clear();
 	}
 	settingsCopy = g_globalState->settings;
@@ -43,7 +42,7 @@ ConfigDialog::ConfigDialog(QWidget *parent) : QDialog(parent) {
 				continue;
 			}
 			{
-				QMutexLocker locker(&pagesByNameMutex);
+				const std::lock_guard< std::mutex > locker(pagesByNameMutex);
 				pagesByName.insert(page->getName(), page);
 			}
 			addPage(page, index++);
@@ -93,7 +92,7 @@ ConfigDialog::ConfigDialog(QWidget *parent) : QDialog(parent) {
 
 ConfigDialog::~ConfigDialog() {
 	{
-		QMutexLocker locker(&pagesByNameMutex);
+		const std::lock_guard< std::mutex > locker(pagesByNameMutex);
 		pagesByName.clear();
 	}
 	for (QWidget *container : qAsConst(pageContainers)) {
@@ -142,7 +141,7 @@ void ConfigDialog::buildForm() {
 }
 
 ConfigWidget *ConfigDialog::pageByName(const QString &name) {
-	QMutexLocker locker(&pagesByNameMutex);
+	const std::lock_guard< std::mutex > locker(pagesByNameMutex);
 	return pagesByName.value(name);
 }
 

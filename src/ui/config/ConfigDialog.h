@@ -5,8 +5,9 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QMap>
-#include <QtCore/QMutex>
 #include <QtWidgets/QDialog>
+
+#include <mutex>
 
 class ConfigWidget;
 class QAbstractButton;
@@ -53,7 +54,7 @@ private:
 	/// The page shown now; null when none.
 	ConfigWidget *currentPage() const;
 
-	static QMutex pagesByNameMutex;
+	static std::mutex pagesByNameMutex;
 	static QHash< QString, ConfigWidget * > pagesByName;
 
 	QHash< ConfigWidget *, QWidget * > pageContainers;

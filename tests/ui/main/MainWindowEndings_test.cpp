@@ -421,6 +421,11 @@ protected:
 	void SetUp() override {
 		MainWindowEndingsTest::SetUp();
 		window = std::make_unique< MainWindow >();
+		addServerTree();
+	}
+
+	/// The server's channels and the own user, as a connection would have them.
+	void addServerTree() {
 		UserModel &model = *window->userModel;
 		Channel *root = Channel::get(0);
 		lobby = model.addChannel(1, root, QStringLiteral("Lobby"));
@@ -585,6 +590,10 @@ TEST_F(MainWindowLinkTest, ALinkWhileConnectedMovesOrAsksBeforeLeavingTheServer)
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
+		// The previous case's connection ended and took the server's channels and users with it.
+		if (!ClientUser::get(5)) {
+			addServerTree();
+		}
 		QFile::remove(env.path(QStringLiteral("boxes.jsonl")));
 		env.set("DRENOT_TEST_MESSAGEBOX", c.answer);
 		self->userId = c.ownUserId;

@@ -13,6 +13,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QTreeView>
 
+#include <string>
+
 namespace {
 
 class AdminMessageTest : public MessageHandlersTest {
@@ -125,9 +127,13 @@ TEST_F(AdminMessageTest, ContextActionsJoinTheirMenusAndLeaveByName) {
 	EXPECT_EQ(window->userContextActions.first()->text(), QStringLiteral("Poke"));
 
 	// An unknown operation is ignored, a second add of the name sits beside the first.
+	// The generated setter refuses an out-of-range value, so the wire form is written by hand:
+	// field 4 (operation) as a varint of 7.
 	PalvorProto::ContextActionModify odd = add;
-	odd.set_operation(static_cast< PalvorProto::ContextActionModify::Operation >(7));
-	deliver(TCPMessageType::ContextActionModify, odd);
+	odd.clear_operation();
+	std::string oddWire = odd.SerializeAsString();
+	oddWire += std::string{'\x20', '\x07'};
+	deliverRaw(TCPMessageType::ContextActionModify, QByteArray::fromStdString(oddWire));
 	add.set_context(PalvorProto::ContextActionModify::Server);
 	deliver(TCPMessageType::ContextActionModify, add);
 	EXPECT_EQ(window->serverContextActions.size(), 1);
