@@ -93,6 +93,10 @@ void Log::setView(QTextBrowser *view, QWidget *window, QSystemTrayIcon *trayIcon
 	if (view && !qobject_cast< LogDocument * >(view->document())) {
 		view->setDocument(new LogDocument(view));
 	}
+	if (view) {
+		// Nobody undoes a log line, and with undo on the document keeps every insertion for good.
+		view->document()->setUndoRedoEnabled(false);
+	}
 	if (g_globalState) {
 		setMaximumLength(g_globalState->settings.max_log_length);
 	}

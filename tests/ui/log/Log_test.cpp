@@ -389,6 +389,17 @@ TEST_F(LogTest, TheViewIsTrimmedByWholeMessagesWithTheirImagesAndLines) {
 	}
 }
 
+TEST_F(LogTest, TheViewKeepsNoUndoHistory) {
+	// Every insertion into a document with undo on is kept for undoing: the log's memory would grow
+	// with each message however much the view is trimmed.
+	makeLog();
+	for (int i = 0; i < 300; ++i) {
+		Log::log(Log::Information, QStringLiteral("<b>user %1</b> connected.").arg(i));
+	}
+	EXPECT_FALSE(view.document()->isUndoRedoEnabled());
+	EXPECT_EQ(view.document()->availableUndoSteps(), 0);
+}
+
 TEST_F(LogTest, TheViewHoldsABoundedNumberOfCharacters) {
 	makeLog();
 	const QString text = hostile::repeated(QStringLiteral("abcdefgh "), 16 * 1024 / 9);
