@@ -90,17 +90,26 @@ void Log::processDeferredLogs() {
 void Log::setView(QTextBrowser *view, QWidget *window, QSystemTrayIcon *trayIcon) {
 	m_view = view;
 	m_window = window;
-	if (view && !qobject_cast< LogDocument * >(view->document())) {
-		view->setDocument(new LogDocument(view));
-	}
 	if (view) {
-		// Nobody undoes a log line, and with undo on the document keeps every insertion for good.
-		view->document()->setUndoRedoEnabled(false);
+		viewDocument();
 	}
 	if (g_globalState) {
 		setMaximumLength(g_globalState->settings.max_log_length);
 	}
 	m_notifier = std::make_unique< WindowLogNotifier >(window, view, trayIcon);
+}
+
+LogDocument *Log::viewDocument() {
+	auto *document = qobject_cast< LogDocument * >(m_view->document());
+	if (!document) {
+		document = new LogDocument(m_view);
+		m_view->setDocument(document);
+		m_frames.clear();
+	}
+	// Nobody undoes a log line, and with undo on the document keeps every insertion for good.
+	document->setUndoRedoEnabled(false);
+	document->setImageBudget(maxImageBytes);
+	return document;
 }
 
 void Log::setMaximumLength(int blocks) {
@@ -236,7 +245,7 @@ void Log::appendToView(const OutsideHtml::Result &reduced, const QString &plain,
 	if (now.date() != m_lastDate) {
 		m_lastDate = now.date();
 		cursor.insertFrame(frameFormat);
-		m_frameHasLine.push_back(false);
+		m_frames.push_back(Frame());
 		cursor.insertHtml(
 		    tr("[Date changed to %1]\n").arg(QLocale().toString(now.date(), QLocale::ShortFormat).toHtmlEscaped()));
 		mirrorToTestFile(cursor.block().text());
@@ -254,12 +263,14 @@ void Log::appendToView(const OutsideHtml::Result &reduced, const QString &plain,
 		frameFormat.setBorderStyle(QTextFrameFormat::BorderStyle_Dashed);
 	}
 
+	LogDocument *document = viewDocument();
 	cursor.insertFrame(frameFormat);
-	m_frameHasLine.push_back(true);
 	const int messageStart = cursor.position();
 	const QString stamp = timeStamp(now.time(), settings.use_24h_clock_format);
 	cursor.insertHtml(formatSpan(QStringLiteral("[%1] ").arg(stamp).toHtmlEscaped(), SpanTime));
+	const qint64 imageBytesBefore = document->imageBytes();
 	insertReduced(reduced, &cursor);
+	m_frames.push_back({true, qMax< qint64 >(0, document->imageBytes() - imageBytesBefore)});
 	const int messageEnd = cursor.position();
 
 	cursor.movePosition(QTextCursor::End);
@@ -280,11 +291,11 @@ void Log::trimToMaximumLength() {
 	if (!m_view) {
 		return;
 	}
-	QTextDocument *document = m_view->document();
+	LogDocument *document = viewDocument();
 	const int blockLimit = m_maximumBlocks;
 	const auto overLimit = [&] {
-		return (blockLimit > 0 && document->blockCount() > blockLimit) ||
-		       int(m_frameHasLine.size()) > defaultMaxMessages || document->characterCount() > maxCharacters;
+		return (blockLimit > 0 && document->blockCount() > blockLimit) || int(m_frames.size()) > defaultMaxMessages ||
+		       document->characterCount() > maxCharacters || document->imageBytes() > maxImageBytes;
 	};
 	if (!overLimit()) {
 		return;
@@ -294,23 +305,26 @@ void Log::trimToMaximumLength() {
 	// so an eighth of the view goes at once: a line still costs the same however long the log is.
 	// The newest message always stays.
 	const QList< QTextFrame * > frames = document->rootFrame()->childFrames();
-	if (frames.size() < 2 || frames.size() != int(m_frameHasLine.size())) {
+	if (frames.size() < 2 || frames.size() != int(m_frames.size())) {
 		return;
 	}
 	const int blockTarget = blockLimit > 0 ? blockLimit - blockLimit / 8 : std::numeric_limits< int >::max();
 	const int messageTarget = defaultMaxMessages - defaultMaxMessages / 8;
 	const int characterTarget = maxCharacters - maxCharacters / 8;
+	const qint64 imageTarget = maxImageBytes - maxImageBytes / 8;
 	int drop = 0;
 	int blocksLeft = document->blockCount();
 	int charactersLeft = document->characterCount();
-	int messagesLeft = int(m_frameHasLine.size());
-	while (drop < frames.size() - 1 &&
-	       (blocksLeft > blockTarget || messagesLeft > messageTarget || charactersLeft > characterTarget)) {
+	int messagesLeft = int(m_frames.size());
+	qint64 imageBytesLeft = document->imageBytes();
+	while (drop < frames.size() - 1 && (blocksLeft > blockTarget || messagesLeft > messageTarget ||
+	                                    charactersLeft > characterTarget || imageBytesLeft > imageTarget)) {
 		const QTextFrame *frame = frames.at(drop);
 		const int end = frame->lastPosition() + 1;
 		const int begin = drop == 0 ? 0 : frames.at(drop - 1)->lastPosition() + 1;
 		charactersLeft -= end - begin;
 		blocksLeft -= document->findBlock(end).blockNumber() - document->findBlock(begin).blockNumber();
+		imageBytesLeft -= m_frames.at(std::size_t(drop)).imageBytes;
 		--messagesLeft;
 		++drop;
 	}
@@ -320,14 +334,12 @@ void Log::trimToMaximumLength() {
 	oldest.removeSelectedText();
 	int linesDropped = 0;
 	for (int i = 0; i < drop; ++i) {
-		linesDropped += m_frameHasLine.front() ? 1 : 0;
-		m_frameHasLine.pop_front();
+		linesDropped += m_frames.front().hasLine ? 1 : 0;
+		m_frames.pop_front();
 	}
 	m_lines.erase(m_lines.begin(), m_lines.begin() + qMin(linesDropped, m_lines.size()));
 	// The images of the dropped messages are released (Qt's document keeps every image it loaded).
-	if (auto *logDocument = qobject_cast< LogDocument * >(document)) {
-		logDocument->releaseUnusedImages();
-	}
+	document->releaseUnusedImages();
 }
 
 void Log::mirrorToTestFile(const QString &line) const {

@@ -111,6 +111,9 @@ public:
 	/// `max_log_length` says.
 	static constexpr int defaultMaxMessages = 1000;
 	static constexpr int maxCharacters = 2 * 1024 * 1024;
+	/// The view keeps at most this many bytes of decoded images (and the newest message's images
+	/// beyond it): older messages go with their images first.
+	static constexpr qint64 maxImageBytes = qint64(64) * 1024 * 1024;
 	/// A text laid out in more lines than this is too large to show.
 	static constexpr int maxLines = 1000;
 	/// An inline image element carrying the bytes as a Base64 data URL in lines of 72 characters.
@@ -127,6 +130,9 @@ private:
 	                     const QString &overrideTTS, bool ignoreTTS);
 	void appendToView(const OutsideHtml::Result &reduced, const QString &plain, const QDateTime &now, bool ownMessage);
 	void mirrorToTestFile(const QString &line) const;
+	/// The view's document, a `LogDocument` without undo and with the image budget (one is set when
+	/// the view has another).
+	LogDocument *viewDocument();
 	/// Drops the oldest messages of the view while it holds more blocks than its maximum.
 	void trimToMaximumLength();
 	static QWidget *screenWidget();
@@ -144,8 +150,14 @@ private:
 	SoundPlayer m_soundPlayer;
 	std::function< QDateTime() > m_clock;
 	QStringList m_lines;
-	/// One entry per frame of the view, oldest first: whether it holds a message of `m_lines`.
-	std::deque< bool > m_frameHasLine;
+	/// One entry per frame of the view, oldest first.
+	struct Frame {
+		/// Whether it holds a message of `m_lines`.
+		bool hasLine = false;
+		/// The bytes of the decoded images it brought into the view.
+		qint64 imageBytes = 0;
+	};
+	std::deque< Frame > m_frames;
 	QHash< int, int > m_ignoreCounts;
 	QDate m_lastDate;
 	int m_maximumBlocks = 0;

@@ -178,6 +178,10 @@ QString Log::insertReduced(const OutsideHtml::Result &reduced, QTextCursor *curs
 		QTextCursor all(&document);
 		all.select(QTextCursor::Document);
 		cursor->insertFragment(all.selection());
+		// The images decoded for the layout are the ones the text shows there.
+		if (auto *target = qobject_cast< LogDocument * >(cursor->document())) {
+			target->adoptImages(document);
+		}
 		return QString();
 	}
 	return document.toHtml();

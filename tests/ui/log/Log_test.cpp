@@ -5,6 +5,7 @@
 #include "support/HostileHtml.h"
 #include "support/TempEnvironment.h"
 #include "ui/log/Log.h"
+#include "ui/log/LogDocument.h"
 #include "ui/log/LogNotifier.h"
 
 #include <QtCore/QBuffer>
@@ -398,6 +399,34 @@ TEST_F(LogTest, TheViewKeepsNoUndoHistory) {
 	}
 	EXPECT_FALSE(view.document()->isUndoRedoEnabled());
 	EXPECT_EQ(view.document()->availableUndoSteps(), 0);
+}
+
+TEST_F(LogTest, DecodedImagesOfTheWholeViewStayWithinABudget) {
+	// Each message is within the bounds of one text; together they would hold 240 MiB of pixels.
+	constexpr int kMessages = 60;
+	makeLog();
+	view.resize(800, 600);
+	view.show();
+	const Memory before = memoryNow();
+	QStringList images;
+	for (int i = 0; i < kMessages; ++i) {
+		images << hostile::pngDataUrl(1024, 1024, qRgb(i, 255 - i, 3 * i));
+		Log::log(Log::Information, QStringLiteral("<img src=\"%1\"> m%2").arg(images.last()).arg(i));
+		QCoreApplication::processEvents(); // the layout and the painting decode what they show
+	}
+	// Freed pixels are not always given back to the system at once: the resident size only shows
+	// that the images are not all kept.
+	const qint64 grown = memoryNow().resident - before.resident;
+	EXPECT_LT(grown, 2 * Log::maxImageBytes) << grown / 1024 / 1024 << " MiB";
+	auto *document = qobject_cast< LogDocument * >(view.document());
+	ASSERT_TRUE(document);
+	EXPECT_LE(document->imageBytes(), Log::maxImageBytes + 16 * 1024 * 1024);
+	// The oldest messages went with their images; the newest one shows its image.
+	const QList< QTextFrame * > all = frames();
+	EXPECT_LT(all.size(), kMessages);
+	EXPECT_TRUE(frameText(all.last()).endsWith(QStringLiteral(" m%1").arg(kMessages - 1)));
+	EXPECT_EQ(document->imageBytesOf(images.first()), 0);
+	EXPECT_EQ(document->imageBytesOf(images.last()), 1024 * 1024 * 4);
 }
 
 TEST_F(LogTest, TheViewHoldsABoundedNumberOfCharacters) {
