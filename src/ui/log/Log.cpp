@@ -239,8 +239,13 @@ void Log::appendToView(const OutsideHtml::Result &reduced, const QString &plain,
 	const int oldScroll = scrollBar->value();
 	const bool keepPosition = !ownMessage && oldScroll != scrollBar->maximum();
 
+	// One edit for the whole line: the document lays out (and rescans its frames) once, not after
+	// each of the steps below.
+	LogDocument *document = viewDocument();
+	cursor.beginEditBlock();
 	const QTextBlockFormat collapsed = collapsedBlockFormat(cursor.blockFormat());
 	cursor.setBlockFormat(collapsed);
+	QTextFrame *group = groupForNextMessage(cursor, collapsed);
 
 	if (now.date() != m_lastDate) {
 		m_lastDate = now.date();
@@ -249,8 +254,9 @@ void Log::appendToView(const OutsideHtml::Result &reduced, const QString &plain,
 		cursor.insertHtml(
 		    tr("[Date changed to %1]\n").arg(QLocale().toString(now.date(), QLocale::ShortFormat).toHtmlEscaped()));
 		mirrorToTestFile(cursor.block().text());
-		cursor.movePosition(QTextCursor::End);
+		cursor.setPosition(group->lastPosition());
 		cursor.setBlockFormat(collapsed);
+		group = groupForNextMessage(cursor, collapsed);
 	}
 
 	QString lineBreaks = plain;
@@ -263,7 +269,6 @@ void Log::appendToView(const OutsideHtml::Result &reduced, const QString &plain,
 		frameFormat.setBorderStyle(QTextFrameFormat::BorderStyle_Dashed);
 	}
 
-	LogDocument *document = viewDocument();
 	cursor.insertFrame(frameFormat);
 	const int messageStart = cursor.position();
 	const QString stamp = timeStamp(now.time(), settings.use_24h_clock_format);
@@ -273,9 +278,11 @@ void Log::appendToView(const OutsideHtml::Result &reduced, const QString &plain,
 	m_frames.push_back({true, qMax< qint64 >(0, document->imageBytes() - imageBytesBefore)});
 	const int messageEnd = cursor.position();
 
-	cursor.movePosition(QTextCursor::End);
-	m_view->setTextCursor(cursor);
+	cursor.setPosition(group->lastPosition());
 	cursor.setBlockFormat(collapsed);
+	cursor.movePosition(QTextCursor::End);
+	cursor.endEditBlock();
+	m_view->setTextCursor(cursor);
 	if (keepPosition) {
 		scrollBar->setValue(oldScroll);
 	}
@@ -285,6 +292,38 @@ void Log::appendToView(const OutsideHtml::Result &reduced, const QString &plain,
 	shown.setPosition(messageEnd, QTextCursor::KeepAnchor);
 	mirrorToTestFile(shown.selectedText());
 	trimToMaximumLength();
+}
+
+QTextFrame *Log::groupForNextMessage(QTextCursor &cursor, const QTextBlockFormat &collapsed) {
+	// Each message frame is inserted into a group frame of at most `messagesPerGroup` of them: a
+	// text document walks all frames of a level on each change, so the frames of the top level stay
+	// few however many messages the log holds.
+	QTextFrame *root = cursor.document()->rootFrame();
+	const QList< QTextFrame * > groups = root->childFrames();
+	QTextFrame *group = groups.isEmpty() ? nullptr : groups.last();
+	if (!group || group->childFrames().size() >= messagesPerGroup) {
+		cursor.movePosition(QTextCursor::End);
+		cursor.setBlockFormat(collapsed);
+		QTextFrameFormat groupFormat;
+		groupFormat.setMargin(0);
+		groupFormat.setPadding(0);
+		groupFormat.setBorder(0);
+		group = cursor.insertFrame(groupFormat);
+		QTextCursor after(cursor.document());
+		after.movePosition(QTextCursor::End);
+		after.setBlockFormat(collapsed);
+	}
+	cursor.setPosition(group->lastPosition());
+	cursor.setBlockFormat(collapsed);
+	return group;
+}
+
+QList< QTextFrame * > Log::messageFrames() const {
+	QList< QTextFrame * > frames;
+	for (QTextFrame *group : m_view->document()->rootFrame()->childFrames()) {
+		frames += group->childFrames();
+	}
+	return frames;
 }
 
 void Log::trimToMaximumLength() {
@@ -304,7 +343,7 @@ void Log::trimToMaximumLength() {
 	// first, together with the empty block before each. Each removal copies the rest of the view,
 	// so an eighth of the view goes at once: a line still costs the same however long the log is.
 	// The newest message always stays.
-	const QList< QTextFrame * > frames = document->rootFrame()->childFrames();
+	const QList< QTextFrame * > frames = messageFrames();
 	if (frames.size() < 2 || frames.size() != int(m_frames.size())) {
 		return;
 	}
@@ -328,10 +367,28 @@ void Log::trimToMaximumLength() {
 		--messagesLeft;
 		++drop;
 	}
-	QTextCursor oldest(document);
-	oldest.setPosition(0);
-	oldest.setPosition(frames.at(drop - 1)->lastPosition() + 1, QTextCursor::KeepAnchor);
-	oldest.removeSelectedText();
+	// Within the group of the newest dropped message the messages up to it go; the groups before
+	// it go whole.
+	QTextFrame *lastDropped = frames.at(drop - 1);
+	QTextFrame *group = lastDropped->parentFrame();
+	QTextFrame *lastWholeGroup = nullptr;
+	if (group->childFrames().last() == lastDropped) {
+		lastWholeGroup = group;
+	} else {
+		QTextCursor oldest(document);
+		oldest.setPosition(group->firstPosition());
+		oldest.setPosition(lastDropped->lastPosition() + 1, QTextCursor::KeepAnchor);
+		oldest.removeSelectedText();
+		const QList< QTextFrame * > groups = document->rootFrame()->childFrames();
+		const int index = groups.indexOf(group);
+		lastWholeGroup = index > 0 ? groups.at(index - 1) : nullptr;
+	}
+	if (lastWholeGroup) {
+		QTextCursor oldest(document);
+		oldest.setPosition(0);
+		oldest.setPosition(lastWholeGroup->lastPosition() + 1, QTextCursor::KeepAnchor);
+		oldest.removeSelectedText();
+	}
 	int linesDropped = 0;
 	for (int i = 0; i < drop; ++i) {
 		linesDropped += m_frames.front().hasLine ? 1 : 0;

@@ -8,6 +8,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QHash>
+#include <QtCore/QList>
 #include <QtCore/QMetaType>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -24,8 +25,10 @@ class ClientUser;
 class LogDocument;
 class LogNotifier;
 class QSystemTrayIcon;
+class QTextBlockFormat;
 class QTextBrowser;
 class QTextCursor;
+class QTextFrame;
 class QWidget;
 class TextToSpeech;
 
@@ -133,6 +136,11 @@ private:
 	/// The view's document, a `LogDocument` without undo and with the image budget (one is set when
 	/// the view has another).
 	LogDocument *viewDocument();
+	/// The group frame the next message goes into, with the cursor in it after its messages.
+	static QTextFrame *groupForNextMessage(QTextCursor &cursor, const QTextBlockFormat &collapsed);
+	static constexpr int messagesPerGroup = 32;
+	/// The frames of the messages in the view, oldest first.
+	QList< QTextFrame * > messageFrames() const;
 	/// Drops the oldest messages of the view while it holds more blocks than its maximum.
 	void trimToMaximumLength();
 	static QWidget *screenWidget();

@@ -104,11 +104,11 @@ protected:
 
 	void setFlags(Log::MsgType type, int flags) { state->settings.messageFlags[type] = flags; }
 
-	/// The message frames of the view, oldest first.
+	/// The message frames of the view, oldest first (the log groups them in frames of its own).
 	QList< QTextFrame * > frames() const {
 		QList< QTextFrame * > result;
-		for (QTextFrame *frame : view.document()->rootFrame()->childFrames()) {
-			result << frame;
+		for (QTextFrame *group : view.document()->rootFrame()->childFrames()) {
+			result += group->childFrames();
 		}
 		return result;
 	}
