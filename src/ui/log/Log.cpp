@@ -109,7 +109,20 @@ LogDocument *Log::viewDocument() {
 	// Nobody undoes a log line, and with undo on the document keeps every insertion for good.
 	document->setUndoRedoEnabled(false);
 	document->setImageBudget(maxImageBytes);
+	connect(document, &LogDocument::cleared, this, &Log::forgetShownMessages, Qt::UniqueConnection);
 	return document;
+}
+
+void Log::clear() {
+	if (m_view) {
+		m_view->clear();
+	}
+	forgetShownMessages();
+}
+
+void Log::forgetShownMessages() {
+	m_frames.clear();
+	m_lines.clear();
 }
 
 void Log::setMaximumLength(int blocks) {

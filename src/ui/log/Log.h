@@ -79,6 +79,9 @@ public:
 	/// The clock of time stamps and date lines (tests set one).
 	void setClock(std::function< QDateTime() > clock);
 
+	/// Empties the view and forgets its messages, their lines and their images.
+	void clear();
+
 	/// The next count messages of the type are dropped; 1 << 30 silences it until clearIgnore().
 	void setIgnoreCount(MsgType type, int count);
 	/// Lets every type through again.
@@ -133,6 +136,8 @@ private:
 	                     const QString &overrideTTS, bool ignoreTTS);
 	void appendToView(const OutsideHtml::Result &reduced, const QString &plain, const QDateTime &now, bool ownMessage);
 	void mirrorToTestFile(const QString &line) const;
+	/// The view was emptied: none of its messages, lines or images are kept any more.
+	void forgetShownMessages();
 	/// The view's document, a `LogDocument` without undo and with the image budget (one is set when
 	/// the view has another).
 	LogDocument *viewDocument();

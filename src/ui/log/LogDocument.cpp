@@ -91,6 +91,7 @@ void LogDocument::clear() {
 	QTextDocument::clear();
 	m_images.clear();
 	m_imageBytes = 0;
+	emit cleared();
 }
 
 void LogDocument::releaseUnusedImages() {

@@ -35,6 +35,10 @@ public:
 	/// Empties the document together with its images.
 	void clear() override;
 
+signals:
+	/// The document was emptied (by whoever cleared its view).
+	void cleared();
+
 protected:
 	QVariant loadResource(int type, const QUrl &url) override;
 

@@ -429,6 +429,32 @@ TEST_F(LogTest, DecodedImagesOfTheWholeViewStayWithinABudget) {
 	EXPECT_EQ(document->imageBytesOf(images.last()), 1024 * 1024 * 4);
 }
 
+TEST_F(LogTest, ClearingTheViewForgetsItsMessagesAndKeepsTrimming) {
+	state->settings.max_log_length = 100;
+	Log *log = makeLog();
+	const QString image = hostile::pngDataUrl(512, 512, qRgb(9, 8, 7));
+	for (int i = 0; i < 30; ++i) {
+		Log::log(Log::Information, QStringLiteral("<img src=\"%1\"> old %2").arg(image).arg(i));
+	}
+	auto *document = qobject_cast< LogDocument * >(view.document());
+	ASSERT_TRUE(document);
+	EXPECT_GT(document->imageBytes(), 0);
+	log->clear();
+	EXPECT_TRUE(log->lines().isEmpty());
+	EXPECT_EQ(document->imageBytes(), 0);
+	// Emptied by the view itself (its own context menu) the log forgets them just the same.
+	Log::log(Log::Information, QStringLiteral("between"));
+	view.clear();
+	EXPECT_TRUE(log->lines().isEmpty());
+	// The bounds still hold for what comes after.
+	for (int i = 0; i < 300; ++i) {
+		Log::log(Log::Information, QStringLiteral("new %1").arg(i));
+	}
+	EXPECT_LE(view.document()->blockCount(), 100);
+	EXPECT_EQ(log->lines().size(), frames().size());
+	EXPECT_TRUE(log->lines().last().endsWith(QStringLiteral("new 299")));
+}
+
 TEST_F(LogTest, TheViewHoldsABoundedNumberOfCharacters) {
 	makeLog();
 	const QString text = hostile::repeated(QStringLiteral("abcdefgh "), 16 * 1024 / 9);
