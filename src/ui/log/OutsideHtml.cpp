@@ -10,6 +10,7 @@
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -314,6 +315,9 @@ bool Serializer::write(xmlNode *first) {
 			node = stack.back().node;
 			stack.pop_back();
 		}
+		if (textLength() > OutsideHtml::maxTextLength) {
+			return false;
+		}
 		node = node->next;
 	}
 	return textLength() <= OutsideHtml::maxTextLength;
@@ -454,10 +458,19 @@ void Serializer::writeImage(xmlNode *node, const ElementRule &rule) {
 }
 
 void Serializer::writeText(const QString &text) {
-	m_out.reserve(m_out.size() + text.size() + 16);
+	// Nothing is written past the length bound: the text is refused then, however long the rest.
+	const int room = std::max(0, OutsideHtml::maxTextLength - textLength() + 1);
+	m_out.reserve(m_out.size() + std::min(int(text.size()), room) + 16);
 	for (const QChar c : text) {
+		if (textLength() > OutsideHtml::maxTextLength) {
+			return;
+		}
 		const ushort u = c.unicode();
-		if (u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == '\f' || u == 0x200B) {
+		if (u == 0x200B && m_run == OutsideHtml::longestRun) {
+			// Where this writer would insert one: a canonical text reduces to itself.
+			++m_insertedBreaks;
+			m_run = 0;
+		} else if (u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == '\f' || u == 0x200B) {
 			m_run = 0;
 		} else if (++m_run > OutsideHtml::longestRun) {
 			m_out += QChar(0x200B);

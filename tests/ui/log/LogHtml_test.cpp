@@ -5,6 +5,7 @@
 #include "ui/log/Log.h"
 #include "ui/log/LogDocument.h"
 #include "ui/log/OutsideHtml.h"
+#include "support/HostileHtml.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QRegularExpression>
@@ -105,6 +106,38 @@ TEST(LogHtml, LaidOutAreaDecidesAcceptance) {
 		const QString result = Log::validHtml(html);
 		EXPECT_EQ(result != QStringLiteral("[[ Text object too large to display ]]"), c.accepted)
 		    << c.width << "x" << c.height;
+	}
+}
+
+TEST(LogHtml, TheCanonicalTextIsBoundedSafeAndReducesToItself) {
+	static const QRegularExpression reference(QStringLiteral("\\b(src|href)=\"([^\"]*)\""));
+	static const QRegularExpression imageData(QStringLiteral("\\bsrc=\"data:[^\"]*\""));
+	std::vector< hostile::Case > cases = hostile::cases();
+	cases.push_back({"escaped entities", QStringLiteral("a &amp;lt;b&gt; &#x3c;i&#62; &nbsp;c"), nullptr});
+	cases.push_back({"table text", QStringLiteral("<table> <tr> x <td>y</td></tr></table>z"), nullptr});
+	cases.push_back({"block in inline", QStringLiteral("<b>a<p>b</p>c</b><ul><li>d<li>e</ul>"), nullptr});
+	for (const hostile::Case &c : cases) {
+		const OutsideHtml::Result reduced = OutsideHtml::reduce(c.html, Log::allowedSchemes());
+		if (!reduced.accepted) {
+			EXPECT_TRUE(reduced.html.isEmpty()) << c.name;
+			continue;
+		}
+		QString text = reduced.html;
+		text.remove(imageData);
+		text.remove(QChar(0x200B));
+		EXPECT_LE(text.size(), OutsideHtml::maxTextLength) << c.name;
+		for (auto it = reference.globalMatch(reduced.html); it.hasNext();) {
+			const QRegularExpressionMatch match = it.next();
+			if (match.captured(1) == QLatin1String("src")) {
+				EXPECT_TRUE(match.captured(2).startsWith(QLatin1String("data:image/"))) << c.name;
+			} else {
+				EXPECT_TRUE(Log::allowedSchemes().contains(QUrl(match.captured(2), QUrl::TolerantMode).scheme()))
+				    << c.name;
+			}
+		}
+		const OutsideHtml::Result again = OutsideHtml::reduce(reduced.html, Log::allowedSchemes());
+		EXPECT_TRUE(again.accepted) << c.name;
+		EXPECT_EQ(again.html.toStdString(), reduced.html.toStdString()) << c.name;
 	}
 }
 
