@@ -5,6 +5,9 @@
 // text in the same run. "ratio_vs_parse" is the log's time divided by the parse's; "ms_per_text"
 // is the log's time in milliseconds (informational: the bound is about 100 ms).
 //
+// BM_ChatLine/N: the same texts logged as the chat handler does (checked alone, then logged after
+// the sender's name), with the same two figures.
+//
 // BM_LineCost: 10,000 short lines logged one after the other, each with the event loop's pass.
 // "ratio_10000th_vs_100th" is the median cost of the last 51 lines divided by the median cost of
 // the 51 lines around the 100th (a line costs the same however many the log holds, so it stays
@@ -84,6 +87,28 @@ void BM_HostileText(benchmark::State &state) {
 }
 
 BENCHMARK(BM_HostileText)->DenseRange(0, int(hostileCases().size()) - 1)->Iterations(3);
+
+/// As the chat handler logs a message: the text checked on its own, then logged after its sender.
+void BM_ChatLine(benchmark::State &state) {
+	const hostile::Case &c = hostileCases().at(static_cast< std::size_t >(state.range(0)));
+	state.SetLabel(c.name);
+	const QByteArray utf8 = c.html.toUtf8();
+	double logTime = 0;
+	double parseTime = 0;
+	for (auto _ : state) {
+		ShownLog shown;
+		const auto start = Clock::now();
+		const QString checked = Log::checkedHtml(c.html);
+		Log::log(Log::TextMessage, QStringLiteral("(Channel) <b>Server</b>: ") + checked);
+		QCoreApplication::processEvents();
+		logTime += nanosecondsSince(start);
+		parseTime += parseOnce(utf8);
+	}
+	state.counters["ratio_vs_parse"] = logTime / std::max(parseTime, 1.0);
+	state.counters["ms_per_text"] = logTime / double(state.iterations()) / 1e6;
+}
+
+BENCHMARK(BM_ChatLine)->DenseRange(0, int(hostileCases().size()) - 1)->Iterations(3);
 
 /// The median of the costs from first to last (a few lines disturbed by the machine do not count).
 double medianCost(std::vector< double >::const_iterator first, std::vector< double >::const_iterator last) {

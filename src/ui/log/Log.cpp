@@ -184,6 +184,7 @@ void Log::logOnThisThread(MsgType type, const QString &console, const QString &t
 		}
 		appendToView(reduced, plain, now, ownMessage);
 	}
+	forgetCheckedText();
 
 	if (!ownMessage) {
 		if (m_notifier && !m_notifier->logInView()) {

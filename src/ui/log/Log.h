@@ -151,6 +151,8 @@ private:
 	static QWidget *screenWidget();
 	static QString tooLargeText();
 	static OutsideHtml::Result reduceOutsideHtml(const QString &html);
+	/// Lets go of the text (and its images) the last `checkedHtml` kept for the line it ends.
+	static void forgetCheckedText();
 	/// Lays canonical HTML out in the document; the error text of a rejected text, else a null
 	/// string.
 	static QString layOutInto(LogDocument &document, const QString &canonicalHtml);

@@ -72,19 +72,28 @@ void LogDocument::keepImage(const QUrl &url, const QImage &image) {
 }
 
 qint64 LogDocument::adoptImages(const LogDocument &other) {
+	return adoptImages(other.decodedImages());
+}
+
+qint64 LogDocument::adoptImages(const QHash< QUrl, QImage > &images) {
 	qint64 added = 0;
-	for (auto it = other.m_images.cbegin(); it != other.m_images.cend(); ++it) {
-		if (m_images.contains(it.key())) {
+	for (auto it = images.cbegin(); it != images.cend(); ++it) {
+		if (m_images.contains(it.key()) || it.value().isNull()) {
 			continue;
 		}
 		// Implicitly shared: the pixels are not copied.
-		const QImage image = qvariant_cast< QImage >(other.resource(QTextDocument::ImageResource, it.key()));
-		if (!image.isNull()) {
-			keepImage(it.key(), image);
-			added += it.value();
-		}
+		keepImage(it.key(), it.value());
+		added += it.value().sizeInBytes();
 	}
 	return added;
+}
+
+QHash< QUrl, QImage > LogDocument::decodedImages() const {
+	QHash< QUrl, QImage > images;
+	for (auto it = m_images.cbegin(); it != m_images.cend(); ++it) {
+		images.insert(it.key(), qvariant_cast< QImage >(resource(QTextDocument::ImageResource, it.key())));
+	}
+	return images;
 }
 
 void LogDocument::clear() {

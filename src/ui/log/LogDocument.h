@@ -29,6 +29,9 @@ public:
 	/// Takes over the decoded images of another document (which laid out a text about to be inserted
 	/// here), so that they are not decoded again; returns the bytes added.
 	qint64 adoptImages(const LogDocument &other);
+	qint64 adoptImages(const QHash< QUrl, QImage > &images);
+	/// The decoded images the document holds, by name.
+	QHash< QUrl, QImage > decodedImages() const;
 	/// The bytes of a decoded image the document holds by its name, 0 when it holds none.
 	qint64 imageBytesOf(const QString &name) const { return m_images.value(QUrl(name), 0); }
 

@@ -455,6 +455,26 @@ TEST_F(LogTest, ClearingTheViewForgetsItsMessagesAndKeepsTrimming) {
 	EXPECT_TRUE(log->lines().last().endsWith(QStringLiteral("new 299")));
 }
 
+TEST_F(LogTest, ALineEndingInACheckedTextShowsItWithItsImagesAndOwnBeginning) {
+	// As the chat handler logs a message: the text is checked alone, then ends the line that names
+	// its sender. The line shows both, the image the check decoded and none of the removed link.
+	makeLog();
+	const QString text = QStringLiteral("<img src=\"%1\"> hi <a href=\"javascript:x\">l</a>")
+	                         .arg(hostile::pngDataUrl(64, 64, qRgb(4, 5, 6)));
+	const QString checked = Log::checkedHtml(text);
+	Log::log(Log::Information, QStringLiteral("(Channel) <b><i>Server</b>: ") + checked);
+	QString shown = frameText(frames().last());
+	shown.remove(QChar(QChar::ObjectReplacementCharacter));
+	EXPECT_EQ(shown, QStringLiteral("[15:09:26] (Channel) Server:  hi l"));
+	auto *document = qobject_cast< LogDocument * >(view.document());
+	ASSERT_TRUE(document);
+	EXPECT_EQ(document->imageBytes(), 64 * 64 * 4);
+	EXPECT_FALSE(view.toHtml().contains(QStringLiteral("javascript")));
+	// A line that does not end in it is reduced and measured whole.
+	Log::log(Log::Information, checked + QStringLiteral(" <a href=\"file:///etc/hostname\">again</a>"));
+	EXPECT_FALSE(view.toHtml().contains(QStringLiteral("file:")));
+}
+
 TEST_F(LogTest, TheViewHoldsABoundedNumberOfCharacters) {
 	makeLog();
 	const QString text = hostile::repeated(QStringLiteral("abcdefgh "), 16 * 1024 / 9);
