@@ -110,8 +110,9 @@ TEST(LogHtml, LaidOutAreaDecidesAcceptance) {
 }
 
 TEST(LogHtml, TheCanonicalTextIsBoundedSafeAndReducesToItself) {
-	static const QRegularExpression reference(QStringLiteral("\\b(src|href)=\"([^\"]*)\""));
-	static const QRegularExpression imageData(QStringLiteral("\\bsrc=\"data:[^\"]*\""));
+	// Text cannot hold a "<" unescaped: every "<" opens a tag.
+	static const QRegularExpression reference(QStringLiteral("<(?:img|a)\\b[^<>]*?\\b(src|href)=\"([^\"]*)\""));
+	static const QRegularExpression imageData(QStringLiteral("(<img\\b[^<>]*?)\\bsrc=\"data:[^\"]*\""));
 	std::vector< hostile::Case > cases = hostile::cases();
 	cases.push_back({"escaped entities", QStringLiteral("a &amp;lt;b&gt; &#x3c;i&#62; &nbsp;c"), nullptr});
 	cases.push_back({"table text", QStringLiteral("<table> <tr> x <td>y</td></tr></table>z"), nullptr});
@@ -123,7 +124,7 @@ TEST(LogHtml, TheCanonicalTextIsBoundedSafeAndReducesToItself) {
 			continue;
 		}
 		QString text = reduced.html;
-		text.remove(imageData);
+		text.replace(imageData, QStringLiteral("\\1"));
 		text.remove(QChar(0x200B));
 		EXPECT_LE(text.size(), OutsideHtml::maxTextLength) << c.name;
 		for (auto it = reference.globalMatch(reduced.html); it.hasNext();) {
@@ -179,7 +180,11 @@ TEST(LogHtml, AttributesAndStylesKeepOnlyWhatIsShownSafely) {
 	} cases[] = {
 	    {"<p style='color:red; background-image:url(x); font-size:2000pt; font-weight:600'>w</p>",
 	     "<p style=\"color:red;font-weight:600\">w</p>"},
-	    {"<td colspan=99999 rowspan=2 onclick='x()'>c</td>", "<td rowspan=\"2\">c</td>"},
+	    {"<table><tr><td colspan=99999 rowspan=2 onclick='x()'>c</td></tr></table>",
+	     "<table><tr><td rowspan=\"2\">c</td></tr></table>"},
+	    // Parts outside their table, and links in links, keep only their text.
+	    {"<b><td>c</td></b><a href='http://x/'>d<a href='http://y/'>e</a></a>",
+	     "<b></b>c<a href=\"http://x/\">d</a><a href=\"http://y/\">e</a>"},
 	    {"<font size=+99 color='#ff0000' face='Sans'>z</font>", "<font color=\"#ff0000\" face=\"Sans\">z</font>"},
 	    {"<a href='http://x/?a=\"1' target=_blank>d</a>", "<a href=\"http://x/?a=&quot;1\">d</a>"},
 	    {"a<script>alert(1)</script><style>p{color:red}</style>b", "ab"},
