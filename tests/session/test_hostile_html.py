@@ -1,6 +1,7 @@
 """Hostile HTML from the server: the client stays responsive and small, and reads no local file."""
 
 import base64
+import os
 import struct
 import time
 import zlib
@@ -8,6 +9,7 @@ import zlib
 import pytest
 
 from conftest import link
+from palvor_test_server.config import DEFAULT_SESSION_START
 from drenot_program import RpcClient
 
 
@@ -43,26 +45,53 @@ HOSTILE = {
 }
 
 
-def peak_memory_kib(pid):
+def memory_kib(pid, field):
     with open(f"/proc/{pid}/status") as status:
         for line in status:
-            if line.startswith("VmHWM:"):
+            if line.startswith(field + ":"):
                 return int(line.split()[1])
-    raise AssertionError("no VmHWM")
+    raise AssertionError(f"no {field}")
+
+
+# What the hostile texts name: none of it may ever be open in the client.
+LOCAL_FILES = ("/etc/hostname", "/dev/zero")
+
+
+def open_local_files(pid):
+    opened = []
+    fds = f"/proc/{pid}/fd"
+    for fd in os.listdir(fds):
+        try:
+            target = os.readlink(os.path.join(fds, fd))
+        except OSError:
+            continue  # closed meanwhile
+        if target in LOCAL_FILES:
+            opened.append(target)
+    return opened
+
+
+def log_line(path, text):
+    if path.exists():
+        for line in path.read_text(errors="replace").splitlines():
+            if text in line:
+                return line
+    return None
 
 
 def wait_for_file_line(path, text, process, timeout=20.0):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        if path.exists():
-            lines = path.read_text(errors="replace").splitlines()
-            found = [line for line in lines if text in line]
-            if found:
-                return found[0]
+        line = log_line(path, text)
+        if line:
+            return line
         if process.poll() is not None:
             break
         time.sleep(0.05)
     raise AssertionError(f"{text!r} never reached the log file")
+
+
+# The hostile text waits this long on the server, so that the client is measured before it comes.
+HOLD_BACK = {"action": "sleep", "seconds": 1.5}
 
 
 @pytest.mark.parametrize("where", ["welcome", "refusal", "chat"])
@@ -70,30 +99,46 @@ def wait_for_file_line(path, text, process, timeout=20.0):
 def test_hostile_html_leaves_the_client_responsive(home, start_server, start_client, tmp_path, where, name):
     text = HOSTILE[name]
     if where == "welcome":
-        server = start_server(welcome_text=text)
+        steps = list(DEFAULT_SESSION_START)
+        steps.insert(steps.index("ServerSync"), HOLD_BACK)
+        server = start_server(welcome_text=text, session_start=steps)
         expected = "Welcome message: "
     elif where == "chat":
-        server = start_server(after_sync=[{"type": "TextMessage", "fields": {"channel_id": [0], "message": text}}])
+        server = start_server(after_sync=[HOLD_BACK,
+                                          {"type": "TextMessage", "fields": {"channel_id": [0], "message": text}}])
         expected = "(Channel) Server: "
     else:
-        server = start_server(reject={"type": "None", "reason": text})
+        server = start_server(on_connect=[HOLD_BACK], reject={"type": "None", "reason": text})
         expected = "Server connection rejected: "
     log_file = tmp_path / "log.txt"
     client = start_client(link(server), boxes="yes", DRENOT_TEST_LOG_FILE=str(log_file))
-    line = wait_for_file_line(log_file, expected, client.instance.process)
-    if name.startswith("unbroken") or name in ("data_in_text", "deep_divisions", "many_large_images"):
-        assert "[[ Text object too large to display ]]" in line
+    pid = client.instance.process.pid
 
+    # Asked all the while the text arrives and is shown: every answer within a second, the memory
+    # within 64 MiB of what the client held before, no named local file ever open.
     rpc = RpcClient(home.socket_path)
     try:
-        for _ in range(5):
+        rpc.request(b"<url/>")
+        before = memory_kib(pid, "VmRSS")
+        deadline = time.monotonic() + 30
+        line = None
+        settled = 0
+        while settled < 5:
+            assert client.instance.process.poll() is None, "the client ended"
+            assert time.monotonic() < deadline, f"{expected!r} never reached the log file"
             started = time.monotonic()
             rpc.request(b"<url/>")
             assert time.monotonic() - started < 1.0
-            time.sleep(0.2)
+            assert open_local_files(pid) == []
+            line = line or log_line(log_file, expected)
+            settled += 1 if line else 0
+            time.sleep(0.1)
     finally:
         rpc.close()
-    assert peak_memory_kib(client.instance.process.pid) < 200 * 1024
+    if name.startswith("unbroken") or name in ("data_in_text", "deep_divisions", "many_large_images"):
+        assert "[[ Text object too large to display ]]" in line
+    grown = memory_kib(pid, "VmHWM") - before
+    assert grown < 64 * 1024, f"the client grew by {grown // 1024} MiB"
     assert client.quit() == 0
 
 

@@ -5,9 +5,13 @@
 // text in the same run. "ratio_vs_parse" is the log's time divided by the parse's; "ms_per_text"
 // is the log's time in milliseconds (informational: the bound is about 100 ms).
 //
+// BM_ChatLine/N: the same texts logged as the chat handler does (checked alone, then logged after
+// the sender's name), with the same two figures.
+//
 // BM_LineCost: 10,000 short lines logged one after the other, each with the event loop's pass.
-// "ratio_10000th_vs_100th" is the cost of the lines around the 10,000th divided by the cost of
-// the lines around the 100th (the log keeps a bounded number of lines, so it stays near 1).
+// "ratio_10000th_vs_100th" is the median cost of the last 51 lines divided by the median cost of
+// the 51 lines around the 100th (a line costs the same however many the log holds, so it stays
+// near 1).
 
 #include "settings/GlobalState.h"
 #include "support/HostileHtml.h"
@@ -61,9 +65,14 @@ double parseOnce(const QByteArray &utf8) {
 	return nanosecondsSince(start);
 }
 
+/// The hostile texts, made once: some of them hold dozens of large images to encode.
+const std::vector< hostile::Case > &hostileCases() {
+	static const std::vector< hostile::Case > cases = hostile::cases();
+	return cases;
+}
+
 void BM_HostileText(benchmark::State &state) {
-	const std::vector< hostile::Case > cases = hostile::cases();
-	const hostile::Case &c = cases.at(static_cast< std::size_t >(state.range(0)));
+	const hostile::Case &c = hostileCases().at(static_cast< std::size_t >(state.range(0)));
 	state.SetLabel(c.name);
 	const QByteArray utf8 = c.html.toUtf8();
 	double logTime = 0;
@@ -77,23 +86,51 @@ void BM_HostileText(benchmark::State &state) {
 	state.counters["ms_per_text"] = logTime / double(state.iterations()) / 1e6;
 }
 
-BENCHMARK(BM_HostileText)->DenseRange(0, int(hostile::cases().size()) - 1)->Iterations(3);
+BENCHMARK(BM_HostileText)->DenseRange(0, int(hostileCases().size()) - 1)->Iterations(3);
+
+/// As the chat handler logs a message: the text checked on its own, then logged after its sender.
+void BM_ChatLine(benchmark::State &state) {
+	const hostile::Case &c = hostileCases().at(static_cast< std::size_t >(state.range(0)));
+	state.SetLabel(c.name);
+	const QByteArray utf8 = c.html.toUtf8();
+	double logTime = 0;
+	double parseTime = 0;
+	for (auto _ : state) {
+		ShownLog shown;
+		const auto start = Clock::now();
+		const QString checked = Log::checkedHtml(c.html);
+		Log::log(Log::TextMessage, QStringLiteral("(Channel) <b>Server</b>: ") + checked);
+		QCoreApplication::processEvents();
+		logTime += nanosecondsSince(start);
+		parseTime += parseOnce(utf8);
+	}
+	state.counters["ratio_vs_parse"] = logTime / std::max(parseTime, 1.0);
+	state.counters["ms_per_text"] = logTime / double(state.iterations()) / 1e6;
+}
+
+BENCHMARK(BM_ChatLine)->DenseRange(0, int(hostileCases().size()) - 1)->Iterations(3);
+
+/// The median of the costs from first to last (a few lines disturbed by the machine do not count).
+double medianCost(std::vector< double >::const_iterator first, std::vector< double >::const_iterator last) {
+	std::vector< double > window(first, last);
+	std::nth_element(window.begin(), window.begin() + std::ptrdiff_t(window.size() / 2), window.end());
+	return window[window.size() / 2];
+}
 
 void BM_LineCost(benchmark::State &state) {
 	constexpr int kLines = 10000;
-	constexpr int kWindow = 20;
+	constexpr int kWindow = 51;
 	double early = 0;
 	double late = 0;
 	for (auto _ : state) {
 		ShownLog shown;
+		std::vector< double > costs;
+		costs.reserve(kLines);
 		for (int line = 1; line <= kLines; ++line) {
-			const double cost = logOnce(QStringLiteral("<b>user %1</b> connected.").arg(line));
-			if (line > 100 - kWindow / 2 && line <= 100 + kWindow / 2) {
-				early += cost;
-			} else if (line > kLines - kWindow) {
-				late += cost;
-			}
+			costs.push_back(logOnce(QStringLiteral("<b>user %1</b> connected.").arg(line)));
 		}
+		early += medianCost(costs.begin() + (100 - kWindow / 2 - 1), costs.begin() + (100 + kWindow / 2));
+		late += medianCost(costs.end() - kWindow, costs.end());
 	}
 	state.counters["ratio_10000th_vs_100th"] = late / early;
 }

@@ -1,5 +1,6 @@
 #include "ui/admin/UserLocalNicknameDialog.h"
 
+#include "core/DisplayText.h"
 #include "model/ClientUser.h"
 #include "storage/Database.h"
 
@@ -44,7 +45,7 @@ UserLocalNicknameDialog::UserLocalNicknameDialog(unsigned int session, NicknameD
 	qleUserLocalNickname->setFocus();
 
 	if (const ClientUser *user = ClientUser::get(session)) {
-		setWindowTitle(tr("Adjusting local nickname for %1").arg(user->name));
+		setWindowTitle(tr("Adjusting local nickname for %1").arg(DisplayText::cut(user->name)));
 		qleUserLocalNickname->setText(user->localNickname);
 	}
 	m_initialNickname = qleUserLocalNickname->text();

@@ -90,13 +90,39 @@ void Log::processDeferredLogs() {
 void Log::setView(QTextBrowser *view, QWidget *window, QSystemTrayIcon *trayIcon) {
 	m_view = view;
 	m_window = window;
-	if (view && !qobject_cast< LogDocument * >(view->document())) {
-		view->setDocument(new LogDocument(view));
+	if (view) {
+		viewDocument();
 	}
 	if (g_globalState) {
 		setMaximumLength(g_globalState->settings.max_log_length);
 	}
 	m_notifier = std::make_unique< WindowLogNotifier >(window, view, trayIcon);
+}
+
+LogDocument *Log::viewDocument() {
+	auto *document = qobject_cast< LogDocument * >(m_view->document());
+	if (!document) {
+		document = new LogDocument(m_view);
+		m_view->setDocument(document);
+		m_frames.clear();
+	}
+	// Nobody undoes a log line, and with undo on the document keeps every insertion for good.
+	document->setUndoRedoEnabled(false);
+	document->setImageBudget(maxImageBytes);
+	connect(document, &LogDocument::cleared, this, &Log::forgetShownMessages, Qt::UniqueConnection);
+	return document;
+}
+
+void Log::clear() {
+	if (m_view) {
+		m_view->clear();
+	}
+	forgetShownMessages();
+}
+
+void Log::forgetShownMessages() {
+	m_frames.clear();
+	m_lines.clear();
 }
 
 void Log::setMaximumLength(int blocks) {
@@ -158,6 +184,7 @@ void Log::logOnThisThread(MsgType type, const QString &console, const QString &t
 		}
 		appendToView(reduced, plain, now, ownMessage);
 	}
+	forgetCheckedText();
 
 	if (!ownMessage) {
 		if (m_notifier && !m_notifier->logInView()) {
@@ -226,18 +253,24 @@ void Log::appendToView(const OutsideHtml::Result &reduced, const QString &plain,
 	const int oldScroll = scrollBar->value();
 	const bool keepPosition = !ownMessage && oldScroll != scrollBar->maximum();
 
+	// One edit for the whole line: the document lays out (and rescans its frames) once, not after
+	// each of the steps below.
+	LogDocument *document = viewDocument();
+	cursor.beginEditBlock();
 	const QTextBlockFormat collapsed = collapsedBlockFormat(cursor.blockFormat());
 	cursor.setBlockFormat(collapsed);
+	QTextFrame *group = groupForNextMessage(cursor, collapsed);
 
 	if (now.date() != m_lastDate) {
 		m_lastDate = now.date();
 		cursor.insertFrame(frameFormat);
-		m_frameHasLine.push_back(false);
+		m_frames.push_back(Frame());
 		cursor.insertHtml(
 		    tr("[Date changed to %1]\n").arg(QLocale().toString(now.date(), QLocale::ShortFormat).toHtmlEscaped()));
 		mirrorToTestFile(cursor.block().text());
-		cursor.movePosition(QTextCursor::End);
+		cursor.setPosition(group->lastPosition());
 		cursor.setBlockFormat(collapsed);
+		group = groupForNextMessage(cursor, collapsed);
 	}
 
 	QString lineBreaks = plain;
@@ -251,16 +284,19 @@ void Log::appendToView(const OutsideHtml::Result &reduced, const QString &plain,
 	}
 
 	cursor.insertFrame(frameFormat);
-	m_frameHasLine.push_back(true);
 	const int messageStart = cursor.position();
 	const QString stamp = timeStamp(now.time(), settings.use_24h_clock_format);
 	cursor.insertHtml(formatSpan(QStringLiteral("[%1] ").arg(stamp).toHtmlEscaped(), SpanTime));
+	const qint64 imageBytesBefore = document->imageBytes();
 	insertReduced(reduced, &cursor);
+	m_frames.push_back({true, qMax< qint64 >(0, document->imageBytes() - imageBytesBefore)});
 	const int messageEnd = cursor.position();
 
-	cursor.movePosition(QTextCursor::End);
-	m_view->setTextCursor(cursor);
+	cursor.setPosition(group->lastPosition());
 	cursor.setBlockFormat(collapsed);
+	cursor.movePosition(QTextCursor::End);
+	cursor.endEditBlock();
+	m_view->setTextCursor(cursor);
 	if (keepPosition) {
 		scrollBar->setValue(oldScroll);
 	}
@@ -272,15 +308,47 @@ void Log::appendToView(const OutsideHtml::Result &reduced, const QString &plain,
 	trimToMaximumLength();
 }
 
+QTextFrame *Log::groupForNextMessage(QTextCursor &cursor, const QTextBlockFormat &collapsed) {
+	// Each message frame is inserted into a group frame of at most `messagesPerGroup` of them: a
+	// text document walks all frames of a level on each change, so the frames of the top level stay
+	// few however many messages the log holds.
+	QTextFrame *root = cursor.document()->rootFrame();
+	const QList< QTextFrame * > groups = root->childFrames();
+	QTextFrame *group = groups.isEmpty() ? nullptr : groups.last();
+	if (!group || group->childFrames().size() >= messagesPerGroup) {
+		cursor.movePosition(QTextCursor::End);
+		cursor.setBlockFormat(collapsed);
+		QTextFrameFormat groupFormat;
+		groupFormat.setMargin(0);
+		groupFormat.setPadding(0);
+		groupFormat.setBorder(0);
+		group = cursor.insertFrame(groupFormat);
+		QTextCursor after(cursor.document());
+		after.movePosition(QTextCursor::End);
+		after.setBlockFormat(collapsed);
+	}
+	cursor.setPosition(group->lastPosition());
+	cursor.setBlockFormat(collapsed);
+	return group;
+}
+
+QList< QTextFrame * > Log::messageFrames() const {
+	QList< QTextFrame * > frames;
+	for (QTextFrame *group : m_view->document()->rootFrame()->childFrames()) {
+		frames += group->childFrames();
+	}
+	return frames;
+}
+
 void Log::trimToMaximumLength() {
 	if (!m_view) {
 		return;
 	}
-	QTextDocument *document = m_view->document();
+	LogDocument *document = viewDocument();
 	const int blockLimit = m_maximumBlocks;
 	const auto overLimit = [&] {
-		return (blockLimit > 0 && document->blockCount() > blockLimit) ||
-		       int(m_frameHasLine.size()) > defaultMaxMessages || document->characterCount() > maxCharacters;
+		return (blockLimit > 0 && document->blockCount() > blockLimit) || int(m_frames.size()) > defaultMaxMessages ||
+		       document->characterCount() > maxCharacters || document->imageBytes() > maxImageBytes;
 	};
 	if (!overLimit()) {
 		return;
@@ -289,41 +357,60 @@ void Log::trimToMaximumLength() {
 	// first, together with the empty block before each. Each removal copies the rest of the view,
 	// so an eighth of the view goes at once: a line still costs the same however long the log is.
 	// The newest message always stays.
-	const QList< QTextFrame * > frames = document->rootFrame()->childFrames();
-	if (frames.size() < 2 || frames.size() != int(m_frameHasLine.size())) {
+	const QList< QTextFrame * > frames = messageFrames();
+	if (frames.size() < 2 || frames.size() != int(m_frames.size())) {
 		return;
 	}
 	const int blockTarget = blockLimit > 0 ? blockLimit - blockLimit / 8 : std::numeric_limits< int >::max();
 	const int messageTarget = defaultMaxMessages - defaultMaxMessages / 8;
 	const int characterTarget = maxCharacters - maxCharacters / 8;
+	const qint64 imageTarget = maxImageBytes - maxImageBytes / 8;
 	int drop = 0;
 	int blocksLeft = document->blockCount();
 	int charactersLeft = document->characterCount();
-	int messagesLeft = int(m_frameHasLine.size());
-	while (drop < frames.size() - 1 &&
-	       (blocksLeft > blockTarget || messagesLeft > messageTarget || charactersLeft > characterTarget)) {
+	int messagesLeft = int(m_frames.size());
+	qint64 imageBytesLeft = document->imageBytes();
+	while (drop < frames.size() - 1 && (blocksLeft > blockTarget || messagesLeft > messageTarget ||
+	                                    charactersLeft > characterTarget || imageBytesLeft > imageTarget)) {
 		const QTextFrame *frame = frames.at(drop);
 		const int end = frame->lastPosition() + 1;
 		const int begin = drop == 0 ? 0 : frames.at(drop - 1)->lastPosition() + 1;
 		charactersLeft -= end - begin;
 		blocksLeft -= document->findBlock(end).blockNumber() - document->findBlock(begin).blockNumber();
+		imageBytesLeft -= m_frames.at(std::size_t(drop)).imageBytes;
 		--messagesLeft;
 		++drop;
 	}
-	QTextCursor oldest(document);
-	oldest.setPosition(0);
-	oldest.setPosition(frames.at(drop - 1)->lastPosition() + 1, QTextCursor::KeepAnchor);
-	oldest.removeSelectedText();
+	// Within the group of the newest dropped message the messages up to it go; the groups before
+	// it go whole.
+	QTextFrame *lastDropped = frames.at(drop - 1);
+	QTextFrame *group = lastDropped->parentFrame();
+	QTextFrame *lastWholeGroup = nullptr;
+	if (group->childFrames().last() == lastDropped) {
+		lastWholeGroup = group;
+	} else {
+		QTextCursor oldest(document);
+		oldest.setPosition(group->firstPosition());
+		oldest.setPosition(lastDropped->lastPosition() + 1, QTextCursor::KeepAnchor);
+		oldest.removeSelectedText();
+		const QList< QTextFrame * > groups = document->rootFrame()->childFrames();
+		const int index = groups.indexOf(group);
+		lastWholeGroup = index > 0 ? groups.at(index - 1) : nullptr;
+	}
+	if (lastWholeGroup) {
+		QTextCursor oldest(document);
+		oldest.setPosition(0);
+		oldest.setPosition(lastWholeGroup->lastPosition() + 1, QTextCursor::KeepAnchor);
+		oldest.removeSelectedText();
+	}
 	int linesDropped = 0;
 	for (int i = 0; i < drop; ++i) {
-		linesDropped += m_frameHasLine.front() ? 1 : 0;
-		m_frameHasLine.pop_front();
+		linesDropped += m_frames.front().hasLine ? 1 : 0;
+		m_frames.pop_front();
 	}
 	m_lines.erase(m_lines.begin(), m_lines.begin() + qMin(linesDropped, m_lines.size()));
 	// The images of the dropped messages are released (Qt's document keeps every image it loaded).
-	if (auto *logDocument = qobject_cast< LogDocument * >(document)) {
-		logDocument->releaseUnusedImages();
-	}
+	document->releaseUnusedImages();
 }
 
 void Log::mirrorToTestFile(const QString &line) const {

@@ -8,6 +8,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QHash>
+#include <QtCore/QList>
 #include <QtCore/QMetaType>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -24,8 +25,10 @@ class ClientUser;
 class LogDocument;
 class LogNotifier;
 class QSystemTrayIcon;
+class QTextBlockFormat;
 class QTextBrowser;
 class QTextCursor;
+class QTextFrame;
 class QWidget;
 class TextToSpeech;
 
@@ -76,6 +79,9 @@ public:
 	/// The clock of time stamps and date lines (tests set one).
 	void setClock(std::function< QDateTime() > clock);
 
+	/// Empties the view and forgets its messages, their lines and their images.
+	void clear();
+
 	/// The next count messages of the type are dropped; 1 << 30 silences it until clearIgnore().
 	void setIgnoreCount(MsgType type, int count);
 	/// Lets every type through again.
@@ -111,6 +117,9 @@ public:
 	/// `max_log_length` says.
 	static constexpr int defaultMaxMessages = 1000;
 	static constexpr int maxCharacters = 2 * 1024 * 1024;
+	/// The view keeps at most this many bytes of decoded images (and the newest message's images
+	/// beyond it): older messages go with their images first.
+	static constexpr qint64 maxImageBytes = qint64(64) * 1024 * 1024;
 	/// A text laid out in more lines than this is too large to show.
 	static constexpr int maxLines = 1000;
 	/// An inline image element carrying the bytes as a Base64 data URL in lines of 72 characters.
@@ -127,11 +136,23 @@ private:
 	                     const QString &overrideTTS, bool ignoreTTS);
 	void appendToView(const OutsideHtml::Result &reduced, const QString &plain, const QDateTime &now, bool ownMessage);
 	void mirrorToTestFile(const QString &line) const;
+	/// The view was emptied: none of its messages, lines or images are kept any more.
+	void forgetShownMessages();
+	/// The view's document, a `LogDocument` without undo and with the image budget (one is set when
+	/// the view has another).
+	LogDocument *viewDocument();
+	/// The group frame the next message goes into, with the cursor in it after its messages.
+	static QTextFrame *groupForNextMessage(QTextCursor &cursor, const QTextBlockFormat &collapsed);
+	static constexpr int messagesPerGroup = 32;
+	/// The frames of the messages in the view, oldest first.
+	QList< QTextFrame * > messageFrames() const;
 	/// Drops the oldest messages of the view while it holds more blocks than its maximum.
 	void trimToMaximumLength();
 	static QWidget *screenWidget();
 	static QString tooLargeText();
 	static OutsideHtml::Result reduceOutsideHtml(const QString &html);
+	/// Lets go of the text (and its images) the last `checkedHtml` kept for the line it ends.
+	static void forgetCheckedText();
 	/// Lays canonical HTML out in the document; the error text of a rejected text, else a null
 	/// string.
 	static QString layOutInto(LogDocument &document, const QString &canonicalHtml);
@@ -144,8 +165,14 @@ private:
 	SoundPlayer m_soundPlayer;
 	std::function< QDateTime() > m_clock;
 	QStringList m_lines;
-	/// One entry per frame of the view, oldest first: whether it holds a message of `m_lines`.
-	std::deque< bool > m_frameHasLine;
+	/// One entry per frame of the view, oldest first.
+	struct Frame {
+		/// Whether it holds a message of `m_lines`.
+		bool hasLine = false;
+		/// The bytes of the decoded images it brought into the view.
+		qint64 imageBytes = 0;
+	};
+	std::deque< Frame > m_frames;
 	QHash< int, int > m_ignoreCounts;
 	QDate m_lastDate;
 	int m_maximumBlocks = 0;

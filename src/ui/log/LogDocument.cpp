@@ -45,9 +45,8 @@ QVariant LogDocument::loadResource(int type, const QUrl &url) {
 	if (type == QTextDocument::ImageResource) {
 		if (url.isValid() && url.scheme() == QLatin1String("data")) {
 			const QImage image = decodeDataImage(url);
-			if (!image.isNull()) {
-				addResource(type, url, image);
-				m_images << url;
+			if (!image.isNull() && (m_imageBudget <= 0 || m_imageBytes + image.sizeInBytes() <= m_imageBudget)) {
+				keepImage(url, image);
 				return image;
 			}
 		}
@@ -57,6 +56,51 @@ QVariant LogDocument::loadResource(int type, const QUrl &url) {
 	}
 	addResource(type, url, QByteArray());
 	return QByteArray();
+}
+
+void LogDocument::keepImage(const QUrl &url, const QImage &image) {
+	addResource(QTextDocument::ImageResource, url, image);
+	const qint64 bytes = image.sizeInBytes();
+	auto kept = m_images.find(url);
+	if (kept != m_images.end()) {
+		m_imageBytes -= kept.value();
+		kept.value() = bytes;
+	} else {
+		m_images.insert(url, bytes);
+	}
+	m_imageBytes += bytes;
+}
+
+qint64 LogDocument::adoptImages(const LogDocument &other) {
+	return adoptImages(other.decodedImages());
+}
+
+qint64 LogDocument::adoptImages(const QHash< QUrl, QImage > &images) {
+	qint64 added = 0;
+	for (auto it = images.cbegin(); it != images.cend(); ++it) {
+		if (m_images.contains(it.key()) || it.value().isNull()) {
+			continue;
+		}
+		// Implicitly shared: the pixels are not copied.
+		keepImage(it.key(), it.value());
+		added += it.value().sizeInBytes();
+	}
+	return added;
+}
+
+QHash< QUrl, QImage > LogDocument::decodedImages() const {
+	QHash< QUrl, QImage > images;
+	for (auto it = m_images.cbegin(); it != m_images.cend(); ++it) {
+		images.insert(it.key(), qvariant_cast< QImage >(resource(QTextDocument::ImageResource, it.key())));
+	}
+	return images;
+}
+
+void LogDocument::clear() {
+	QTextDocument::clear();
+	m_images.clear();
+	m_imageBytes = 0;
+	emit cleared();
 }
 
 void LogDocument::releaseUnusedImages() {
@@ -69,15 +113,15 @@ void LogDocument::releaseUnusedImages() {
 			}
 		}
 	}
-	QList< QUrl > kept;
-	for (const QUrl &url : qAsConst(m_images)) {
-		if (shown.contains(url.toString())) {
-			kept << url;
-		} else {
-			addResource(QTextDocument::ImageResource, url, QVariant());
+	for (auto it = m_images.begin(); it != m_images.end();) {
+		if (shown.contains(it.key().toString())) {
+			++it;
+			continue;
 		}
+		addResource(QTextDocument::ImageResource, it.key(), QVariant());
+		m_imageBytes -= it.value();
+		it = m_images.erase(it);
 	}
-	m_images = kept;
 }
 
 #include "moc_LogDocument.cpp"

@@ -136,8 +136,42 @@ QString Log::tooLargeText() {
 	return tr("[[ Text object too large to display ]]");
 }
 
+namespace {
+
+/// The last text `checkedHtml` laid out and accepted, with the images decoded for it: the log line
+/// it is about to end gets neither parsed nor laid out a second time.
+struct CheckedText {
+	QString html;
+	QHash< QUrl, QImage > images;
+};
+CheckedText &lastChecked() {
+	static CheckedText checked;
+	return checked;
+}
+
+/// The longest beginning of a log line in front of a checked text (who sent it, where).
+constexpr int maxLinePrefix = 4096;
+
+} // namespace
+
 OutsideHtml::Result Log::reduceOutsideHtml(const QString &html) {
+	const CheckedText &checked = lastChecked();
+	if (!checked.html.isEmpty() && html.size() - checked.html.size() <= maxLinePrefix &&
+	    html.endsWith(checked.html)) {
+		// Only the line's own beginning is reduced; the checked text is canonical already.
+		OutsideHtml::Result line =
+		    OutsideHtml::reduce(html.left(html.size() - checked.html.size()), allowedSchemes());
+		if (line.accepted) {
+			line.html += checked.html;
+			line.measured = true;
+			return line;
+		}
+	}
 	return OutsideHtml::reduce(html, allowedSchemes());
+}
+
+void Log::forgetCheckedText() {
+	lastChecked() = CheckedText();
 }
 
 QString Log::layOutInto(LogDocument &document, const QString &canonicalHtml) {
@@ -166,7 +200,16 @@ QString Log::layOutInto(LogDocument &document, const QString &canonicalHtml) {
 
 QString Log::insertReduced(const OutsideHtml::Result &reduced, QTextCursor *cursor) {
 	LogDocument document;
-	const QString error = reduced.accepted ? layOutInto(document, reduced.html) : tooLargeText();
+	QString error;
+	if (!reduced.accepted) {
+		error = tooLargeText();
+	} else if (reduced.measured) {
+		// Laid out by checkedHtml: the document only carries it to the cursor, with its images.
+		document.setHtml(reduced.html);
+		document.adoptImages(lastChecked().images);
+	} else {
+		error = layOutInto(document, reduced.html);
+	}
 	if (!error.isEmpty()) {
 		if (cursor) {
 			cursor->insertText(error);
@@ -178,6 +221,10 @@ QString Log::insertReduced(const OutsideHtml::Result &reduced, QTextCursor *curs
 		QTextCursor all(&document);
 		all.select(QTextCursor::Document);
 		cursor->insertFragment(all.selection());
+		// The images decoded for the layout are the ones the text shows there.
+		if (auto *target = qobject_cast< LogDocument * >(cursor->document())) {
+			target->adoptImages(document);
+		}
 		return QString();
 	}
 	return document.toHtml();
@@ -188,14 +235,20 @@ QString Log::validHtml(const QString &html, QTextCursor *cursor) {
 }
 
 QString Log::checkedHtml(const QString &html) {
-	const OutsideHtml::Result reduced = reduceOutsideHtml(html);
+	const OutsideHtml::Result reduced = OutsideHtml::reduce(html, allowedSchemes());
 	if (!reduced.accepted) {
+		forgetCheckedText();
 		return tooLargeText();
 	}
 	// Judged on its own, so that a refused text leaves the rest of its line (who sent it) readable.
 	LogDocument document;
 	const QString error = layOutInto(document, reduced.html);
-	return error.isEmpty() ? reduced.html : error;
+	if (!error.isEmpty()) {
+		forgetCheckedText();
+		return error;
+	}
+	lastChecked() = CheckedText{reduced.html, document.decodedImages()};
+	return reduced.html;
 }
 
 QString Log::imageBytesToHtml(const QByteArray &format, const QByteArray &imageData) {

@@ -10,6 +10,7 @@
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -270,6 +271,7 @@ private:
 		bool countsDepth;
 		bool isTable;
 		bool flattens;
+		bool isLink;
 	};
 
 	/// Writes the node's opening (or its text); true when its children are to be written.
@@ -280,6 +282,8 @@ private:
 	void writeImage(xmlNode *node, const ElementRule &rule);
 	void writeText(const QString &text);
 	bool allowedLink(const QString &href) const;
+	/// Whether a table or table part of this name may be written in the innermost written element.
+	bool fitsTable(const QByteArray &part) const;
 	int textLength() const { return m_out.size() - m_imageCharacters - m_insertedBreaks; }
 
 	const QStringList &m_allowedSchemes;
@@ -289,6 +293,10 @@ private:
 	int m_depth = 0;
 	int m_tableDepth = 0;
 	int m_flattened = 0;
+	/// Links written and still open.
+	int m_links = 0;
+	/// The names of the elements written and still open, innermost last.
+	std::vector< QByteArray > m_written;
 	int m_images = 0;
 	qint64 m_imagePixels = 0;
 	int m_run = 0;
@@ -298,7 +306,7 @@ bool Serializer::write(xmlNode *first) {
 	std::vector< Open > stack;
 	xmlNode *node = first;
 	while (node) {
-		Open open{node, QString(), false, false, false};
+		Open open{node, QString(), false, false, false, false};
 		if (enter(node, open) && node->children) {
 			stack.push_back(std::move(open));
 			node = node->children;
@@ -314,6 +322,9 @@ bool Serializer::write(xmlNode *first) {
 			node = stack.back().node;
 			stack.pop_back();
 		}
+		if (textLength() > OutsideHtml::maxTextLength) {
+			return false;
+		}
 		node = node->next;
 	}
 	return textLength() <= OutsideHtml::maxTextLength;
@@ -324,6 +335,10 @@ void Serializer::leave(const Open &open) {
 	m_depth -= open.countsDepth ? 1 : 0;
 	m_tableDepth -= open.isTable ? 1 : 0;
 	m_flattened -= open.flattens ? 1 : 0;
+	m_links -= open.isLink ? 1 : 0;
+	if (!open.closing.isEmpty()) {
+		m_written.pop_back();
+	}
 }
 
 bool Serializer::enter(xmlNode *node, Open &open) {
@@ -370,7 +385,8 @@ bool Serializer::enter(xmlNode *node, Open &open) {
 			++m_flattened;
 			return true;
 		}
-		if (m_flattened || m_depth >= OutsideHtml::maxDepth) {
+		// A link inside a link would end the outer one when read again: only its text stays.
+		if (m_flattened || m_depth >= OutsideHtml::maxDepth || m_links > 0) {
 			return true;
 		}
 		m_out += QLatin1String("<a");
@@ -382,7 +398,10 @@ bool Serializer::enter(xmlNode *node, Open &open) {
 		writeAttributes(node, rule);
 		m_out += QLatin1Char('>');
 		open.closing = QStringLiteral("</a>");
+		m_written.push_back(QByteArrayLiteral("a"));
 		open.countsDepth = true;
+		open.isLink = true;
+		++m_links;
 		++m_depth;
 		return true;
 	}
@@ -399,7 +418,10 @@ bool Serializer::enter(xmlNode *node, Open &open) {
 	// Table parts belong to the innermost written table; inside a flattened table they flatten too.
 	const bool tableTooDeep =
 	    (rule.kind == Kind::Table || rule.kind == Kind::TablePart) && m_tableDepth > OutsideHtml::maxTableDepth;
-	if (m_flattened || m_depth >= OutsideHtml::maxDepth || tableTooDeep) {
+	// A row or cell is written only inside a written table or table part: elsewhere a reader
+	// would rebuild it differently.
+	const bool partOutsideTable = (rule.kind == Kind::TablePart || rule.kind == Kind::Table) && !fitsTable(name);
+	if (m_flattened || m_depth >= OutsideHtml::maxDepth || tableTooDeep || partOutsideTable) {
 		return true;
 	}
 	const QString tag = QString::fromLatin1(name);
@@ -407,6 +429,7 @@ bool Serializer::enter(xmlNode *node, Open &open) {
 	writeAttributes(node, rule);
 	m_out += QLatin1Char('>');
 	open.closing = QLatin1String("</") + tag + QLatin1Char('>');
+	m_written.push_back(name);
 	open.countsDepth = true;
 	++m_depth;
 	m_run = 0;
@@ -454,12 +477,22 @@ void Serializer::writeImage(xmlNode *node, const ElementRule &rule) {
 }
 
 void Serializer::writeText(const QString &text) {
-	m_out.reserve(m_out.size() + text.size() + 16);
+	// Nothing is written past the length bound: the text is refused then, however long the rest.
+	const int room = std::max(0, OutsideHtml::maxTextLength - textLength() + 1);
+	m_out.reserve(m_out.size() + std::min(int(text.size()), room) + 16);
 	for (const QChar c : text) {
+		if (textLength() > OutsideHtml::maxTextLength) {
+			return;
+		}
 		const ushort u = c.unicode();
-		if (u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == '\f' || u == 0x200B) {
+		if (u == 0x200B && m_run >= OutsideHtml::longestRun) {
+			// Where this writer would insert one: a canonical text reduces to itself.
+			++m_insertedBreaks;
 			m_run = 0;
-		} else if (++m_run > OutsideHtml::longestRun) {
+		} else if (u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == '\f' || u == 0x200B) {
+			m_run = 0;
+		} else if (++m_run > OutsideHtml::longestRun && !c.isLowSurrogate()) {
+			// Never between the two halves of a character.
 			m_out += QChar(0x200B);
 			++m_insertedBreaks;
 			m_run = 1;
@@ -482,6 +515,22 @@ void Serializer::writeText(const QString &text) {
 			m_out += c;
 		}
 	}
+}
+
+bool Serializer::fitsTable(const QByteArray &part) const {
+	const QByteArray parent = m_written.empty() ? QByteArray() : m_written.back();
+	if (part == "table") {
+		// Not where a reader would end the link or the table part first.
+		return parent != "a" && parent != "table" && parent != "tr" && parent != "tbody" && parent != "thead" &&
+		       parent != "tfoot";
+	}
+	if (part == "tr") {
+		return parent == "table" || parent == "tbody" || parent == "thead" || parent == "tfoot";
+	}
+	if (part == "td" || part == "th") {
+		return parent == "tr";
+	}
+	return parent == "table";
 }
 
 bool Serializer::allowedLink(const QString &href) const {

@@ -41,6 +41,8 @@ public:
 		QString html;
 		/// False when the text is over the length bound or the parser gave up on it.
 		bool accepted = false;
+		/// Set by a caller that has laid the text out and found it within the bounds already.
+		bool measured = false;
 	};
 
 	/// Reduces the HTML; links keep only the given schemes (compared exactly), others become their

@@ -17,7 +17,9 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
+#include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
+#include <QtGui/QTextLayout>
 #include <QtGui/QTextDocument>
 #include <QtGui/QTextDocumentFragment>
 #include <QtWidgets/QAction>
@@ -125,16 +127,46 @@ void richTextElideToWidth(QTextDocument *document, unsigned int width) {
 	if (!document || document->size().width() <= width) {
 		return;
 	}
-	QTextCursor cursor(document);
-	cursor.movePosition(QTextCursor::End);
 	const QString ellipsis(QChar(0x2026));
 	const unsigned int ellipsisWidth =
 	    static_cast< unsigned int >(QFontMetrics(document->defaultFont()).horizontalAdvance(ellipsis));
 	// Unsigned on purpose: when the ellipsis alone is too wide, nothing is removed.
 	const unsigned int target = width - ellipsisWidth;
-	while (document->size().width() > target && cursor.position() > 0) {
+	const qreal rightEdge = qreal(target) - document->documentMargin();
+
+	// The laid-out lines tell where the text first reaches past the target; that and all after it
+	// go. One pass over the layout, however long the text.
+	int cut = -1;
+	for (QTextBlock block = document->begin(); block.isValid() && cut < 0; block = block.next()) {
+		const QTextLayout *layout = block.layout();
+		if (!layout) {
+			continue;
+		}
+		const qreal limit = rightEdge - layout->position().x();
+		for (int i = 0; i < layout->lineCount(); ++i) {
+			const QTextLine line = layout->lineAt(i);
+			if (line.x() + line.naturalTextWidth() <= limit) {
+				continue;
+			}
+			int position = line.xToCursor(limit, QTextLine::CursorBetweenCharacters);
+			while (position > line.textStart() && line.cursorToX(position) > limit) {
+				--position;
+			}
+			cut = block.position() + position;
+			break;
+		}
+	}
+	QTextCursor cursor(document);
+	if (cut >= 0) {
+		cursor.setPosition(cut);
+		cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+		cursor.removeSelectedText();
+	} else {
+		cursor.movePosition(QTextCursor::End);
+	}
+	// What the lines do not show (frame borders, a table) costs a few more characters at most.
+	for (int step = 0; step < 16 && document->size().width() > target && cursor.position() > 0; ++step) {
 		cursor.deletePreviousChar();
-		document->adjustSize();
 	}
 	cursor.insertText(ellipsis);
 }

@@ -1,5 +1,6 @@
 #include "ui/log/SearchDialog.h"
 
+#include "core/DisplayText.h"
 #include "model/Channel.h"
 #include "model/ClientUser.h"
 #include "model/UserModel.h"
@@ -41,11 +42,19 @@ public:
 };
 
 /// The name with the matched part in bold; every part escaped, for the name comes from the server.
+/// A name longer than the display length is cut there with an ellipsis.
 QString highlightedName(const Search::SearchResult &result) {
 	const QString &name = result.fullText;
-	return name.left(result.begin).toHtmlEscaped() + QStringLiteral("<b>") +
-	       name.mid(result.begin, result.length).toHtmlEscaped() + QStringLiteral("</b>") +
-	       name.mid(result.begin + result.length).toHtmlEscaped();
+	const int shown = std::min(int(name.size()), DisplayText::maxLength);
+	const int begin = std::min(result.begin, shown);
+	const int end = std::min(result.begin + result.length, shown);
+	QString html = name.left(begin).toHtmlEscaped() + QStringLiteral("<b>") +
+	               name.mid(begin, end - begin).toHtmlEscaped() + QStringLiteral("</b>") +
+	               name.mid(end, shown - end).toHtmlEscaped();
+	if (shown < name.size()) {
+		html += QChar(0x2026);
+	}
+	return html;
 }
 
 /// Every channel of the tree below and including the root, without recursion.
@@ -138,7 +147,7 @@ SearchResultItem::SearchResultItem(const SearchResult &result, unsigned int id)
 		setData(0, Qt::DecorationRole, QIcon(QStringLiteral("skin:talking_off.svg")));
 	}
 	setData(1, Qt::DisplayRole, highlightedName(result));
-	setData(1, HierarchyRole, result.channelHierarchy.toHtmlEscaped());
+	setData(1, HierarchyRole, DisplayText::cut(result.channelHierarchy).toHtmlEscaped());
 	setData(1, Qt::TextAlignmentRole, static_cast< int >(Qt::AlignLeft | Qt::AlignVCenter));
 	setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
 }

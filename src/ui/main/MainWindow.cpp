@@ -11,6 +11,7 @@
 #include "model/UserTreeIcons.h"
 #include "net/ServerHandler.h"
 #include "net/ServerHandlerMessageEvent.h"
+#include "ui/main/ControlMessageQueue.h"
 #include "platform/MessageBox.h"
 #include "settings/DefaultServer.h"
 #include "settings/GlobalState.h"
@@ -73,6 +74,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent) {
 	QApplication::setWindowIcon(appIcon);
 	setWindowIcon(appIcon);
 
+	controlMessages = new ControlMessageQueue(
+	    [this](unsigned int type, const QByteArray &payload) { dispatchControlMessage(type, payload); }, this);
 	localVolumeLabel = new MenuLabel(tr("Local Volume Adjustment:"), nullptr);
 	listenerVolumeSlider = new ListenerVolumeSlider(this);
 
@@ -380,7 +383,7 @@ void MainWindow::customEvent(QEvent *event) {
 		openUrl(static_cast< OpenURLEvent * >(event)->url);
 	} else if (event->type() == ServerHandlerMessageEvent::EventType) {
 		const auto *message = static_cast< ServerHandlerMessageEvent * >(event);
-		dispatchControlMessage(static_cast< unsigned int >(message->type), message->qbaMsg);
+		controlMessages->enqueue(static_cast< unsigned int >(message->type), message->qbaMsg);
 	} else {
 		QMainWindow::customEvent(event);
 	}

@@ -50,6 +50,7 @@ class QComboBox;
 class QDialog;
 class QMenu;
 class QTextBrowser;
+class ControlMessageQueue;
 class QTimer;
 class QTreeView;
 class ServerHandler;
@@ -169,6 +170,8 @@ public:
 	/// The channel path of the last "palvor" URL, fully decoded.
 	QString desiredChannel;
 	QTimer *reconnectTimer = nullptr;
+	/// The server's control messages waiting for their handlers.
+	ControlMessageQueue *controlMessages = nullptr;
 
 	/// The user tree's model (owned by the view, deleted before the root channel goes).
 	UserModel *userModel = nullptr;

@@ -4,6 +4,7 @@
 
 #include "ui/main/MainWindow.h"
 
+#include "core/DisplayText.h"
 #include "model/Channel.h"
 #include "model/ClientUser.h"
 #include "model/UserModel.h"
@@ -114,7 +115,7 @@ void MainWindow::on_qaChannelRemove_triggered() {
 	const int id = channel->id;
 	const bool yes =
 	    askYesNo(QStringLiteral("Drenot"),
-	             tr("Are you sure you want to delete %1 and all its sub-channels?").arg(channel->name.toHtmlEscaped()));
+	             tr("Are you sure you want to delete %1 and all its sub-channels?").arg(DisplayText::cut(channel->name).toHtmlEscaped()));
 	const ServerHandlerPtr handler = connection();
 	if (yes && handler && Channel::get(id)) {
 		PalvorProto::ChannelRemove remove;
@@ -192,7 +193,7 @@ void MainWindow::on_qaChannelSendMessage_triggered() {
 		return;
 	}
 	const int id = channel->id;
-	TextMessage dialog(this, tr("Sending message to channel %1").arg(channel->name), true);
+	TextMessage dialog(this, tr("Sending message to channel %1").arg(DisplayText::cut(channel->name)), true);
 	prepareEditor(*dialog.rteMessage);
 	const int result = runModalDialog(dialog);
 
@@ -209,7 +210,7 @@ void MainWindow::on_qaChannelSendMessage_triggered() {
 	handler->sendChannelTextMessage(static_cast< unsigned int >(id), message, dialog.treeMessage);
 	if (dialog.treeMessage) {
 		Log::log(Log::TextMessage, tr("To %1 (Tree): %2").arg(Log::formatChannel(channel), message),
-		         tr("Message to tree %1").arg(channel->name), true);
+		         tr("Message to tree %1").arg(DisplayText::cut(channel->name)), true);
 	} else {
 		logChannelMessage(channel, message);
 	}

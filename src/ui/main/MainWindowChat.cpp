@@ -1,6 +1,7 @@
 // Sending chat from the chat bar and the text shortcuts, and the chat bar's keys.
 #include "ui/main/MainWindow.h"
 
+#include "core/DisplayText.h"
 #include "model/UserModel.h"
 #include "net/ServerHandler.h"
 #include "settings/GlobalState.h"
@@ -73,12 +74,12 @@ void MainWindow::sendChatbarMessage(QString message) {
 void MainWindow::sendUserMessage(ServerHandler &handler, ClientUser *user, const QString &message) {
 	handler.sendUserTextMessage(user->session, message);
 	Log::log(Log::TextMessage, tr("To %1: %2").arg(Log::formatClientUser(user, Log::SpanTarget), message),
-	         tr("Message to %1").arg(user->name), true);
+	         tr("Message to %1").arg(DisplayText::cut(user->name)), true);
 }
 
 void MainWindow::logChannelMessage(Channel *channel, const QString &message) {
 	Log::log(Log::TextMessage, tr("To %1: %2").arg(Log::formatChannel(channel), message),
-	         tr("Message to channel %1").arg(channel->name), true);
+	         tr("Message to channel %1").arg(DisplayText::cut(channel->name)), true);
 }
 
 void MainWindow::on_gsSendTextMessage_triggered(bool down, QVariant data) {

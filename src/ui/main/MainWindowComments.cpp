@@ -3,6 +3,7 @@
 
 #include "ui/main/MainWindow.h"
 
+#include "core/DisplayText.h"
 #include "model/ClientUser.h"
 #include "model/UserModel.h"
 #include "net/ServerHandler.h"
@@ -92,7 +93,7 @@ void MainWindow::on_qaUserCommentView_triggered() {
 	if (userModel) {
 		userModel->seenComment(userModel->index(user));
 	}
-	auto *view = new TextMessage(this, tr("View comment on user %1").arg(user->name), false);
+	auto *view = new TextMessage(this, tr("View comment on user %1").arg(DisplayText::cut(user->name)), false);
 	prepareEditor(*view->rteMessage);
 	// Another user's comment is outside HTML: shown only as the log's check lets it through.
 	view->rteMessage->setText(Log::validHtml(*comment), true);
@@ -130,7 +131,7 @@ void MainWindow::openTextMessageDialog(ClientUser *user) {
 	}
 	const unsigned int session = user->session;
 	const QPointer< ClientUser > remembered(user);
-	TextMessage dialog(this, tr("Sending message to %1").arg(user->name), false);
+	TextMessage dialog(this, tr("Sending message to %1").arg(DisplayText::cut(user->name)), false);
 	prepareEditor(*dialog.rteMessage);
 	const int result = runModalDialog(dialog);
 

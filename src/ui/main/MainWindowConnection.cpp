@@ -17,6 +17,7 @@
 #include "net/ConnectionTimeScale.h"
 #include "net/ServerHandler.h"
 #include "net/ServerHandlerMessageEvent.h"
+#include "ui/main/ControlMessageQueue.h"
 #include "platform/MessageBox.h"
 #include "plugins/PluginManager.h"
 #include "settings/DefaultServer.h"
@@ -112,6 +113,7 @@ void MainWindow::cutOff(ServerHandler &handler) {
 	QObject::disconnect(&handler, &ServerHandler::error, nullptr, nullptr);
 	QObject::disconnect(&handler, &ServerHandler::aboutToDisconnect, nullptr, nullptr);
 	QCoreApplication::removePostedEvents(this, ServerHandlerMessageEvent::EventType);
+	controlMessages->clear();
 }
 
 bool MainWindow::reportedByReplacedHandler() const {

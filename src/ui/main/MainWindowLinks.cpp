@@ -179,7 +179,13 @@ void MainWindow::on_qteLog_customContextMenuRequested(const QPoint &pos) {
 		saveImageCursor = cursor;
 	}
 	menu->addSeparator();
-	menu->addAction(tr("Clear"), qteLog, &QTextBrowser::clear);
+	menu->addAction(tr("Clear"), this, [this] {
+		if (g_globalState && g_globalState->log) {
+			g_globalState->log->clear();
+		} else {
+			qteLog->clear();
+		}
+	});
 	menu->exec(viewport->mapToGlobal(pos));
 }
 

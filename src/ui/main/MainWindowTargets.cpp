@@ -3,6 +3,7 @@
 
 #include "ui/main/MainWindow.h"
 
+#include "core/DisplayText.h"
 #include "model/ChanACL.h"
 #include "model/Channel.h"
 #include "model/ClientUser.h"
@@ -77,7 +78,7 @@ void MainWindow::qtvUserCurrentChanged(const QModelIndex &, const QModelIndex &)
 	const Channel *channel = current.isValid() ? userModel->getChannel(current) : nullptr;
 	const bool selectedTarget = g_globalState->settings.use_selected_item_as_chatbar_target;
 	if (selectedTarget && user && user->session != g_globalState->sessionId) {
-		qteChat->setPlaceholder(tr("<center>Type message to user '%1' here</center>").arg(user->name.toHtmlEscaped()));
+		qteChat->setPlaceholder(tr("<center>Type message to user '%1' here</center>").arg(DisplayText::cut(user->name).toHtmlEscaped()));
 	} else {
 		if (!selectedTarget || !channel) {
 			const ClientUser *self = ClientUser::get(g_globalState->sessionId);
@@ -85,7 +86,7 @@ void MainWindow::qtvUserCurrentChanged(const QModelIndex &, const QModelIndex &)
 		}
 		if (channel) {
 			qteChat->setPlaceholder(
-			    tr("<center>Type message to channel '%1' here</center>").arg(channel->name.toHtmlEscaped()));
+			    tr("<center>Type message to channel '%1' here</center>").arg(DisplayText::cut(channel->name).toHtmlEscaped()));
 		}
 	}
 	updateMenuPermissions();

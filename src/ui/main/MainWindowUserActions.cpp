@@ -3,6 +3,7 @@
 
 #include "ui/main/MainWindow.h"
 
+#include "core/DisplayText.h"
 #include "model/Channel.h"
 #include "model/ClientUser.h"
 #include "model/UserModel.h"
@@ -140,13 +141,13 @@ void MainWindow::registerAfterQuestion(ClientUser *user) {
 	const QString name = user->name.toHtmlEscaped();
 	bool yes = false;
 	if (self) {
-		yes = askYesNo(tr("Register yourself as %1").arg(user->name),
+		yes = askYesNo(tr("Register yourself as %1").arg(DisplayText::cut(user->name)),
 		               tr("<p>You are about to register yourself on this server. This action cannot be undone, and "
 		                  "your username cannot be changed once this is done. You will forever be known as '%1' on "
 		                  "this server.</p><p>Are you sure you want to register yourself?</p>")
 		                   .arg(name));
 	} else {
-		yes = askYesNo(tr("Register user %1").arg(user->name),
+		yes = askYesNo(tr("Register user %1").arg(DisplayText::cut(user->name)),
 		               tr("<p>You are about to register %1 on the server. This action cannot be undone, the username "
 		                  "cannot be changed, and as a registered user, %1 will have access to the server even if "
 		                  "you change the server password.</p><p>From this point on, %1 will be authenticated with "
@@ -204,7 +205,7 @@ void MainWindow::kickOrBan(bool ban) {
 	const unsigned int session = user->session;
 	const QPointer< ClientUser > remembered(user);
 	QString reason;
-	const QString title = ban ? tr("Banning user %1").arg(user->name) : tr("Kicking user %1").arg(user->name);
+	const QString title = ban ? tr("Banning user %1").arg(DisplayText::cut(user->name)) : tr("Kicking user %1").arg(DisplayText::cut(user->name));
 	if (!askForText(this, title, tr("Enter reason"), QLineEdit::Normal, reason)) {
 		return;
 	}
@@ -242,7 +243,7 @@ void MainWindow::resetContextUserAfterQuestion(const QString &question,
 	}
 	const unsigned int session = user->session;
 	const QPointer< ClientUser > remembered(user);
-	const bool yes = askYesNo(QStringLiteral("Drenot"), question.arg(user->name.toHtmlEscaped()));
+	const bool yes = askYesNo(QStringLiteral("Drenot"), question.arg(DisplayText::cut(user->name).toHtmlEscaped()));
 	const ServerHandlerPtr handler = connection();
 	// The question runs an event loop: the user may have left, or another taken the session.
 	if (yes && handler && stillThere(session, remembered)) {

@@ -5,6 +5,7 @@
 
 #include "audio/AudioInput.h"
 #include "branding/Branding.h"
+#include "core/DisplayText.h"
 #include "core/Version.h"
 #include "model/Channel.h"
 #include "model/ClientUser.h"
@@ -151,7 +152,7 @@ void MainWindow::msgServerSync(const PalvorProto::ServerSync &msg) {
 	}
 	if (trayIcon) {
 		const Channel *root = Channel::get(0);
-		trayIcon->setToolTip(Drenot::brand(tr("Palvor: %1").arg(root ? root->name.toHtmlEscaped() : QString())));
+		trayIcon->setToolTip(Drenot::brand(tr("Palvor: %1").arg(root ? DisplayText::cut(root->name).toHtmlEscaped() : QString())));
 	}
 	refreshConnectionMenus();
 	updateTrayIcon();

@@ -1,5 +1,6 @@
 #include "ui/main/TalkingUIComponent.h"
 
+#include "core/DisplayText.h"
 #include "model/ClientUser.h"
 #include "ui/main/TalkingUICountdown.h"
 
@@ -152,7 +153,7 @@ void TalkingUIUser::setIconSize(int size) {
 }
 
 void TalkingUIUser::setDisplayString(const QString &text) {
-	const QString escaped = text.toHtmlEscaped();
+	const QString escaped = DisplayText::cut(text).toHtmlEscaped();
 	m_nameLabel->setText(m_isLocalUser ? QStringLiteral("<b>%1</b>").arg(escaped) : escaped);
 }
 
@@ -263,7 +264,7 @@ void TalkingUIChannelListener::setIconSize(int size) {
 }
 
 void TalkingUIChannelListener::setDisplayString(const QString &text) {
-	m_nameLabel->setText(QStringLiteral("<i>%1</i>").arg(text.toHtmlEscaped()));
+	m_nameLabel->setText(QStringLiteral("<i>%1</i>").arg(DisplayText::cut(text).toHtmlEscaped()));
 }
 
 int TalkingUIChannelListener::compareWithinType(const TalkingUIEntry &other) const {

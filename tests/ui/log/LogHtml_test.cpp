@@ -5,6 +5,7 @@
 #include "ui/log/Log.h"
 #include "ui/log/LogDocument.h"
 #include "ui/log/OutsideHtml.h"
+#include "support/HostileHtml.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QRegularExpression>
@@ -108,6 +109,39 @@ TEST(LogHtml, LaidOutAreaDecidesAcceptance) {
 	}
 }
 
+TEST(LogHtml, TheCanonicalTextIsBoundedSafeAndReducesToItself) {
+	// Text cannot hold a "<" unescaped: every "<" opens a tag.
+	static const QRegularExpression reference(QStringLiteral("<(?:img|a)\\b[^<>]*?\\b(src|href)=\"([^\"]*)\""));
+	static const QRegularExpression imageData(QStringLiteral("(<img\\b[^<>]*?)\\bsrc=\"data:[^\"]*\""));
+	std::vector< hostile::Case > cases = hostile::cases();
+	cases.push_back({"escaped entities", QStringLiteral("a &amp;lt;b&gt; &#x3c;i&#62; &nbsp;c"), nullptr});
+	cases.push_back({"table text", QStringLiteral("<table> <tr> x <td>y</td></tr></table>z"), nullptr});
+	cases.push_back({"block in inline", QStringLiteral("<b>a<p>b</p>c</b><ul><li>d<li>e</ul>"), nullptr});
+	for (const hostile::Case &c : cases) {
+		const OutsideHtml::Result reduced = OutsideHtml::reduce(c.html, Log::allowedSchemes());
+		if (!reduced.accepted) {
+			EXPECT_TRUE(reduced.html.isEmpty()) << c.name;
+			continue;
+		}
+		QString text = reduced.html;
+		text.replace(imageData, QStringLiteral("\\1"));
+		text.remove(QChar(0x200B));
+		EXPECT_LE(text.size(), OutsideHtml::maxTextLength) << c.name;
+		for (auto it = reference.globalMatch(reduced.html); it.hasNext();) {
+			const QRegularExpressionMatch match = it.next();
+			if (match.captured(1) == QLatin1String("src")) {
+				EXPECT_TRUE(match.captured(2).startsWith(QLatin1String("data:image/"))) << c.name;
+			} else {
+				EXPECT_TRUE(Log::allowedSchemes().contains(QUrl(match.captured(2), QUrl::TolerantMode).scheme()))
+				    << c.name;
+			}
+		}
+		const OutsideHtml::Result again = OutsideHtml::reduce(reduced.html, Log::allowedSchemes());
+		EXPECT_TRUE(again.accepted) << c.name;
+		EXPECT_EQ(again.html.toStdString(), reduced.html.toStdString()) << c.name;
+	}
+}
+
 TEST(LogHtml, OutsideBoundsReduceOrRefuseTheText) {
 	const QString tooLarge = QStringLiteral("[[ Text object too large to display ]]");
 	const struct {
@@ -146,7 +180,11 @@ TEST(LogHtml, AttributesAndStylesKeepOnlyWhatIsShownSafely) {
 	} cases[] = {
 	    {"<p style='color:red; background-image:url(x); font-size:2000pt; font-weight:600'>w</p>",
 	     "<p style=\"color:red;font-weight:600\">w</p>"},
-	    {"<td colspan=99999 rowspan=2 onclick='x()'>c</td>", "<td rowspan=\"2\">c</td>"},
+	    {"<table><tr><td colspan=99999 rowspan=2 onclick='x()'>c</td></tr></table>",
+	     "<table><tr><td rowspan=\"2\">c</td></tr></table>"},
+	    // Parts outside their table, and links in links, keep only their text.
+	    {"<b><td>c</td></b><a href='http://x/'>d<a href='http://y/'>e</a></a>",
+	     "<b></b>c<a href=\"http://x/\">d</a><a href=\"http://y/\">e</a>"},
 	    {"<font size=+99 color='#ff0000' face='Sans'>z</font>", "<font color=\"#ff0000\" face=\"Sans\">z</font>"},
 	    {"<a href='http://x/?a=\"1' target=_blank>d</a>", "<a href=\"http://x/?a=&quot;1\">d</a>"},
 	    {"a<script>alert(1)</script><style>p{color:red}</style>b", "ab"},

@@ -5,6 +5,7 @@
 #include "support/HostileHtml.h"
 #include "support/TempEnvironment.h"
 #include "ui/log/Log.h"
+#include "ui/log/LogDocument.h"
 #include "ui/log/LogNotifier.h"
 
 #include <QtCore/QBuffer>
@@ -103,11 +104,11 @@ protected:
 
 	void setFlags(Log::MsgType type, int flags) { state->settings.messageFlags[type] = flags; }
 
-	/// The message frames of the view, oldest first.
+	/// The message frames of the view, oldest first (the log groups them in frames of its own).
 	QList< QTextFrame * > frames() const {
 		QList< QTextFrame * > result;
-		for (QTextFrame *frame : view.document()->rootFrame()->childFrames()) {
-			result << frame;
+		for (QTextFrame *group : view.document()->rootFrame()->childFrames()) {
+			result += group->childFrames();
 		}
 		return result;
 	}
@@ -387,6 +388,91 @@ TEST_F(LogTest, TheViewIsTrimmedByWholeMessagesWithTheirImagesAndLines) {
 		delete state->log;
 		state->log = nullptr;
 	}
+}
+
+TEST_F(LogTest, TheViewKeepsNoUndoHistory) {
+	// Every insertion into a document with undo on is kept for undoing: the log's memory would grow
+	// with each message however much the view is trimmed.
+	makeLog();
+	for (int i = 0; i < 300; ++i) {
+		Log::log(Log::Information, QStringLiteral("<b>user %1</b> connected.").arg(i));
+	}
+	EXPECT_FALSE(view.document()->isUndoRedoEnabled());
+	EXPECT_EQ(view.document()->availableUndoSteps(), 0);
+}
+
+TEST_F(LogTest, DecodedImagesOfTheWholeViewStayWithinABudget) {
+	// Each message is within the bounds of one text; together they would hold 240 MiB of pixels.
+	constexpr int kMessages = 60;
+	makeLog();
+	view.resize(800, 600);
+	view.show();
+	const Memory before = memoryNow();
+	QStringList images;
+	for (int i = 0; i < kMessages; ++i) {
+		images << hostile::pngDataUrl(1024, 1024, qRgb(i, 255 - i, 3 * i));
+		Log::log(Log::Information, QStringLiteral("<img src=\"%1\"> m%2").arg(images.last()).arg(i));
+		QCoreApplication::processEvents(); // the layout and the painting decode what they show
+	}
+	// Freed pixels are not always given back to the system at once: the resident size only shows
+	// that the images are not all kept.
+	const qint64 grown = memoryNow().resident - before.resident;
+	EXPECT_LT(grown, 2 * Log::maxImageBytes) << grown / 1024 / 1024 << " MiB";
+	auto *document = qobject_cast< LogDocument * >(view.document());
+	ASSERT_TRUE(document);
+	EXPECT_LE(document->imageBytes(), Log::maxImageBytes + 16 * 1024 * 1024);
+	// The oldest messages went with their images; the newest one shows its image.
+	const QList< QTextFrame * > all = frames();
+	EXPECT_LT(all.size(), kMessages);
+	EXPECT_TRUE(frameText(all.last()).endsWith(QStringLiteral(" m%1").arg(kMessages - 1)));
+	EXPECT_EQ(document->imageBytesOf(images.first()), 0);
+	EXPECT_EQ(document->imageBytesOf(images.last()), 1024 * 1024 * 4);
+}
+
+TEST_F(LogTest, ClearingTheViewForgetsItsMessagesAndKeepsTrimming) {
+	state->settings.max_log_length = 100;
+	Log *log = makeLog();
+	const QString image = hostile::pngDataUrl(512, 512, qRgb(9, 8, 7));
+	for (int i = 0; i < 30; ++i) {
+		Log::log(Log::Information, QStringLiteral("<img src=\"%1\"> old %2").arg(image).arg(i));
+	}
+	auto *document = qobject_cast< LogDocument * >(view.document());
+	ASSERT_TRUE(document);
+	EXPECT_GT(document->imageBytes(), 0);
+	log->clear();
+	EXPECT_TRUE(log->lines().isEmpty());
+	EXPECT_EQ(document->imageBytes(), 0);
+	// Emptied by the view itself (its own context menu) the log forgets them just the same.
+	Log::log(Log::Information, QStringLiteral("between"));
+	view.clear();
+	EXPECT_TRUE(log->lines().isEmpty());
+	// The bounds still hold for what comes after.
+	for (int i = 0; i < 300; ++i) {
+		Log::log(Log::Information, QStringLiteral("new %1").arg(i));
+	}
+	EXPECT_LE(view.document()->blockCount(), 100);
+	EXPECT_EQ(log->lines().size(), frames().size());
+	EXPECT_TRUE(log->lines().last().endsWith(QStringLiteral("new 299")));
+}
+
+TEST_F(LogTest, ALineEndingInACheckedTextShowsItWithItsImagesAndOwnBeginning) {
+	// As the chat handler logs a message: the text is checked alone, then ends the line that names
+	// its sender. The line shows both, the image the check decoded and none of the removed link.
+	makeLog();
+	const QString text = QStringLiteral("<img src=\"%1\"> hi <a href=\"javascript:x\">l</a>")
+	                         .arg(hostile::pngDataUrl(64, 64, qRgb(4, 5, 6)));
+	const QString checked = Log::checkedHtml(text);
+	Log::log(Log::Information, QStringLiteral("(Channel) <b><i>Server</b>: ") + checked);
+	QString shown = frameText(frames().last());
+	shown.remove(QChar(QChar::ObjectReplacementCharacter));
+	EXPECT_EQ(shown, QStringLiteral("[15:09:26] (Channel) Server:  hi l"));
+	auto *document = qobject_cast< LogDocument * >(view.document());
+	ASSERT_TRUE(document);
+	EXPECT_EQ(document->imageBytes(), 64 * 64 * 4);
+	EXPECT_FALSE(view.toHtml().contains(QStringLiteral("javascript")));
+	// A line that does not end in it is reduced and measured whole.
+	Log::log(Log::Information, checked + QStringLiteral(" <a href=\"file:///etc/hostname\">again</a>"));
+	EXPECT_FALSE(view.toHtml().contains(QStringLiteral("file:")));
 }
 
 TEST_F(LogTest, TheViewHoldsABoundedNumberOfCharacters) {

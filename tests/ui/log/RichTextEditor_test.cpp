@@ -467,6 +467,15 @@ TEST(RichTextElide, NarrowDocumentsStayAndLongWordsEndWithAnEllipsis) {
 	EXPECT_LT(wide.toPlainText().size(), 300);
 	EXPECT_LE(wide.idealWidth(), 120 + 1);
 
+	// A name of 100,000 characters is cut in one pass (deleting a character at a time and laying
+	// the rest out again took minutes).
+	QTextDocument huge;
+	huge.setHtml(QStringLiteral("<b>") + QString(100000, 'n') + QStringLiteral("</b> and more"));
+	richTextElideToWidth(&huge, 200);
+	EXPECT_TRUE(huge.toPlainText().endsWith(QChar(0x2026)));
+	EXPECT_LE(huge.idealWidth(), 200 + 1);
+	EXPECT_GT(huge.idealWidth(), 150);
+
 	QTextDocument tiny;
 	tiny.setPlainText(QStringLiteral("abc"));
 	richTextElideToWidth(&tiny, 1); // the ellipsis alone is wider: nothing is removed

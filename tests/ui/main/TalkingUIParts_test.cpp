@@ -6,6 +6,7 @@
 #include "ui/main/TalkingUIComponent.h"
 #include "ui/main/TalkingUICountdown.h"
 
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QWidget>
 
@@ -225,3 +226,23 @@ TEST(TalkingUIOrderTest, BoxesFollowOneOrder) {
 }
 
 } // namespace
+
+TEST(TalkingUIRowTest, AHugeNameIsShownCut) {
+	// The name comes from the server: a row shows a few hundred characters of it with an ellipsis.
+	const RowUser user(3, QString(100000, QLatin1Char('n')));
+	NoClock clock;
+	TalkingUIUser row(user, false, clock, [](unsigned int) {});
+	TalkingUIChannelListener listener(user, 7);
+	for (TalkingUIEntry *entry : std::initializer_list< TalkingUIEntry * >{&row, &listener}) {
+		// As the talking window names its rows.
+		entry->setDisplayString(user.name);
+		int longest = 0;
+		bool ellipsis = false;
+		for (const QLabel *label : entry->widget()->findChildren< QLabel * >()) {
+			longest = std::max(longest, int(label->text().size()));
+			ellipsis = ellipsis || label->text().contains(QChar(0x2026));
+		}
+		EXPECT_LT(longest, 300);
+		EXPECT_TRUE(ellipsis);
+	}
+}
