@@ -3,12 +3,18 @@
 #include "core/LogDispatch.h"
 #include "core/ProcessEnvironment.h"
 #include "model/ClientUser.h"
+#include "net/ServerHandler.h"
 #include "plugins/LegacyPlugin.h"
 #include "plugins/Plugin.h"
+#include "plugins/PluginAPI.h"
 #include "settings/GlobalState.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QLibrary>
+#include <QtCore/QTextCodec>
+
+#include <cstring>
 
 #include <algorithm>
 #include <mutex>
@@ -65,14 +71,39 @@ void PluginManager::rescanPlugins() {
 		}
 	}
 
-	std::unique_lock< std::shared_mutex > lock(m_pluginCollectionLock);
-	m_pluginHashMap = std::move(found);
-	qDebug("PluginManager: found %d plugins", static_cast< int >(m_pluginHashMap.size()));
+	{
+		std::unique_lock< std::shared_mutex > lock(m_pluginCollectionLock);
+		m_pluginHashMap = std::move(found);
+		qDebug("PluginManager: found %d plugins", static_cast< int >(m_pluginHashMap.size()));
+	}
+	if (g_globalState) {
+		applyStoredChoices(g_globalState->settings.pluginSettings);
+	}
+}
+
+QString PluginManager::settingKey(const QString &filePath) {
+	return QString::fromLatin1(QCryptographicHash::hash(filePath.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+void PluginManager::applyStoredChoices(const QHash< QString, PluginSetting > &stored) const {
+	// Started without the lock: a plugin's start may call the interface, which looks plugins up.
+	for (const std::shared_ptr< Plugin > &plugin : getPlugins()) {
+		const auto entry = stored.constFind(settingKey(plugin->getFilePath()));
+		if (entry == stored.constEnd()) {
+			continue;
+		}
+		if (entry->enabled && loadPlugin(plugin->getID()) && !entry->positionalDataEnabled &&
+		    (plugin->getFeatures() & PALVOR_FEATURE_POSITIONAL)) {
+			plugin->deactivateFeatures(PALVOR_FEATURE_POSITIONAL);
+		}
+		plugin->enablePositionalData(entry->positionalDataEnabled);
+		plugin->allowKeyboardMonitoring(entry->keyboardMonitoringAllowed);
+	}
 }
 
 void PluginManager::clearPlugins() {
 	for (const std::shared_ptr< Plugin > &plugin : getPlugins()) {
-		plugin->shutdown();
+		stopPlugin(*plugin);
 	}
 	std::unique_lock< std::shared_mutex > lock(m_pluginCollectionLock);
 	m_pluginHashMap.clear();
@@ -117,18 +148,46 @@ bool PluginManager::loadPlugin(palvor_plugin_id_t id) const {
 
 void PluginManager::unloadPlugin(palvor_plugin_id_t id) const {
 	if (const std::shared_ptr< Plugin > plugin = getPlugin(id)) {
-		plugin->shutdown();
+		stopPlugin(*plugin);
 	}
+}
+
+void PluginManager::stopPlugin(Plugin &plugin) {
+	if (!plugin.isLoaded()) {
+		return;
+	}
+	// A plugin that is gone cannot keep the microphone open.
+	API::clearMicrophoneOverrideOf(plugin.getID());
+	plugin.shutdown();
 }
 
 void PluginManager::on_receiveData(const ClientUser *sender, const std::uint8_t *data, std::size_t dataLength,
                                    const char *dataID) {
-	if (!sender || !dataID) {
+	if (!sender || !dataID || !receivedDataAcceptable(dataLength, dataID)) {
 		return;
+	}
+	const ServerHandlerPtr handler = g_globalState ? g_globalState->serverHandler : nullptr;
+	if (handler) {
+		for (const std::shared_ptr< Plugin > &plugin : getPlugins()) {
+			if (plugin->isLoaded()) {
+				plugin->onReceiveData(handler->iConnectionId, sender->session, data, dataLength, dataID);
+			}
+		}
 	}
 	emit dataReceived(sender->session,
 	                  QByteArray(reinterpret_cast< const char * >(data), static_cast< int >(dataLength)),
 	                  QString::fromUtf8(dataID));
+}
+
+bool PluginManager::receivedDataAcceptable(std::size_t dataLength, const char *dataID) {
+	// No more than a plugin of this client may send: 1000 bytes and an id of 100 UTF-8 bytes.
+	const std::size_t idLength = std::strlen(dataID);
+	if (dataLength > 1000 || idLength > 100) {
+		return false;
+	}
+	QTextCodec::ConverterState state;
+	QTextCodec::codecForName("UTF-8")->toUnicode(dataID, static_cast< int >(idLength), &state);
+	return state.invalidChars == 0 && state.remainingChars == 0;
 }
 
 #include "moc_PluginManager.cpp"

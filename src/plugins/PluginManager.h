@@ -2,6 +2,7 @@
 #define DRENOT_PLUGINS_PLUGINMANAGER_H_
 
 #include "plugins/api/PalvorPlugin.h"
+#include "settings/PluginSetting.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
@@ -47,12 +48,15 @@ public:
 	/// GUI thread. Starts the plugin: true when it runs (also when it ran already), false for an
 	/// unknown id or when its start failed.
 	bool loadPlugin(palvor_plugin_id_t id) const;
-	/// GUI thread. Stops the plugin when it runs.
+	/// GUI thread. Stops the plugin when it runs; a microphone override it set is cleared.
 	void unloadPlugin(palvor_plugin_id_t id) const;
+	/// The key of a plugin's stored choice: the lower-case hexadecimal SHA-1 of its path's UTF-8.
+	static QString settingKey(const QString &filePath);
 
 	/// GUI thread. Plugin data that another user's plugin sent: data holds dataLength bytes and
-	/// dataID is the NUL-terminated identifier the sending plugin chose. Passed on as
-	/// `dataReceived`, for the plugins that take data of that identifier.
+	/// dataID is the NUL-terminated identifier the sending plugin chose. Passed on to
+	/// every loaded plugin and as `dataReceived`. Data beyond the sending limits (1000 bytes, an id
+	/// of 100 bytes or one that is not UTF-8) is dropped.
 	void on_receiveData(const ClientUser *sender, const std::uint8_t *data, std::size_t dataLength, const char *dataID);
 
 	// The server connection's start and end, reported on the connection thread.
@@ -72,6 +76,11 @@ public slots:
 private:
 	/// Shuts every loaded plugin down and empties the map.
 	void clearPlugins();
+	/// Loads the plugins the stored choices enable and gives each its permissions.
+	void applyStoredChoices(const QHash< QString, PluginSetting > &stored) const;
+	/// Shuts a loaded plugin down, clearing the microphone override it holds.
+	static void stopPlugin(Plugin &plugin);
+	static bool receivedDataAcceptable(std::size_t dataLength, const char *dataID);
 
 	std::atomic< bool > m_serverConnectionActive{false};
 	/// Guards the map; written only on the GUI thread, never held while a plugin is called.

@@ -411,6 +411,16 @@ void restartIdleTimer() {
 
 } // namespace
 
+void MainWindow::setAudioMute(bool mute) {
+	qaAudioMute->setChecked(mute);
+	emit qaAudioMute->triggered(mute);
+}
+
+void MainWindow::setAudioDeaf(bool deaf) {
+	qaAudioDeaf->setChecked(deaf);
+	emit qaAudioDeaf->triggered(deaf);
+}
+
 void MainWindow::on_qaAudioMute_triggered() {
 	if (g_globalState->inAudioWizard) {
 		qaAudioMute->setChecked(!qaAudioMute->isChecked());

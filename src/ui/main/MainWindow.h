@@ -323,6 +323,10 @@ public:
 
 public slots:
 	void setTransmissionMode(Settings::AudioTransmit mode);
+	/// Self-mute (or self-deafen) as a click on the action applies it: the action takes the value
+	/// and is triggered, also when it held that value already.
+	void setAudioMute(bool mute);
+	void setAudioDeaf(bool deaf);
 	void updateTransmitModeComboBox(Settings::AudioTransmit mode);
 	void qcbTransmitMode_activated(int index);
 	void on_PushToMute_triggered(bool down, QVariant data);
