@@ -109,9 +109,9 @@ def start_with_plugin(home, plugin, start_client, url, **audio):
     return client
 
 
-def start_offline(home, start, plugin, **env):
+def start_offline(home, start, plugin, audio=None, **env):
     """The program without a server to connect to, its log lines mirrored to the debug log."""
-    home.write_settings(plugin.settings())
+    home.write_settings(plugin.settings(**(audio or {})))
     instance = start(DRENOT_TEST_LOG_MIRROR="1", DRENOT_TEST_MESSAGEBOX="yes", **plugin.env(), **env)
     plugin.wait_for_line(lambda l: l == "started")
     return Client(home, instance)
@@ -133,7 +133,6 @@ def messages(server, name):
 def test_queries_answer_by_the_connections_state(home, start_server, start_client, plugin):
     # Never connected: only the local state answers.
     server = start_server(session_start=["CryptSetup", "CodecVersion", "ChannelStates", "UserStates"])
-    synced_server = start_server()
     client = start_with_plugin(home, plugin, start_client, link(server))
     # The program connects at start; this server never synchronises the connection.
     assert wait_for(lambda: plugin.code("connection") == OK)
@@ -153,17 +152,14 @@ def test_queries_answer_by_the_connections_state(home, start_server, start_clien
     ]
     for words, code, values in unsynchronised:
         assert plugin.call(*words) == (code, values), words
-    client.quit()
 
-    # A synchronised connection in a new run: everything the model holds.
-    plugin.sent = 0
-    (plugin.script / "commands").write_text("")
-    (plugin.script / "results").write_text("")
-    client = start_with_plugin(home, plugin, start_client, link(synced_server, user="alice"))
+    # Once the server synchronised the connection, everything the model holds.
+    [session] = [c.session for c in server.server.clients()]
+    server.call(server.server.send_entries, session, ["ServerSync", "ServerConfig"])
     client.wait_for_log("Welcome to the Palvor test server.")
-    code, values = plugin.call("connection")
-    connection = int(values[0])
+    assert plugin.call("connection") == (OK, [str(connection)])
     own = int(plugin.call("localUser", connection)[1][0])
+    assert own == session
     table = [
         (("synchronized", connection), OK, ["1"]),
         (("userName", connection, BORA), OK, [text("Bora")]),
@@ -195,9 +191,9 @@ def test_queries_answer_by_the_connections_state(home, start_server, start_clien
 
     # Once the server is gone the old connection id names no live connection: the handler that
     # is left has no own session (11), or a new attempt replaced it (5).
-    synced_server.call(synced_server.server.send_entries, None, [{"action": "disconnect"}])
-    synced_server.wait_for(lambda e: e.get("event") == "disconnected", timeout=10)
-    synced_server.stop()
+    server.call(server.server.send_entries, None, [{"action": "disconnect"}])
+    server.wait_for(lambda e: e.get("event") == "disconnected", timeout=10)
+    server.stop()
     client.wait_for_log("Server connection failed", timeout=15)
     assert wait_for(lambda: plugin.code("userName", connection, BORA) in (NOT_SYNCHRONIZED, CONNECTION_NOT_FOUND))
     assert plugin.code("allUsers", connection) in (NOT_SYNCHRONIZED, CONNECTION_NOT_FOUND)
@@ -255,7 +251,7 @@ def test_requests_reach_the_window_and_the_server(home, start_server, start_clie
 
 
 def test_settings_are_read_and_written_by_key_and_type(home, start, plugin):
-    client = start_offline(home, start, plugin)
+    client = start_offline(home, start, plugin, audio={"vad_min": 0.8})
     cases = [
         (("getInt", 0), OK, ["20"]),
         (("getDouble", 1), OK, [repr(float.fromhex("0x1.99999ap-1"))]),  # the float 0.8
@@ -304,7 +300,7 @@ def test_log_lines_are_escaped_and_samples_play(home, start, tmp_path):
     plugin = ScriptedPlugin(home, name="Tom & <Jerry>")
     tone = tmp_path / "tone.wav"
     rate = 48000
-    frames = array.array("h", (int(0.5 * 32767 * math.sin(2 * math.pi * 440 * i / rate)) for i in range(rate)))
+    frames = array.array("h", (int(0.2 * 32767 * math.sin(2 * math.pi * 440 * i / rate)) for i in range(rate)))
     header = b"RIFF" + (36 + len(frames) * 2).to_bytes(4, "little") + b"WAVEfmt " + (16).to_bytes(4, "little")
     header += (1).to_bytes(2, "little") + (1).to_bytes(2, "little") + rate.to_bytes(4, "little")
     header += (rate * 2).to_bytes(4, "little") + (2).to_bytes(2, "little") + (16).to_bytes(2, "little")
@@ -318,9 +314,9 @@ def test_log_lines_are_escaped_and_samples_play(home, start, tmp_path):
                            DRENOT_AUDIO_PLAYBACK_FILE=str(played))
 
     assert plugin.code("log", text('<a href="x">tags</a> & more')) == OK
-    line = client.wait_for_log("Tom &amp; &lt;Jerry&gt;")
-    shown = client.log_lines()[line]
-    assert "<b>Tom &amp; &lt;Jerry&gt;:</b> &lt;a href=&quot;x&quot;&gt;tags&lt;/a&gt; &amp; more" in shown
+    # The log shows the name and the message as the text they are: only the bold prefix is markup.
+    line = client.wait_for_log("tags")
+    assert client.log_lines()[line] == 'Tom & <Jerry>: <a href="x">tags</a> & more'
 
     assert plugin.code("play", text(str(not_sound)), 1.0) == SAMPLE_NOT_PLAYABLE
     # A volume far beyond the client's own controls plays no louder than they allow (200 %).
@@ -330,11 +326,12 @@ def test_log_lines_are_escaped_and_samples_play(home, start, tmp_path):
         if not played.exists() or played.stat().st_size <= 44:
             return []
         left = played_left_channel(played)
-        return [v for v in left if abs(v) > 0.05]
+        return [v for v in left if abs(v) > 0.02]
 
     assert wait_for(lambda: len(loud_stretch()) > rate // 2, timeout=20), "the sample never reached the playback file"
+    # A tone of amplitude 0.2 at twice its volume; unbounded it would clip at full scale.
     peak = max(abs(v) for v in loud_stretch())
-    assert 0.5 <= peak <= 1.0
+    assert 0.3 <= peak <= 0.45
     assert client.quit() == 0
 
 
@@ -342,7 +339,8 @@ def test_log_before_the_log_window_is_shown_later(home, start, plugin):
     # Plugins start before the main window and its log exist.
     client = start_offline(home, start, plugin, TEST_PLUGIN_INIT_LOG="early line")
     assert plugin.wait_for_line(lambda l: l.startswith("init-log ")) == "init-log 0"
-    client.wait_for_log("<b>Scripted test plugin:</b> early line")
+    line = client.wait_for_log("early line")
+    assert client.log_lines()[line] == "Scripted test plugin: early line"
     assert client.quit() == 0
 
 
