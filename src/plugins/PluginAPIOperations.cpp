@@ -116,7 +116,6 @@ palvor_error_t PalvorAPI::handOutTextTo(const QString &text, palvor_plugin_id_t 
 	return PAPI_OK;
 }
 
-
 palvor_error_t PalvorAPI::freeMemory_v_1_0_x(palvor_plugin_id_t, const void *pointer) {
 	// Any plugin may release any block: the caller is not compared with the block's owner.
 	const auto entry = m_allocations.find(pointer);
@@ -672,8 +671,8 @@ palvor_error_t PalvorAPI::log_v_1_0_x(palvor_plugin_id_t callerID, const char *m
 		return PAPI_INVALID_PLUGIN_ID;
 	}
 	// Only the bold name prefix is markup: the name and the message show as plain text.
-	const QString line = QStringLiteral("<b>%1:</b> %2")
-	                         .arg(plugin->getName().toHtmlEscaped(), fromPluginText(message).toHtmlEscaped());
+	const QString line =
+	    QStringLiteral("<b>%1:</b> %2").arg(plugin->getName().toHtmlEscaped(), fromPluginText(message).toHtmlEscaped());
 	LogDispatch::logOrDefer(LogDispatch::PluginMessage, line, QString(), QString());
 	return PAPI_OK;
 }

@@ -1,7 +1,7 @@
 #include "ChildProcess.h"
 #include "PluginFixture.h"
-#include "net/ServerHandler.h"
 #include "model/ClientUser.h"
+#include "net/ServerHandler.h"
 #include "plugins/PluginAPI.h"
 #include "plugins/PluginClientServices.h"
 
@@ -137,44 +137,44 @@ std::array< palvor_error_t, TEST_PLUGIN_TABLE_ENTRIES > codesWith(palvor_error_t
 		return connectionCode == PAPI_OK ? afterConnection : connectionCode;
 	};
 	return {{
-	    PAPI_POINTER_NOT_REGISTERED,    // 0 freeMemory of an address never handed out
-	    PAPI_OK,                        // 1 getActiveServerConnection
-	    PAPI_OK,                        // 2 isConnectionSynchronized
-	    PAPI_OK,                        // 3 getLocalUserID
-	    c(PAPI_UNKNOWN_USER),           // 4 getUserName
-	    c(PAPI_UNKNOWN_CHANNEL),        // 5 getChannelName
-	    c(PAPI_OK),                     // 6 getAllUsers
-	    c(PAPI_OK),                     // 7 getAllChannels
-	    c(PAPI_UNKNOWN_USER),           // 8 getChannelOfUser
-	    c(PAPI_UNKNOWN_CHANNEL),        // 9 getUsersInChannel
-	    PAPI_OK,                        // 10 getLocalUserTransmissionMode
-	    c(PAPI_UNKNOWN_USER),           // 11 isUserLocallyMuted
-	    PAPI_OK,                        // 12 isLocalUserMuted
-	    PAPI_OK,                        // 13 isLocalUserDeafened
-	    c(PAPI_UNKNOWN_USER),           // 14 getUserHash
-	    PAPI_OK,                        // 15 getServerHash
-	    c(PAPI_UNKNOWN_USER),           // 16 getUserComment
-	    c(PAPI_UNKNOWN_CHANNEL),        // 17 getChannelDescription
-	    PAPI_OK,                        // 18 requestLocalUserTransmissionMode
-	    c(PAPI_UNKNOWN_USER),           // 19 requestUserMove
-	    PAPI_OK,                        // 20 requestMicrophoneActivationOverwrite
-	    c(PAPI_UNKNOWN_USER),           // 21 requestLocalMute
-	    PAPI_OK,                        // 22 requestLocalUserMute
-	    PAPI_OK,                        // 23 requestLocalUserDeaf
-	    c(PAPI_UNKNOWN_USER),           // 24 requestSetLocalUserComment (no own user)
-	    c(PAPI_UNKNOWN_USER),           // 25 findUserByName
-	    c(PAPI_UNKNOWN_CHANNEL),        // 26 findChannelByName
-	    PAPI_WRONG_SETTINGS_TYPE,       // 27 getPalvorSetting_bool
-	    PAPI_OK,                        // 28 getPalvorSetting_int
-	    PAPI_OK,                        // 29 getPalvorSetting_double
-	    PAPI_WRONG_SETTINGS_TYPE,       // 30 getPalvorSetting_string
-	    PAPI_WRONG_SETTINGS_TYPE,       // 31 setPalvorSetting_bool
-	    PAPI_OK,                        // 32 setPalvorSetting_int
-	    PAPI_OK,                        // 33 setPalvorSetting_double
-	    PAPI_WRONG_SETTINGS_TYPE,       // 34 setPalvorSetting_string
-	    c(PAPI_UNKNOWN_USER),           // 35 sendData to user 2
-	    PAPI_OK,                        // 36 log
-	    PAPI_SAMPLE_NOT_PLAYABLE,       // 37 playSample of a missing file
+	    PAPI_POINTER_NOT_REGISTERED, // 0 freeMemory of an address never handed out
+	    PAPI_OK,                     // 1 getActiveServerConnection
+	    PAPI_OK,                     // 2 isConnectionSynchronized
+	    PAPI_OK,                     // 3 getLocalUserID
+	    c(PAPI_UNKNOWN_USER),        // 4 getUserName
+	    c(PAPI_UNKNOWN_CHANNEL),     // 5 getChannelName
+	    c(PAPI_OK),                  // 6 getAllUsers
+	    c(PAPI_OK),                  // 7 getAllChannels
+	    c(PAPI_UNKNOWN_USER),        // 8 getChannelOfUser
+	    c(PAPI_UNKNOWN_CHANNEL),     // 9 getUsersInChannel
+	    PAPI_OK,                     // 10 getLocalUserTransmissionMode
+	    c(PAPI_UNKNOWN_USER),        // 11 isUserLocallyMuted
+	    PAPI_OK,                     // 12 isLocalUserMuted
+	    PAPI_OK,                     // 13 isLocalUserDeafened
+	    c(PAPI_UNKNOWN_USER),        // 14 getUserHash
+	    PAPI_OK,                     // 15 getServerHash
+	    c(PAPI_UNKNOWN_USER),        // 16 getUserComment
+	    c(PAPI_UNKNOWN_CHANNEL),     // 17 getChannelDescription
+	    PAPI_OK,                     // 18 requestLocalUserTransmissionMode
+	    c(PAPI_UNKNOWN_USER),        // 19 requestUserMove
+	    PAPI_OK,                     // 20 requestMicrophoneActivationOverwrite
+	    c(PAPI_UNKNOWN_USER),        // 21 requestLocalMute
+	    PAPI_OK,                     // 22 requestLocalUserMute
+	    PAPI_OK,                     // 23 requestLocalUserDeaf
+	    c(PAPI_UNKNOWN_USER),        // 24 requestSetLocalUserComment (no own user)
+	    c(PAPI_UNKNOWN_USER),        // 25 findUserByName
+	    c(PAPI_UNKNOWN_CHANNEL),     // 26 findChannelByName
+	    PAPI_WRONG_SETTINGS_TYPE,    // 27 getPalvorSetting_bool
+	    PAPI_OK,                     // 28 getPalvorSetting_int
+	    PAPI_OK,                     // 29 getPalvorSetting_double
+	    PAPI_WRONG_SETTINGS_TYPE,    // 30 getPalvorSetting_string
+	    PAPI_WRONG_SETTINGS_TYPE,    // 31 setPalvorSetting_bool
+	    PAPI_OK,                     // 32 setPalvorSetting_int
+	    PAPI_OK,                     // 33 setPalvorSetting_double
+	    PAPI_WRONG_SETTINGS_TYPE,    // 34 setPalvorSetting_string
+	    c(PAPI_UNKNOWN_USER),        // 35 sendData to user 2
+	    PAPI_OK,                     // 36 log
+	    PAPI_SAMPLE_NOT_PLAYABLE,    // 37 playSample of a missing file
 	}};
 }
 
@@ -214,9 +214,9 @@ TEST_F(PluginAPITest, EveryTableEntryReachesItsOperation) {
 		EXPECT_EQ(environment.state().settings.voice_hold, 30) << c.state;
 		EXPECT_EQ(environment.state().settings.vad_max, 0.5f) << c.state;
 		// The own-user requests reached the program whatever the connection.
-		EXPECT_EQ(services->requests, QStringList({QStringLiteral("mode 2"), QStringLiteral("mute 1"),
-		                                           QStringLiteral("deaf 1"),
-		                                           QStringLiteral("play /nonexistent/sample.wav 0.5")}))
+		EXPECT_EQ(services->requests,
+		          QStringList({QStringLiteral("mode 2"), QStringLiteral("mute 1"), QStringLiteral("deaf 1"),
+		                       QStringLiteral("play /nonexistent/sample.wav 0.5")}))
 		    << c.state;
 		services->requests.clear();
 	}
@@ -406,8 +406,12 @@ TEST_F(PluginAPITest, ReceivedDataOverTheSendingLimitsIsDropped) {
 		std::string id;
 		bool delivered;
 	} cases[] = {
-	    {1000, std::string(100, 'i'), true},   {1001, "id", false},          {0, std::string(101, 'i'), false},
-	    {3, "caf\xc3\xa9", true},              {3, "bad\xc3", false},         {3, "", true},
+	    {1000, std::string(100, 'i'), true},
+	    {1001, "id", false},
+	    {0, std::string(101, 'i'), false},
+	    {3, "caf\xc3\xa9", true},
+	    {3, "bad\xc3", false},
+	    {3, "", true},
 	};
 	for (const Case &c : cases) {
 		const int before = library->calls().count(QStringLiteral("onReceiveData"));
