@@ -202,7 +202,10 @@ def test_queries_answer_by_the_connections_state(home, start_server, start_clien
 
 
 def test_requests_reach_the_window_and_the_server(home, start_server, start_client, plugin):
-    server = start_server()
+    comment = "<i>from a plugin</i>"
+    # Deniz's comment arrives as its hash only: the text is what the own comment will be.
+    deniz = {"name": "Deniz", "channel_id": LOBBY, "comment_hash": hashlib.sha1(comment.encode()).hexdigest()}
+    server = start_server(users=[{"name": "Bora", "channel_id": LOBBY}, {"name": "Ceren", "channel_id": GAMES}, deniz])
     client = start_with_plugin(home, plugin, start_client, link(server))
     client.wait_for_log("Welcome to the Palvor test server.")
     connection = int(plugin.call("connection")[1][0])
@@ -243,8 +246,12 @@ def test_requests_reach_the_window_and_the_server(home, start_server, start_clie
     assert move["message"]["temporary_access_tokens"] == ["secret"]
     assert [m for m in messages(server, "UserState") if "channel_id" in m] == moves_before + [move["message"]]
 
-    assert plugin.code("setComment", connection, text("<i>from a plugin</i>")) == OK
-    assert plugin.call("userComment", connection, own) == (OK, [text("<i>from a plugin</i>")])
+    deniz_session = int(plugin.call("findUser", connection, text("Deniz"))[1][0])
+    assert plugin.code("userComment", connection, deniz_session) == 13  # not in the local cache
+    assert plugin.code("setComment", connection, text(comment)) == OK
+    assert plugin.call("userComment", connection, own) == (OK, [text(comment)])
+    # The own comment went into the cache under its hash: now Deniz's comment is known too.
+    assert plugin.call("userComment", connection, deniz_session) == (OK, [text(comment)])
     assert plugin.code("microphone", 1) == OK
     assert client.quit() == 0
     assert home.settings()["audio"]["transmit_mode"] == "PTT"
