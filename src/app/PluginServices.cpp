@@ -1,8 +1,10 @@
 #include "app/PluginServices.h"
 
+#include "audio/Audio.h"
 #include "audio/AudioOutput.h"
 #include "model/UserModel.h"
 #include "plugins/PluginClientServices.h"
+#include "plugins/PluginManager.h"
 #include "settings/GlobalState.h"
 #include "ui/main/MainWindow.h"
 
@@ -59,4 +61,17 @@ private:
 
 void registerPluginServices() {
 	API::registerPluginServices(std::make_shared< ProgramPluginServices >());
+}
+
+void connectPluginAudioHooks() {
+	Audio::setOutputConnector([](AudioOutput &output) {
+		PluginManager *plugins = g_globalState ? g_globalState->pluginManager : nullptr;
+		if (!plugins) {
+			return;
+		}
+		QObject::connect(&output, &AudioOutput::audioSourceFetched, plugins, &PluginManager::on_audioSourceFetched,
+		                 Qt::DirectConnection);
+		QObject::connect(&output, &AudioOutput::audioOutputAboutToPlay, plugins,
+		                 &PluginManager::on_audioOutputAboutToPlay, Qt::DirectConnection);
+	});
 }

@@ -6,4 +6,9 @@
 /// audio output for samples. GUI thread, before any plugin is loaded.
 void registerPluginServices();
 
+/// Connects the audio engine's hooks to the plugin manager (direct connections, on the audio
+/// threads): every playback object made from now on, and every capture object through the capture
+/// services. GUI thread, once the plugin manager exists.
+void connectPluginAudioHooks();
+
 #endif

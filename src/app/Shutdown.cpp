@@ -81,6 +81,7 @@ int ProgramRun::shutDown(int eventLoopCode) {
 	deleteAndClear(g_globalState->database);
 	LogDispatch::setForwarder(nullptr);
 	deleteAndClear(g_globalState->log);
+	Audio::setOutputConnector(nullptr);
 	deleteAndClear(g_globalState->pluginManager);
 	API::registerPluginServices(nullptr);
 	deleteAndClear(g_globalState->developerConsole);

@@ -289,6 +289,7 @@ void ProgramRun::createServices() {
 	// The plugin interface's services first: a plugin started by the scan may call it at once.
 	registerPluginServices();
 	g_globalState->pluginManager = new PluginManager();
+	connectPluginAudioHooks();
 	g_globalState->pluginManager->rescanPlugins();
 	g_globalState->lcd = new LCD();
 	qDebug("Startup: plugins and LCD ready");

@@ -2,8 +2,9 @@
 
 #include "core/LogDispatch.h"
 #include "core/ProcessEnvironment.h"
+#include "model/Channel.h"
 #include "model/ClientUser.h"
-#include "net/ServerHandler.h"
+#include "model/ModelNotifier.h"
 #include "plugins/LegacyPlugin.h"
 #include "plugins/Plugin.h"
 #include "plugins/PluginAPI.h"
@@ -34,7 +35,22 @@ std::shared_ptr< Plugin > wrapLibrary(const QString &path) {
 
 } // namespace
 
-PluginManager::PluginManager(QObject *parent) : QObject(parent) {}
+PluginManager::PluginManager(QObject *parent) : QObject(parent) {
+	// Every user and channel the model makes reports its talking and its moves to the plugins.
+	connect(
+	    &ModelNotifier::instance(), &ModelNotifier::userAdded, this,
+	    [this](ClientUser *user) {
+		    connect(user, &ClientUser::talkingStateChanged, this, &PluginManager::on_userTalkingStateChanged);
+	    },
+	    Qt::DirectConnection);
+	connect(
+	    &ModelNotifier::instance(), &ModelNotifier::channelAdded, this,
+	    [this](Channel *channel) {
+		    connect(channel, &Channel::channelEntered, this, &PluginManager::on_channelEntered, Qt::DirectConnection);
+		    connect(channel, &Channel::channelExited, this, &PluginManager::on_channelExited, Qt::DirectConnection);
+	    },
+	    Qt::DirectConnection);
+}
 
 PluginManager::~PluginManager() {
 	clearPlugins();
@@ -159,24 +175,6 @@ void PluginManager::stopPlugin(Plugin &plugin) {
 	// A plugin that is gone cannot keep the microphone open.
 	API::clearMicrophoneOverrideOf(plugin.getID());
 	plugin.shutdown();
-}
-
-void PluginManager::on_receiveData(const ClientUser *sender, const std::uint8_t *data, std::size_t dataLength,
-                                   const char *dataID) {
-	if (!sender || !dataID || !receivedDataAcceptable(dataLength, dataID)) {
-		return;
-	}
-	const ServerHandlerPtr handler = g_globalState ? g_globalState->serverHandler : nullptr;
-	if (handler) {
-		for (const std::shared_ptr< Plugin > &plugin : getPlugins()) {
-			if (plugin->isLoaded()) {
-				plugin->onReceiveData(handler->iConnectionId, sender->session, data, dataLength, dataID);
-			}
-		}
-	}
-	emit dataReceived(sender->session,
-	                  QByteArray(reinterpret_cast< const char * >(data), static_cast< int >(dataLength)),
-	                  QString::fromUtf8(dataID));
 }
 
 bool PluginManager::receivedDataAcceptable(std::size_t dataLength, const char *dataID) {

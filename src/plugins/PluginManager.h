@@ -17,8 +17,10 @@
 #include <memory>
 #include <shared_mutex>
 
+class Channel;
 class ClientUser;
 class Plugin;
+class User;
 
 /// Finds the plugin libraries in the plugin folders and owns a `Plugin` for each, keyed by its id.
 /// The look-ups may be called from any thread; the scan runs on the GUI thread.
@@ -67,15 +69,44 @@ signals:
 	void dataReceived(unsigned int senderSession, const QByteArray &data, const QString &dataID);
 
 public slots:
+	// Client events, each handed to every loaded plugin with the current connection's id.
 	/// Connected directly to the connection's `connected`: runs on the connection thread.
 	void on_serverConnected();
 	/// Connected directly to the connection's `aboutToDisconnect`: runs on the connection thread
 	/// before the window hears of the end.
 	void on_serverDisconnected();
+	/// GUI thread: the server's initial state has been applied.
+	void on_serverSynchronized();
+	/// GUI thread, from the user model.
+	void on_userAdded(uint session);
+	void on_userRemoved(uint session);
+	void on_channelAdded(uint channel);
+	void on_channelRemoved(uint channel);
+	void on_channelRenamed(uint channel);
+	/// GUI thread, connected directly to every channel: previousChannel is null for a user's first
+	/// channel (handed over as -1).
+	void on_channelEntered(const Channel *newChannel, const Channel *previousChannel, const User *user);
+	void on_channelExited(const Channel *channel, const User *user);
+	/// GUI thread (queued from the audio threads); the sender is the user whose state changed.
+	void on_userTalkingStateChanged();
+	/// Audio threads, connected directly: the plugins may change the samples in place.
+	void on_audioInput(short *samples, unsigned int sampleCount, unsigned int channelCount, unsigned int sampleRate,
+	                   bool isSpeech);
+	void on_audioSourceFetched(float *samples, unsigned int sampleCount, unsigned int channelCount,
+	                           unsigned int sampleRate, bool isSpeech, const ClientUser *user);
+	/// Sets *modified when a plugin says it changed the block.
+	void on_audioOutputAboutToPlay(float *samples, unsigned int sampleCount, unsigned int channelCount,
+	                               unsigned int sampleRate, bool *modified);
 
 private:
 	/// Shuts every loaded plugin down and empties the map.
 	void clearPlugins();
+	/// Calls call with every loaded plugin, under the read side of the collection lock.
+	template < typename Call > void foreachPlugin(Call call) const;
+	/// The current connection's id; false when the client has no server handler.
+	static bool currentConnection(palvor_connection_t &connection);
+	/// The id of the connection whose signal is being handled, else the current one.
+	bool signallingConnection(palvor_connection_t &connection) const;
 	/// Loads the plugins the stored choices enable and gives each its permissions.
 	void applyStoredChoices(const QHash< QString, PluginSetting > &stored) const;
 	/// Shuts a loaded plugin down, clearing the microphone override it holds.

@@ -390,3 +390,98 @@ PALVOR_PLUGIN_EXPORT bool palvor_onReceiveData(palvor_connection_t connection, p
 	appendResult(line);
 	return true;
 }
+
+/* Every client event, as "event <name> <arguments>", in the order the plugin got them. */
+static void noteEvent(const char *name, long a, long b, long c, long d, int count) {
+	char line[160];
+	switch (count) {
+	case 1:
+		snprintf(line, sizeof(line), "event %s %ld", name, a);
+		break;
+	case 2:
+		snprintf(line, sizeof(line), "event %s %ld %ld", name, a, b);
+		break;
+	case 3:
+		snprintf(line, sizeof(line), "event %s %ld %ld %ld", name, a, b, c);
+		break;
+	default:
+		snprintf(line, sizeof(line), "event %s %ld %ld %ld %ld", name, a, b, c, d);
+		break;
+	}
+	appendResult(line);
+}
+
+PALVOR_PLUGIN_EXPORT void palvor_onServerConnected(palvor_connection_t connection) {
+	noteEvent("connected", connection, 0, 0, 0, 1);
+}
+
+PALVOR_PLUGIN_EXPORT void palvor_onServerDisconnected(palvor_connection_t connection) {
+	noteEvent("disconnected", connection, 0, 0, 0, 1);
+}
+
+PALVOR_PLUGIN_EXPORT void palvor_onServerSynchronized(palvor_connection_t connection) {
+	noteEvent("synchronized", connection, 0, 0, 0, 1);
+}
+
+PALVOR_PLUGIN_EXPORT void palvor_onChannelEntered(palvor_connection_t connection, palvor_userid_t userID,
+                                                  palvor_channelid_t previousChannelID,
+                                                  palvor_channelid_t newChannelID) {
+	noteEvent("entered", connection, (long)userID, previousChannelID, newChannelID, 4);
+}
+
+PALVOR_PLUGIN_EXPORT void palvor_onChannelExited(palvor_connection_t connection, palvor_userid_t userID,
+                                                 palvor_channelid_t channelID) {
+	noteEvent("exited", connection, (long)userID, channelID, 0, 3);
+}
+
+PALVOR_PLUGIN_EXPORT void palvor_onUserTalkingStateChanged(palvor_connection_t connection, palvor_userid_t userID,
+                                                           palvor_talking_state_t talkingState) {
+	noteEvent("talking", connection, (long)userID, talkingState, 0, 3);
+}
+
+PALVOR_PLUGIN_EXPORT void palvor_onUserAdded(palvor_connection_t connection, palvor_userid_t userID) {
+	noteEvent("userAdded", connection, (long)userID, 0, 0, 2);
+}
+
+PALVOR_PLUGIN_EXPORT void palvor_onUserRemoved(palvor_connection_t connection, palvor_userid_t userID) {
+	noteEvent("userRemoved", connection, (long)userID, 0, 0, 2);
+}
+
+PALVOR_PLUGIN_EXPORT void palvor_onChannelAdded(palvor_connection_t connection, palvor_channelid_t channelID) {
+	noteEvent("channelAdded", connection, channelID, 0, 0, 2);
+}
+
+PALVOR_PLUGIN_EXPORT void palvor_onChannelRemoved(palvor_connection_t connection, palvor_channelid_t channelID) {
+	noteEvent("channelRemoved", connection, channelID, 0, 0, 2);
+}
+
+PALVOR_PLUGIN_EXPORT void palvor_onChannelRenamed(palvor_connection_t connection, palvor_channelid_t channelID) {
+	noteEvent("channelRenamed", connection, channelID, 0, 0, 2);
+}
+
+/* TEST_PLUGIN_AUDIO: "invert" negates every captured frame before it is encoded, "silence"
+ * zeroes every mixed block before it is played. */
+PALVOR_PLUGIN_EXPORT bool palvor_onAudioInput(short *inputPCM, uint32_t sampleCount, uint16_t channelCount,
+                                              uint32_t sampleRate, bool isSpeech) {
+	const char *mode = getenv("TEST_PLUGIN_AUDIO");
+	uint32_t i;
+	(void)sampleRate;
+	(void)isSpeech;
+	if (mode && strcmp(mode, "invert") == 0) {
+		for (i = 0; i < sampleCount * channelCount; ++i) {
+			inputPCM[i] = (short)(inputPCM[i] == -32768 ? 32767 : -inputPCM[i]);
+		}
+	}
+	return false;
+}
+
+PALVOR_PLUGIN_EXPORT bool palvor_onAudioOutputAboutToPlay(float *outputPCM, uint32_t sampleCount,
+                                                          uint16_t channelCount, uint32_t sampleRate) {
+	const char *mode = getenv("TEST_PLUGIN_AUDIO");
+	(void)sampleRate;
+	if (mode && strcmp(mode, "silence") == 0) {
+		memset(outputPCM, 0, sizeof(float) * sampleCount * channelCount);
+		return true;
+	}
+	return false;
+}
