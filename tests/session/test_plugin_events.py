@@ -1,10 +1,15 @@
 """A loaded plugin hears every event of a scripted session once, in order; its audio hooks change
 the captured and the played sound."""
 
+import array
+import math
+
+import pytest
+
 from conftest import link
 from speech_audio import played_left_channel
 from test_plugin_api import ScriptedPlugin, wait_for
-from test_received_voice import tone_packets, voice_script
+from test_received_voice import tone_packets, voice_script, wait_for_sound
 
 BORA = 1
 LOBBY, GAMES = 1, 2
@@ -84,3 +89,46 @@ def test_a_plugin_that_silences_playback_leaves_the_playback_file_silent(home, s
     left = played_left_channel(played)
     assert max(abs(v) for v in left) < 0.001
     assert client.quit() == 0
+
+
+def skewed_tone(path, seconds=4, rate=48000):
+    """A 440 Hz tone with its second harmonic, whose negative peaks (-0.45) are twice its positive
+    ones: the sign of its skew tells the waveform from its inverse."""
+    frames = array.array("h", (int(32767 * (0.3 * math.sin(2 * math.pi * 440 * i / rate) +
+                                            0.15 * math.cos(4 * math.pi * 440 * i / rate)))
+                               for i in range(rate * seconds)))
+    header = b"RIFF" + (36 + len(frames) * 2).to_bytes(4, "little") + b"WAVEfmt " + (16).to_bytes(4, "little")
+    header += (1).to_bytes(2, "little") + (1).to_bytes(2, "little") + rate.to_bytes(4, "little")
+    header += (rate * 2).to_bytes(4, "little") + (2).to_bytes(2, "little") + (16).to_bytes(2, "little")
+    header += b"data" + (len(frames) * 2).to_bytes(4, "little")
+    path.write_bytes(header + frames.tobytes())
+    return path
+
+
+def skew(samples):
+    return sum(v * v * v for v in samples) / len(samples)
+
+
+@pytest.mark.parametrize("mode, sign", [("none", -1), ("invert", 1)])
+def test_a_plugin_that_inverts_the_microphone_makes_the_other_client_hear_it_inverted(
+        home, start_server, start_client, start_second_client, tmp_path, mode, sign):
+    tone = skewed_tone(tmp_path / "tone.wav")
+    plugin = ScriptedPlugin(home)
+    settings = plugin.settings(transmit_mode="Continuous", noise_cancel_mode="Off", audio_quality=96000)
+    home.write_settings(settings)
+    server = start_server(echo_voice=False, relay_voice=True)
+    played = tmp_path / "played.wav"
+    talker = start_client(link(server, user="talker"), boxes="yes", DRENOT_AUDIO_DEVICES="virtual",
+                          DRENOT_AUDIO_CAPTURE_FILE=str(tone), TEST_PLUGIN_AUDIO=mode, **plugin.env())
+    plugin.wait_for_line(lambda l: l == "started")
+    talker.wait_for_log("Connected.")
+    listener = start_second_client(link(server, user="listener"), boxes="yes", DRENOT_AUDIO_DEVICES="virtual",
+                                   DRENOT_AUDIO_PLAYBACK_FILE=str(played))
+    listener.wait_for_log("Connected.")
+    sound = wait_for_sound(played)
+    assert sound, "the talker's tone never reached the listener's playback file"
+    middle = sound[len(sound) // 4: 3 * len(sound) // 4]
+    # The listener hears the waveform as captured, or its inverse when the plugin flipped it.
+    assert skew(middle) * sign > 0.002, skew(middle)
+    talker.quit()
+    listener.quit()
