@@ -12,7 +12,7 @@
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
-#include <QtCore/QLibrary>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTextCodec>
 
 #include <cstring>
@@ -57,11 +57,20 @@ PluginManager::~PluginManager() {
 }
 
 QStringList PluginManager::pluginFolders() const {
-	QStringList folders;
+	QStringList candidates{QStringLiteral(DRENOT_FIXED_PLUGIN_DIR),
+	                       QDir(versionRootPath()).absoluteFilePath(QStringLiteral("plugins"))};
 	if (g_globalState) {
-		folders << g_globalState->basePath.absoluteFilePath(QStringLiteral("Plugins"));
+		candidates << g_globalState->basePath.absoluteFilePath(QStringLiteral("Plugins"));
 	}
-	folders << QDir(versionRootPath()).absoluteFilePath(QStringLiteral("plugins"));
+	// Existing folders only, each once however it is reached.
+	QStringList folders;
+	for (const QString &candidate : candidates) {
+		const QFileInfo folder(candidate);
+		const QString canonical = folder.canonicalFilePath();
+		if (folder.isDir() && !canonical.isEmpty() && !folders.contains(canonical)) {
+			folders << canonical;
+		}
+	}
 	return folders;
 }
 
@@ -71,8 +80,10 @@ void PluginManager::rescanPlugins() {
 	QHash< palvor_plugin_id_t, std::shared_ptr< Plugin > > found;
 	for (const QString &folder : pluginFolders()) {
 		const QDir dir(folder);
-		for (const QFileInfo &file : dir.entryInfoList(QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase)) {
-			if (!QLibrary::isLibrary(file.fileName())) {
+		for (const QFileInfo &file :
+		     dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
+			// Shared objects by their suffix, in any case.
+			if (!file.absoluteFilePath().endsWith(QLatin1String(".so"), Qt::CaseInsensitive)) {
 				continue;
 			}
 			try {

@@ -32,8 +32,9 @@ public:
 	explicit PluginManager(QObject *parent = nullptr);
 	~PluginManager() override;
 
-	/// The folders searched: "Plugins" in the data folder, then "plugins" below the versioned
-	/// resources folder.
+	/// The folders searched, those that exist, each once (canonical paths): the installation's
+	/// plugin folder, "plugins" below the versioned resources folder, then "Plugins" in the data
+	/// folder.
 	QStringList pluginFolders() const;
 
 	/// GUI thread. Shuts every loaded plugin down, forgets them all and wraps every library of the

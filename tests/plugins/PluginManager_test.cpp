@@ -2,6 +2,7 @@
 #include "core/LogDispatch.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -75,4 +76,54 @@ TEST(PluginManager, SortedPluginsFollowTheirNamesIgnoringCase) {
 		names << plugin->getName();
 	}
 	EXPECT_EQ(names, QStringList({"Alpha", "alpha2", "beta"}));
+}
+
+TEST(PluginManager, SharedObjectsAreFoundByTheirSuffixInAnyCase) {
+	PluginEnvironment environment;
+	const QString upper = environment.install(QStringLiteral("plugin_full"), QStringLiteral("libUpper.SO"));
+	const QString mixed = environment.install(QStringLiteral("plugin_full"), QStringLiteral("libMixed.So"));
+	const QString versioned = environment.install(QStringLiteral("plugin_full"), QStringLiteral("libVersioned.so.1"));
+	environment.manager().rescanPlugins();
+
+	EXPECT_TRUE(environment.pluginAt(upper));
+	EXPECT_TRUE(environment.pluginAt(mixed));
+	EXPECT_FALSE(environment.pluginAt(versioned));
+	// The data folder's plugin folder is searched once, by its canonical path.
+	const QString userFolder = QFileInfo(upper).canonicalPath();
+	EXPECT_EQ(environment.manager().pluginFolders().count(userFolder), 1);
+	EXPECT_EQ(environment.manager().pluginFolders().last(), userFolder);
+}
+
+TEST(PluginManager, TheStoredChoicesStartEnabledPluginsWithTheirPermissions) {
+	PluginEnvironment environment;
+	const QString enabled = environment.install(QStringLiteral("plugin_full"), QStringLiteral("libenabled.so"));
+	const QString disabled = environment.install(QStringLiteral("plugin_full"), QStringLiteral("libdisabled.so"));
+	const QString unknown = environment.install(QStringLiteral("plugin_full"), QStringLiteral("libunknown.so"));
+	auto choice = [](const QString &path, bool on, bool positional, bool keyboard) {
+		PluginSetting setting;
+		setting.path = path;
+		setting.enabled = on;
+		setting.positionalDataEnabled = positional;
+		setting.keyboardMonitoringAllowed = keyboard;
+		return setting;
+	};
+	auto &stored = environment.state().settings.pluginSettings;
+	stored.insert(PluginManager::settingKey(QFileInfo(enabled).absoluteFilePath()), choice(enabled, true, false, true));
+	stored.insert(PluginManager::settingKey(QFileInfo(disabled).absoluteFilePath()),
+	              choice(disabled, false, true, false));
+	stored.insert(PluginManager::settingKey(QStringLiteral("/no/such/plugin.so")), choice({}, true, true, true));
+
+	environment.manager().rescanPlugins();
+
+	ASSERT_TRUE(environment.pluginAt(enabled) && environment.pluginAt(disabled) && environment.pluginAt(unknown));
+	EXPECT_TRUE(environment.pluginAt(enabled)->isLoaded());
+	EXPECT_FALSE(environment.pluginAt(enabled)->isPositionalDataEnabled());
+	EXPECT_TRUE(environment.pluginAt(enabled)->isKeyboardMonitoringAllowed());
+	EXPECT_FALSE(environment.pluginAt(disabled)->isLoaded());
+	EXPECT_TRUE(environment.pluginAt(disabled)->isPositionalDataEnabled());
+	// Without a stored choice: not started, positional data allowed, no keyboard.
+	EXPECT_FALSE(environment.pluginAt(unknown)->isLoaded());
+	EXPECT_TRUE(environment.pluginAt(unknown)->isPositionalDataEnabled());
+	EXPECT_FALSE(environment.pluginAt(unknown)->isKeyboardMonitoringAllowed());
+	EXPECT_EQ(stored.size(), 3);
 }
