@@ -10,10 +10,15 @@
 #include "plugins/PluginAPI.h"
 #include "settings/GlobalState.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTextCodec>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QWidget>
 
 #include <cstring>
 
@@ -50,6 +55,10 @@ PluginManager::PluginManager(QObject *parent) : QObject(parent) {
 		    connect(channel, &Channel::channelExited, this, &PluginManager::on_channelExited, Qt::DirectConnection);
 	    },
 	    Qt::DirectConnection);
+	connect(this, &PluginManager::keyEvent, this, &PluginManager::on_keyEvent);
+	if (QCoreApplication *application = QCoreApplication::instance()) {
+		application->installEventFilter(this);
+	}
 }
 
 PluginManager::~PluginManager() {
@@ -200,3 +209,48 @@ bool PluginManager::receivedDataAcceptable(std::size_t dataLength, const char *d
 }
 
 #include "moc_PluginManager.cpp"
+
+namespace {
+
+/// Whether keys sent to object are typed into a field whose text is not shown (a password).
+bool hidesItsText(const QObject *object) {
+	const auto *field = qobject_cast< const QLineEdit * >(object);
+	return field && field->echoMode() != QLineEdit::Normal;
+}
+
+bool isAncestor(const QObject *ancestor, const QObject *object) {
+	for (const QObject *parent = object ? object->parent() : nullptr; parent; parent = parent->parent()) {
+		if (parent == ancestor) {
+			return true;
+		}
+	}
+	return false;
+}
+
+} // namespace
+
+bool PluginManager::firstDeliveryOfKey(QObject *watched, const QEvent *event) {
+	// The same event goes on to the parents of the object it was delivered to; anything else is a
+	// new event, also one that reuses the address of an earlier one.
+	const bool propagated =
+	    event == m_lastKeyEvent && m_lastKeyReceiver && isAncestor(watched, m_lastKeyReceiver.data());
+	m_lastKeyEvent = event;
+	m_lastKeyReceiver = watched;
+	return !propagated;
+}
+
+bool PluginManager::eventFilter(QObject *watched, QEvent *event) {
+	if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) {
+		return false;
+	}
+	const auto *key = static_cast< const QKeyEvent * >(event);
+	if (key->isAutoRepeat() || !watched->isWidgetType() || !firstDeliveryOfKey(watched, event)) {
+		return false;
+	}
+	// What is typed into a password field is nobody's business.
+	if (hidesItsText(watched) || hidesItsText(QGuiApplication::focusObject())) {
+		return false;
+	}
+	emit keyEvent(static_cast< unsigned int >(key->key()), key->modifiers(), event->type() == QEvent::KeyPress);
+	return false;
+}

@@ -7,6 +7,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QStringList>
 #include <QtCore/QVector>
 
@@ -66,7 +67,13 @@ public:
 	/// Whether a server connection is up, as the two slots below last heard.
 	bool serverConnectionActive() const { return m_serverConnectionActive.load(); }
 
+	/// Installed on the application: forwards every key press and release once as `keyEvent`,
+	/// except repeats and keys typed into a password field. Never consumes the event.
+	bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
+	/// A key went down (isPress) or up; connected to `on_keyEvent`.
+	void keyEvent(unsigned int key, Qt::KeyboardModifiers modifiers, bool isPress);
 	void dataReceived(unsigned int senderSession, const QByteArray &data, const QString &dataID);
 
 public slots:
@@ -98,6 +105,8 @@ public slots:
 	/// Sets *modified when a plugin says it changed the block.
 	void on_audioOutputAboutToPlay(float *samples, unsigned int sampleCount, unsigned int channelCount,
 	                               unsigned int sampleRate, bool *modified);
+	/// GUI thread: the key reaches the plugins allowed to monitor the keyboard, without modifiers.
+	void on_keyEvent(unsigned int key, Qt::KeyboardModifiers modifiers, bool isPress);
 
 private:
 	/// Shuts every loaded plugin down and empties the map.
@@ -114,7 +123,14 @@ private:
 	static void stopPlugin(Plugin &plugin);
 	static bool receivedDataAcceptable(std::size_t dataLength, const char *dataID);
 
+	/// Whether this delivery of a key event is the first one: an application-wide filter sees one
+	/// event again for every parent it propagates to. GUI thread.
+	bool firstDeliveryOfKey(QObject *watched, const QEvent *event);
+
 	std::atomic< bool > m_serverConnectionActive{false};
+	/// The key event seen last and the object it was last delivered to. GUI thread.
+	const QEvent *m_lastKeyEvent = nullptr;
+	QPointer< QObject > m_lastKeyReceiver;
 	/// Guards the map; written only on the GUI thread, never held while a plugin is called.
 	mutable std::shared_mutex m_pluginCollectionLock;
 	QHash< palvor_plugin_id_t, std::shared_ptr< Plugin > > m_pluginHashMap;

@@ -181,3 +181,9 @@ void PluginManager::on_receiveData(const ClientUser *sender, const std::uint8_t 
 	                  QByteArray(reinterpret_cast< const char * >(data), static_cast< int >(dataLength)),
 	                  QString::fromUtf8(dataID));
 }
+
+void PluginManager::on_keyEvent(unsigned int key, Qt::KeyboardModifiers, bool isPress) {
+	// Keys without a code of the interface reach the plugins as -1.
+	const auto code = static_cast< std::uint32_t >(API::keyCodeFromQtKey(static_cast< int >(key)));
+	foreachPlugin([=](const Plugin &plugin) { plugin.onKeyEvent(code, isPress); });
+}

@@ -3,6 +3,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -126,4 +129,50 @@ TEST(PluginManager, TheStoredChoicesStartEnabledPluginsWithTheirPermissions) {
 	EXPECT_TRUE(environment.pluginAt(unknown)->isPositionalDataEnabled());
 	EXPECT_FALSE(environment.pluginAt(unknown)->isKeyboardMonitoringAllowed());
 	EXPECT_EQ(stored.size(), 3);
+}
+
+TEST(PluginManager, KeysReachOnlyAllowedPluginsOnceAndNeverFromPasswordFields) {
+	PluginEnvironment environment;
+	const QString path = environment.install(QStringLiteral("plugin_full"));
+	TestPluginLibrary library(path);
+	environment.manager().rescanPlugins();
+	const std::shared_ptr< Plugin > plugin = environment.pluginAt(path);
+	ASSERT_TRUE(environment.manager().loadPlugin(plugin->getID()));
+
+	QWidget window;
+	auto *field = new QLineEdit(&window);
+	auto *password = new QLineEdit(&window);
+	password->setEchoMode(QLineEdit::Password);
+	auto *label = new QLabel(QStringLiteral("text"), &window);
+	struct Case {
+		const char *what;
+		QWidget *target;
+		bool allowed;
+		Qt::KeyboardModifiers modifiers;
+		int clicks;
+		int expectedCalls;
+		std::int64_t lastCode;
+	} cases[] = {
+	    {"a field", field, true, Qt::NoModifier, 1, 2, 65},
+	    {"two clicks in a row", field, true, Qt::NoModifier, 2, 4, 65},
+	    // Ctrl goes down and up around the key: four events, the key itself without modifiers.
+	    {"a key with Ctrl held", field, true, Qt::ControlModifier, 1, 4, PALVOR_KEY_CONTROL},
+	    // The label ignores the key, which goes on to the window: still one event each way.
+	    {"a key that propagates", label, true, Qt::NoModifier, 1, 2, 65},
+	    {"a password field", password, true, Qt::NoModifier, 1, 0, 0},
+	    {"a plugin not allowed to listen", field, false, Qt::NoModifier, 1, 0, 0},
+	};
+	for (const Case &c : cases) {
+		plugin->allowKeyboardMonitoring(c.allowed);
+		const int before = library.calls().count(QStringLiteral("onKeyEvent"));
+		for (int i = 0; i < c.clicks; ++i) {
+			QTest::keyClick(c.target, Qt::Key_A, c.modifiers);
+		}
+		EXPECT_EQ(library.calls().count(QStringLiteral("onKeyEvent")) - before, c.expectedCalls) << c.what;
+		if (c.expectedCalls > 0) {
+			// The key alone, as the interface codes it, and the release last.
+			EXPECT_EQ(library.record().eventArguments[0], c.lastCode) << c.what;
+			EXPECT_EQ(library.record().eventArguments[1], 0) << c.what;
+		}
+	}
 }
