@@ -75,6 +75,15 @@ public:
 
 	bool microphoneActivationOverwrite() const override { return API::microphoneOverrideFlag().load(); }
 
+	bool fetchAvatarPosition(std::array< float, 3 > &position) override {
+		PluginManager *plugins = g_globalState ? g_globalState->pluginManager : nullptr;
+		if (!plugins || !plugins->fetchPositionalData()) {
+			return false;
+		}
+		position = plugins->getPositionalData().playerPosition;
+		return true;
+	}
+
 private:
 	const std::shared_ptr< const VoiceRoute > m_route;
 };

@@ -2,6 +2,7 @@
 
 #include "audio/Audio.h"
 #include "audio/AudioOutput.h"
+#include "audio/PositionalDataSource.h"
 #include "model/UserModel.h"
 #include "plugins/PluginClientServices.h"
 #include "plugins/PluginManager.h"
@@ -57,6 +58,26 @@ private:
 	static MainWindow *window() { return g_globalState ? g_globalState->mainWindow : nullptr; }
 };
 
+/// The mixer's camera, from the plugin manager's positional data (playback thread).
+class PluginCamera : public PositionalDataSource {
+public:
+	explicit PluginCamera(PluginManager &plugins) : m_plugins(plugins) {}
+
+	bool fetchPositionalData(PositionalListenerData &out) override {
+		if (!m_plugins.fetchPositionalData()) {
+			return false;
+		}
+		const PositionalData data = m_plugins.getPositionalData();
+		out.cameraPosition = data.cameraPosition;
+		out.cameraFront = data.cameraDirection;
+		out.cameraTop = data.cameraAxis;
+		return true;
+	}
+
+private:
+	PluginManager &m_plugins;
+};
+
 } // namespace
 
 void registerPluginServices() {
@@ -69,6 +90,7 @@ void connectPluginAudioHooks() {
 		if (!plugins) {
 			return;
 		}
+		output.setPositionalDataSource(std::make_shared< PluginCamera >(*plugins));
 		QObject::connect(&output, &AudioOutput::audioSourceFetched, plugins, &PluginManager::on_audioSourceFetched,
 		                 Qt::DirectConnection);
 		QObject::connect(&output, &AudioOutput::audioOutputAboutToPlay, plugins,

@@ -55,7 +55,15 @@ PluginManager::PluginManager(QObject *parent) : QObject(parent) {
 		    connect(channel, &Channel::channelExited, this, &PluginManager::on_channelExited, Qt::DirectConnection);
 	    },
 	    Qt::DirectConnection);
+	qRegisterMetaType< palvor_plugin_id_t >("palvor_plugin_id_t");
 	connect(this, &PluginManager::keyEvent, this, &PluginManager::on_keyEvent);
+	connect(this, &PluginManager::pluginLinked, this, &PluginManager::reportPluginLinked);
+	connect(this, &PluginManager::pluginLostLink, this, &PluginManager::reportLostLink);
+	connect(this, &PluginManager::pluginEncounteredPermanentError, this, &PluginManager::reportPermanentError);
+	connect(&m_positionalSyncTimer, &QTimer::timeout, this, &PluginManager::on_syncPositionalData);
+	m_positionalSyncTimer.start(500);
+	connect(&m_positionalCheckTimer, &QTimer::timeout, this, &PluginManager::checkForAvailablePositionalDataPlugin);
+	m_positionalCheckTimer.start(1000);
 	if (QCoreApplication *application = QCoreApplication::instance()) {
 		application->installEventFilter(this);
 	}
@@ -182,7 +190,7 @@ bool PluginManager::loadPlugin(palvor_plugin_id_t id) const {
 	return plugin->isLoaded() || plugin->init() == PAPI_OK;
 }
 
-void PluginManager::unloadPlugin(palvor_plugin_id_t id) const {
+void PluginManager::unloadPlugin(palvor_plugin_id_t id) {
 	if (const std::shared_ptr< Plugin > plugin = getPlugin(id)) {
 		stopPlugin(*plugin);
 	}
@@ -191,6 +199,14 @@ void PluginManager::unloadPlugin(palvor_plugin_id_t id) const {
 void PluginManager::stopPlugin(Plugin &plugin) {
 	if (!plugin.isLoaded()) {
 		return;
+	}
+	bool active = false;
+	{
+		std::shared_lock< std::shared_mutex > lock(m_activePluginLock);
+		active = m_activePositionalPlugin.get() == &plugin;
+	}
+	if (active) {
+		unlinkPositionalData();
 	}
 	// A plugin that is gone cannot keep the microphone open.
 	API::clearMicrophoneOverrideOf(plugin.getID());

@@ -8,20 +8,38 @@
 #include <QtCore/QHash>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QTimer>
 #include <QtCore/QVector>
 
 #include <cstddef>
 #include <cstdint>
 
+#include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <shared_mutex>
 
 class Channel;
 class ClientUser;
 class Plugin;
 class User;
+
+/// Where the player's avatar and the game camera are, as the linked positional plugin last said:
+/// vectors in the game's units, the context (prefix, U+0000, the plugin's context; empty without
+/// one) and the identity.
+struct PositionalData {
+	std::array< float, 3 > playerPosition{{0.0f, 0.0f, 0.0f}};
+	std::array< float, 3 > playerDirection{{0.0f, 0.0f, 0.0f}};
+	std::array< float, 3 > playerAxis{{0.0f, 0.0f, 0.0f}};
+	std::array< float, 3 > cameraPosition{{0.0f, 0.0f, 0.0f}};
+	std::array< float, 3 > cameraDirection{{0.0f, 0.0f, 0.0f}};
+	std::array< float, 3 > cameraAxis{{0.0f, 0.0f, 0.0f}};
+	QString context;
+	QString identity;
+};
 
 /// Finds the plugin libraries in the plugin folders and owns a `Plugin` for each, keyed by its id.
 /// The look-ups may be called from any thread; the scan runs on the GUI thread.
@@ -53,7 +71,7 @@ public:
 	/// unknown id or when its start failed.
 	bool loadPlugin(palvor_plugin_id_t id) const;
 	/// GUI thread. Stops the plugin when it runs; a microphone override it set is cleared.
-	void unloadPlugin(palvor_plugin_id_t id) const;
+	void unloadPlugin(palvor_plugin_id_t id);
 	/// The key of a plugin's stored choice: the lower-case hexadecimal SHA-1 of its path's UTF-8.
 	static QString settingKey(const QString &filePath);
 
@@ -67,6 +85,15 @@ public:
 	/// Whether a server connection is up, as the two slots below last heard.
 	bool serverConnectionActive() const { return m_serverConnectionActive.load(); }
 
+	// Positional audio.
+	/// Any thread. Refreshes the positional data from the linked plugin; true when it is valid. A
+	/// plugin that reports its link lost is shut down and another one is looked for.
+	bool fetchPositionalData();
+	/// Any thread. A copy of the positional data as the last fetch left it.
+	PositionalData getPositionalData() const;
+	/// Any thread. Ends the link of the active positional plugin, if any.
+	void unlinkPositionalData();
+
 	/// Installed on the application: forwards every key press and release once as `keyEvent`,
 	/// except repeats and keys typed into a password field. Never consumes the event.
 	bool eventFilter(QObject *watched, QEvent *event) override;
@@ -74,6 +101,9 @@ public:
 signals:
 	/// A key went down (isPress) or up; connected to `on_keyEvent`.
 	void keyEvent(unsigned int key, Qt::KeyboardModifiers modifiers, bool isPress);
+	void pluginLinked(palvor_plugin_id_t id);
+	void pluginLostLink(palvor_plugin_id_t id);
+	void pluginEncounteredPermanentError(palvor_plugin_id_t id);
 	void dataReceived(unsigned int senderSession, const QByteArray &data, const QString &dataID);
 
 public slots:
@@ -108,6 +138,14 @@ public slots:
 	/// GUI thread: the key reaches the plugins allowed to monitor the keyboard, without modifiers.
 	void on_keyEvent(unsigned int key, Qt::KeyboardModifiers modifiers, bool isPress);
 
+	/// Every 500 ms: sends the context and identity to the server when they changed.
+	void on_syncPositionalData();
+	/// Every second: offers the running processes to the plugins while none is linked.
+	void checkForAvailablePositionalDataPlugin();
+	void reportLostLink(palvor_plugin_id_t id);
+	void reportPluginLinked(palvor_plugin_id_t id);
+	void reportPermanentError(palvor_plugin_id_t id);
+
 private:
 	/// Shuts every loaded plugin down and empties the map.
 	void clearPlugins();
@@ -119,8 +157,14 @@ private:
 	bool signallingConnection(palvor_connection_t &connection) const;
 	/// Loads the plugins the stored choices enable and gives each its permissions.
 	void applyStoredChoices(const QHash< QString, PluginSetting > &stored) const;
-	/// Shuts a loaded plugin down, clearing the microphone override it holds.
-	static void stopPlugin(Plugin &plugin);
+	/// Shuts a loaded plugin down, ending its positional link and clearing the microphone
+	/// override it holds.
+	void stopPlugin(Plugin &plugin);
+	/// Offers the running processes to every loaded plugin allowed positional data, in map
+	/// order, until one links; true when one did.
+	bool selectActivePositionalDataPlugin();
+	/// Sends what changed of the context and identity (both empty when the data is not valid).
+	void sendPositionalIdentity(bool valid);
 	static bool receivedDataAcceptable(std::size_t dataLength, const char *dataID);
 
 	/// Whether this delivery of a key event is the first one: an application-wide filter sees one
@@ -131,6 +175,18 @@ private:
 	/// The key event seen last and the object it was last delivered to. GUI thread.
 	const QEvent *m_lastKeyEvent = nullptr;
 	QPointer< QObject > m_lastKeyReceiver;
+
+	/// Guards the positional data; held while the active plugin writes it.
+	mutable std::shared_mutex m_positionalDataLock;
+	PositionalData m_positionalData;
+	/// Guards the active positional plugin (empty while none is linked).
+	mutable std::shared_mutex m_activePluginLock;
+	std::shared_ptr< Plugin > m_activePositionalPlugin;
+	/// The context and identity the server was last told. GUI thread.
+	QString m_lastSentContext;
+	QString m_lastSentIdentity;
+	QTimer m_positionalCheckTimer;
+	QTimer m_positionalSyncTimer;
 	/// Guards the map; written only on the GUI thread, never held while a plugin is called.
 	mutable std::shared_mutex m_pluginCollectionLock;
 	QHash< palvor_plugin_id_t, std::shared_ptr< Plugin > > m_pluginHashMap;

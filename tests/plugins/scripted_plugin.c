@@ -7,7 +7,9 @@
  * "results". Texts travel as hexadecimal UTF-8 ("-" is a null pointer, "" an empty text written
  * as "="). Plugin data the client delivers is appended as "received <connection> <sender>
  * <id> <data>". TEST_PLUGIN_NAME gives the plugin's name; TEST_PLUGIN_INIT_LOG a line it logs while
- * it starts.
+ * it starts; TEST_PLUGIN_POSITIONAL "link" makes it link to a game at once (avatar and camera at
+ * (1, 2, 3) facing +z, context "ctx", identity "id-1") until the "game 0" command ends the game,
+ * "error" makes it answer with a permanent error.
  */
 #define _POSIX_C_SOURCE 200809L
 
@@ -29,6 +31,8 @@ static int running;
 static int stopRequested;
 static pthread_mutex_t resultsLock = PTHREAD_MUTEX_INITIALIZER;
 static char folder[1024];
+/* Whether the game the plugin reads is still running (the "game" command switches it). */
+static int gameRunning = 1;
 
 static void pathIn(char *path, size_t size, const char *name) {
 	snprintf(path, size, "%s/%s", folder, name);
@@ -278,6 +282,9 @@ static palvor_error_t run(char *line, char *values) {
 	} else if (strcmp(command, "log") == 0) {
 		long length = fromHex(ARG(1), text);
 		code = api->log(ownID, length < 0 ? NULL : (const char *)text);
+	} else if (strcmp(command, "game") == 0) {
+		__atomic_store_n(&gameRunning, INT(1), __ATOMIC_RELEASE);
+		code = PAPI_OK;
 	} else if (strcmp(command, "play") == 0) {
 		long length = fromHex(ARG(1), text);
 		code = api->playSample(ownID, length < 0 ? NULL : (const char *)text, (float)strtod(ARG(2), NULL));
@@ -484,4 +491,47 @@ PALVOR_PLUGIN_EXPORT bool palvor_onAudioOutputAboutToPlay(float *outputPCM, uint
 		return true;
 	}
 	return false;
+}
+
+PALVOR_PLUGIN_EXPORT uint32_t palvor_getFeatures(void) {
+	return PALVOR_FEATURE_POSITIONAL;
+}
+
+PALVOR_PLUGIN_EXPORT uint8_t palvor_initPositionalData(const char **programNames, const uint64_t *programPIDs,
+                                                       size_t programCount) {
+	const char *mode = getenv("TEST_PLUGIN_POSITIONAL");
+	char line[64];
+	(void)programNames;
+	(void)programPIDs;
+	snprintf(line, sizeof(line), "event offered %d", programCount > 0 ? 1 : 0);
+	appendResult(line);
+	if (mode && strcmp(mode, "error") == 0) {
+		return PALVOR_PDEC_ERROR_PERM;
+	}
+	return mode && strcmp(mode, "link") == 0 && __atomic_load_n(&gameRunning, __ATOMIC_ACQUIRE) ? PALVOR_PDEC_OK
+	                                                                                             : PALVOR_PDEC_ERROR_TEMP;
+}
+
+static void setVector(float *vector, float x, float y, float z) {
+	vector[0] = x;
+	vector[1] = y;
+	vector[2] = z;
+}
+
+PALVOR_PLUGIN_EXPORT bool palvor_fetchPositionalData(float *avatarPos, float *avatarDir, float *avatarAxis,
+                                                     float *cameraPos, float *cameraDir, float *cameraAxis,
+                                                     const char **context, const char **identity) {
+	setVector(avatarPos, 1.0f, 2.0f, 3.0f);
+	setVector(avatarDir, 0.0f, 0.0f, 1.0f);
+	setVector(avatarAxis, 0.0f, 1.0f, 0.0f);
+	setVector(cameraPos, 1.0f, 2.0f, 3.0f);
+	setVector(cameraDir, 0.0f, 0.0f, 1.0f);
+	setVector(cameraAxis, 0.0f, 1.0f, 0.0f);
+	*context = "ctx";
+	*identity = "id-1";
+	return __atomic_load_n(&gameRunning, __ATOMIC_ACQUIRE) != 0;
+}
+
+PALVOR_PLUGIN_EXPORT void palvor_shutdownPositionalData(void) {
+	appendResult("event positionalShutdown");
 }

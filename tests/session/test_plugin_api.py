@@ -55,11 +55,13 @@ class ScriptedPlugin:
         self.name = name
         self.sent = 0
 
-    def settings(self, **audio):
+    def settings(self, positional=False, **audio):
         key = hashlib.sha1(str(self.path).encode("utf-8")).hexdigest()
         document = {"settings_version": 1, "ui": {"language": "en"},
-                    "plugins": {key: {"path": str(self.path), "enabled": True, "positional_data_enabled": False,
+                    "plugins": {key: {"path": str(self.path), "enabled": True, "positional_data_enabled": positional,
                                       "keyboard_monitoring_allowed": False}}}
+        if positional:
+            document["positional_audio"] = {"transmit_position": True}
         if audio:
             document["audio"] = audio
         return document
