@@ -36,6 +36,7 @@
 #include <memory>
 #include <optional>
 
+class PositionalAudioViewer;
 class ACLEditor;
 class BanEditor;
 class ChatbarTextEdit;
@@ -146,6 +147,8 @@ public:
 	Channel *selectedChannel() const;
 	/// The open administration dialogs; null when closed.
 	QPointer< ACLEditor > aclEditor;
+	/// The open positional audio viewer; deleted when it is closed.
+	QPointer< PositionalAudioViewer > positionalAudioViewer;
 	QPointer< BanEditor > banEditor;
 	QPointer< UserEdit > userEdit;
 	/// The server's context actions for the server, channel and user menus; owned by the window,
@@ -513,6 +516,10 @@ public slots:
 	void on_qaHelpVersionCheck_triggered();
 	void on_qaHelpWhatsThis_triggered();
 	void on_qaAudioReset_triggered();
+	/// Makes the linked positional plugin let go of its game.
+	void on_qaAudioUnlink_triggered();
+	/// Raises the positional audio viewer, or opens one.
+	void on_qaPositionalAudioViewer_triggered();
 
 public:
 	/// The user and channel the open menu acts on while they are still on the server; null else.
