@@ -68,7 +68,10 @@ TEST_F(PositionalAudioViewerTest, ShowsTheResetRecordWithoutALinkedPluginAndTheD
 
 	// The picture goes to the test output folder.
 	viewer.show();
-	const QString pictures = QDir::current().absoluteFilePath(QStringLiteral("screenshots"));
-	QDir().mkpath(pictures);
-	EXPECT_TRUE(viewer.grab().save(pictures + QStringLiteral("/positional-audio-viewer.png")));
+	QDir folder(QString::fromLocal8Bit(qgetenv("DRENOT_TEST_OUTPUT_DIR")));
+	if (qEnvironmentVariableIsEmpty("DRENOT_TEST_OUTPUT_DIR")) {
+		folder = QDir(QDir::tempPath());
+	}
+	ASSERT_TRUE(folder.mkpath(QStringLiteral("plugins")));
+	EXPECT_TRUE(viewer.grab().save(folder.filePath(QStringLiteral("plugins/positional-audio-viewer.png"))));
 }
