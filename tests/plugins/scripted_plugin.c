@@ -41,6 +41,9 @@ static void pathIn(char *path, size_t size, const char *name) {
 static void appendResult(const char *line) {
 	char path[1100];
 	FILE *file;
+	if (folder[0] == '\0') {
+		return; /* nobody reads the results */
+	}
 	pathIn(path, sizeof(path), "results");
 	pthread_mutex_lock(&resultsLock);
 	file = fopen(path, "a");
