@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -175,4 +176,39 @@ TEST(PluginManager, KeysReachOnlyAllowedPluginsOnceAndNeverFromPasswordFields) {
 			EXPECT_EQ(library.record().eventArguments[1], 0) << c.what;
 		}
 	}
+}
+
+TEST(PluginManager, ALinkedPluginsPositionsAreUsedOnlyWhenFinite) {
+	PluginEnvironment environment;
+	environment.state().settings.transmit_position = true;
+	const QString path = environment.install(QStringLiteral("plugin_full"));
+	TestPluginLibrary library(path);
+	environment.manager().rescanPlugins();
+	const std::shared_ptr< Plugin > plugin = environment.pluginAt(path);
+	QSignalSpy linked(&environment.manager(), &PluginManager::pluginLinked);
+	QSignalSpy lost(&environment.manager(), &PluginManager::pluginLostLink);
+	ASSERT_TRUE(environment.manager().loadPlugin(plugin->getID()));
+	// The check timer offers the running processes within a second.
+	ASSERT_TRUE(linked.wait(5000));
+	EXPECT_EQ(linked.takeFirst().at(0).toUInt(), plugin->getID());
+
+	ASSERT_TRUE(environment.manager().fetchPositionalData());
+	PositionalData data = environment.manager().getPositionalData();
+	EXPECT_EQ(data.playerPosition, (std::array< float, 3 >{{1.0f, 2.0f, 3.0f}}));
+	EXPECT_EQ(data.cameraAxis, (std::array< float, 3 >{{16.0f, 17.0f, 18.0f}}));
+	EXPECT_TRUE(data.context.endsWith(QChar(0) + QStringLiteral("test-context")));
+	EXPECT_EQ(data.identity, QStringLiteral("test-identity"));
+
+	// A position that is not a number is not used, and the link stays.
+	library.record().positionalNotFinite = true;
+	EXPECT_FALSE(environment.manager().fetchPositionalData());
+	EXPECT_TRUE(plugin->isPositionalDataActive());
+	library.record().positionalNotFinite = false;
+	EXPECT_TRUE(environment.manager().fetchPositionalData());
+
+	// Unloading the linked plugin ends its link; the record is reset by the next fetch.
+	environment.manager().unloadPlugin(plugin->getID());
+	EXPECT_EQ(lost.size(), 1);
+	EXPECT_FALSE(environment.manager().fetchPositionalData());
+	EXPECT_EQ(environment.manager().getPositionalData().playerPosition, (std::array< float, 3 >{{0.0f, 0.0f, 0.0f}}));
 }
