@@ -1,12 +1,16 @@
+#include "MessageHandlerFixture.h"
 #include "TempEnvironment.h"
 #include "plugins/PluginManager.h"
 #include "settings/GlobalState.h"
 #include "ui/main/PositionalAudioViewer.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -74,4 +78,25 @@ TEST_F(PositionalAudioViewerTest, ShowsTheResetRecordWithoutALinkedPluginAndTheD
 	}
 	ASSERT_TRUE(folder.mkpath(QStringLiteral("plugins")));
 	EXPECT_TRUE(viewer.grab().save(folder.filePath(QStringLiteral("plugins/positional-audio-viewer.png"))));
+}
+
+class PositionalAudioViewerActionTest : public MessageHandlersTest {};
+
+TEST_F(PositionalAudioViewerActionTest, TheActionOpensOneViewerAndClosingItForgetsIt) {
+	window->qaPositionalAudioViewer->trigger();
+	window->qaPositionalAudioViewer->trigger();
+	QPointer< PositionalAudioViewer > viewer = window->positionalAudioViewer;
+	ASSERT_TRUE(viewer);
+	EXPECT_TRUE(viewer->isVisible());
+	int open = 0;
+	for (QWidget *top : QApplication::topLevelWidgets()) {
+		open += qobject_cast< PositionalAudioViewer * >(top) && top->isVisible() ? 1 : 0;
+	}
+	EXPECT_EQ(open, 1);
+
+	viewer->reject();
+	QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+	EXPECT_FALSE(viewer);
+	window->qaPositionalAudioViewer->trigger();
+	EXPECT_TRUE(window->positionalAudioViewer);
 }
