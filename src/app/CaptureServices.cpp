@@ -8,6 +8,7 @@
 #include "audio/VoiceRecorder.h"
 #include "audio/VoiceRoute.h"
 #include "plugins/PluginAPI.h"
+#include "plugins/PluginManager.h"
 #include "settings/GlobalState.h"
 #include "ui/main/MainWindow.h"
 
@@ -20,6 +21,11 @@ public:
 	explicit MainWindowCaptureServices(std::shared_ptr< const VoiceRoute > route) : m_route(std::move(route)) {}
 
 	void connectInput(AudioInput &input) override {
+		// The plugins see (and may change) every frame before it is encoded, on the capture thread.
+		if (PluginManager *plugins = g_globalState ? g_globalState->pluginManager : nullptr) {
+			QObject::connect(&input, &AudioInput::audioInputEncountered, plugins, &PluginManager::on_audioInput,
+			                 Qt::DirectConnection);
+		}
 		MainWindow *window = g_globalState ? g_globalState->mainWindow : nullptr;
 		if (!window) {
 			return;
@@ -68,6 +74,15 @@ public:
 	}
 
 	bool microphoneActivationOverwrite() const override { return API::microphoneOverrideFlag().load(); }
+
+	bool fetchAvatarPosition(std::array< float, 3 > &position) override {
+		PluginManager *plugins = g_globalState ? g_globalState->pluginManager : nullptr;
+		if (!plugins || !plugins->fetchPositionalData()) {
+			return false;
+		}
+		position = plugins->getPositionalData().playerPosition;
+		return true;
+	}
 
 private:
 	const std::shared_ptr< const VoiceRoute > m_route;

@@ -11,6 +11,7 @@
 #include "core/DeferInit.h"
 #include "core/LogEmitter.h"
 #include "core/SslLocks.h"
+#include "plugins/PluginClientServices.h"
 #include "plugins/PluginManager.h"
 #include "settings/GlobalState.h"
 #include "storage/Database.h"
@@ -80,7 +81,9 @@ int ProgramRun::shutDown(int eventLoopCode) {
 	deleteAndClear(g_globalState->database);
 	LogDispatch::setForwarder(nullptr);
 	deleteAndClear(g_globalState->log);
+	Audio::setOutputConnector(nullptr);
 	deleteAndClear(g_globalState->pluginManager);
+	API::registerPluginServices(nullptr);
 	deleteAndClear(g_globalState->developerConsole);
 	g_globalState->logEmitter.reset();
 	qDebug("Shutdown: services deleted");

@@ -7,6 +7,7 @@
 #include "app/ModelConnections.h"
 #include "app/PalvorApplication.h"
 #include "app/PlatformSetup.h"
+#include "app/PluginServices.h"
 #include "app/ShortcutEngineSetup.h"
 #include "app/SocketRPC.h"
 #include "app/TalkingUIPlacement.h"
@@ -285,7 +286,10 @@ void ProgramRun::createServices() {
 	g_globalState->database = new Database(QStringLiteral("main"));
 	qDebug("Startup: database open");
 	connectModelNotifier();
+	// The plugin interface's services first: a plugin started by the scan may call it at once.
+	registerPluginServices();
 	g_globalState->pluginManager = new PluginManager();
+	connectPluginAudioHooks();
 	g_globalState->pluginManager->rescanPlugins();
 	g_globalState->lcd = new LCD();
 	qDebug("Startup: plugins and LCD ready");

@@ -25,7 +25,16 @@ std::shared_ptr< VoiceRoute > &registeredRoute() {
 	return route;
 }
 
+std::function< void(AudioOutput &) > &registeredOutputConnector() {
+	static std::function< void(AudioOutput &) > connector;
+	return connector;
+}
+
 } // namespace
+
+void setOutputConnector(std::function< void(AudioOutput &) > connector) {
+	registeredOutputConnector() = std::move(connector);
+}
 
 void setVoiceRoute(std::shared_ptr< VoiceRoute > route) {
 	registeredRoute() = std::move(route);
@@ -72,6 +81,9 @@ void startOutput(const QString &output) {
 		// A user who leaves the server takes his speech stream with him.
 		QObject::connect(&ModelNotifier::instance(), &ModelNotifier::userRemoved, g_globalState->audioOutput.get(),
 		                 &AudioOutput::removeUserBuffer, Qt::DirectConnection);
+		if (const auto &connector = registeredOutputConnector()) {
+			connector(*g_globalState->audioOutput);
+		}
 		g_globalState->audioOutput->start(QThread::HighPriority);
 	}
 	if (const std::shared_ptr< VoiceRoute > &route = registeredRoute()) {

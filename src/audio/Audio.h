@@ -3,11 +3,13 @@
 
 #include <QtCore/QString>
 
+#include <functional>
 #include <memory>
 
 /// Starting and stopping the audio engine (GUI thread). An empty name stands for the system stored
 /// in the settings; a side that no backend can create stays empty and the program runs without it.
 class AudioInputServices;
+class AudioOutput;
 class VoiceRoute;
 
 namespace Audio {
@@ -17,6 +19,10 @@ namespace Audio {
 void setInputServices(std::shared_ptr< AudioInputServices > services);
 /// The registered services (never null).
 std::shared_ptr< AudioInputServices > inputServices();
+
+/// GUI thread, at start-up: called with every playback object created from now on, before its
+/// thread starts, to connect its signals above the audio engine. Empty connects nothing.
+void setOutputConnector(std::function< void(AudioOutput &) > connector);
 
 /// GUI thread, at start-up: the route every capture and playback object created from now on
 /// sends to and feeds (see VoiceRoute). start and stop set and clear its output slot, whoever

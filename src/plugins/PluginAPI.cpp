@@ -1,6 +1,7 @@
 #include "plugins/PluginAPI.h"
 
 #include "net/ServerHandler.h"
+#include "plugins/PluginClientServices.h"
 #include "plugins/PluginManager.h"
 #include "settings/GlobalState.h"
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace API {
 
@@ -148,6 +150,53 @@ std::int32_t keyCodeFromQtKey(int qtKey) {
 std::atomic< bool > &microphoneOverrideFlag() {
 	static std::atomic< bool > flag{false};
 	return flag;
+}
+
+namespace {
+
+/// The plugin whose request turned the microphone override on; -1 while it is off. Any thread.
+std::atomic< std::int64_t > &microphoneOverrideOwner() {
+	static std::atomic< std::int64_t > owner{-1};
+	return owner;
+}
+
+std::mutex &servicesLock() {
+	static std::mutex lock;
+	return lock;
+}
+
+std::shared_ptr< PluginClientServices > &installedServices() {
+	static std::shared_ptr< PluginClientServices > services;
+	return services;
+}
+
+} // namespace
+
+void setMicrophoneOverride(palvor_plugin_id_t pluginID, bool active) {
+	microphoneOverrideOwner().store(active ? static_cast< std::int64_t >(pluginID) : -1);
+	microphoneOverrideFlag().exchange(active);
+}
+
+void clearMicrophoneOverrideOf(palvor_plugin_id_t pluginID) {
+	std::int64_t owner = pluginID;
+	if (microphoneOverrideOwner().compare_exchange_strong(owner, -1)) {
+		microphoneOverrideFlag().store(false);
+	}
+}
+
+void clearMicrophoneOverride() {
+	microphoneOverrideOwner().store(-1);
+	microphoneOverrideFlag().store(false);
+}
+
+void registerPluginServices(std::shared_ptr< PluginClientServices > services) {
+	const std::lock_guard< std::mutex > lock(servicesLock());
+	installedServices() = std::move(services);
+}
+
+std::shared_ptr< PluginClientServices > pluginServices() {
+	const std::lock_guard< std::mutex > lock(servicesLock());
+	return installedServices();
 }
 
 } // namespace API

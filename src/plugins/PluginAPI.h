@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 /// The plugin interface's side in the client: the function tables plugins call, the one object
 /// that answers them on the main thread, and what belongs to it.
@@ -80,6 +81,13 @@ public:
 	/// Main thread. The UTF-8 text (up to its first NUL) in a new block registered for the caller;
 	/// null when no memory was left.
 	const char *handOutText(const QString &text, palvor_plugin_id_t callerID, const char *operationName);
+	/// Main thread. handOutText into out; -1 when no memory was left.
+	palvor_error_t handOutTextTo(const QString &text, palvor_plugin_id_t callerID, const char *operationName,
+	                             const char **out);
+	/// Main thread. The 32-bit ids in a new block registered for the caller, written to array and
+	/// count (a block also for no ids); -1 when no memory was left.
+	palvor_error_t handOutIDs(const std::vector< std::uint32_t > &ids, palvor_plugin_id_t callerID,
+	                          const char *operationName, void **array, std::size_t *count);
 
 	palvor_error_t freeMemory_v_1_0_x(palvor_plugin_id_t callerID, const void *pointer);
 	palvor_error_t getActiveServerConnection_v_1_0_x(palvor_plugin_id_t callerID, palvor_connection_t *connection);
@@ -197,6 +205,12 @@ std::int32_t keyCodeFromQtKey(int qtKey);
 
 /// Set by a plugin to make the microphone count as active; read by the capture thread per frame.
 std::atomic< bool > &microphoneOverrideFlag();
+/// Any thread. Sets or clears the override on a plugin's request; the plugin that set it owns it.
+void setMicrophoneOverride(palvor_plugin_id_t pluginID, bool active);
+/// Any thread. Clears the override when that plugin set it (the plugin is being unloaded).
+void clearMicrophoneOverrideOf(palvor_plugin_id_t pluginID);
+/// Any thread. Clears the override whoever set it (the connection ended).
+void clearMicrophoneOverride();
 
 template < typename Operation > void api_promise_t::fulfil(Operation &&operation) {
 	std::lock_guard< std::recursive_mutex > lock(m_lock);

@@ -2,13 +2,25 @@
 
 #include "core/LogDispatch.h"
 #include "core/ProcessEnvironment.h"
+#include "model/Channel.h"
 #include "model/ClientUser.h"
+#include "model/ModelNotifier.h"
 #include "plugins/LegacyPlugin.h"
 #include "plugins/Plugin.h"
+#include "plugins/PluginAPI.h"
 #include "settings/GlobalState.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
-#include <QtCore/QLibrary>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTextCodec>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QWidget>
+
+#include <cstring>
 
 #include <algorithm>
 #include <mutex>
@@ -28,18 +40,54 @@ std::shared_ptr< Plugin > wrapLibrary(const QString &path) {
 
 } // namespace
 
-PluginManager::PluginManager(QObject *parent) : QObject(parent) {}
+PluginManager::PluginManager(QObject *parent) : QObject(parent) {
+	// Every user and channel the model makes reports its talking and its moves to the plugins.
+	connect(
+	    &ModelNotifier::instance(), &ModelNotifier::userAdded, this,
+	    [this](ClientUser *user) {
+		    connect(user, &ClientUser::talkingStateChanged, this, &PluginManager::on_userTalkingStateChanged);
+	    },
+	    Qt::DirectConnection);
+	connect(
+	    &ModelNotifier::instance(), &ModelNotifier::channelAdded, this,
+	    [this](Channel *channel) {
+		    connect(channel, &Channel::channelEntered, this, &PluginManager::on_channelEntered, Qt::DirectConnection);
+		    connect(channel, &Channel::channelExited, this, &PluginManager::on_channelExited, Qt::DirectConnection);
+	    },
+	    Qt::DirectConnection);
+	qRegisterMetaType< palvor_plugin_id_t >("palvor_plugin_id_t");
+	connect(this, &PluginManager::keyEvent, this, &PluginManager::on_keyEvent);
+	connect(this, &PluginManager::pluginLinked, this, &PluginManager::reportPluginLinked);
+	connect(this, &PluginManager::pluginLostLink, this, &PluginManager::reportLostLink);
+	connect(this, &PluginManager::pluginEncounteredPermanentError, this, &PluginManager::reportPermanentError);
+	connect(&m_positionalSyncTimer, &QTimer::timeout, this, &PluginManager::on_syncPositionalData);
+	m_positionalSyncTimer.start(500);
+	connect(&m_positionalCheckTimer, &QTimer::timeout, this, &PluginManager::checkForAvailablePositionalDataPlugin);
+	m_positionalCheckTimer.start(1000);
+	if (QCoreApplication *application = QCoreApplication::instance()) {
+		application->installEventFilter(this);
+	}
+}
 
 PluginManager::~PluginManager() {
 	clearPlugins();
 }
 
 QStringList PluginManager::pluginFolders() const {
-	QStringList folders;
+	QStringList candidates{QStringLiteral(DRENOT_FIXED_PLUGIN_DIR),
+	                       QDir(versionRootPath()).absoluteFilePath(QStringLiteral("plugins"))};
 	if (g_globalState) {
-		folders << g_globalState->basePath.absoluteFilePath(QStringLiteral("Plugins"));
+		candidates << g_globalState->basePath.absoluteFilePath(QStringLiteral("Plugins"));
 	}
-	folders << QDir(versionRootPath()).absoluteFilePath(QStringLiteral("plugins"));
+	// Existing folders only, each once however it is reached.
+	QStringList folders;
+	for (const QString &candidate : candidates) {
+		const QFileInfo folder(candidate);
+		const QString canonical = folder.canonicalFilePath();
+		if (folder.isDir() && !canonical.isEmpty() && !folders.contains(canonical)) {
+			folders << canonical;
+		}
+	}
 	return folders;
 }
 
@@ -49,8 +97,10 @@ void PluginManager::rescanPlugins() {
 	QHash< palvor_plugin_id_t, std::shared_ptr< Plugin > > found;
 	for (const QString &folder : pluginFolders()) {
 		const QDir dir(folder);
-		for (const QFileInfo &file : dir.entryInfoList(QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase)) {
-			if (!QLibrary::isLibrary(file.fileName())) {
+		for (const QFileInfo &file :
+		     dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
+			// Shared objects by their suffix, in any case.
+			if (!file.absoluteFilePath().endsWith(QLatin1String(".so"), Qt::CaseInsensitive)) {
 				continue;
 			}
 			try {
@@ -65,14 +115,39 @@ void PluginManager::rescanPlugins() {
 		}
 	}
 
-	std::unique_lock< std::shared_mutex > lock(m_pluginCollectionLock);
-	m_pluginHashMap = std::move(found);
-	qDebug("PluginManager: found %d plugins", static_cast< int >(m_pluginHashMap.size()));
+	{
+		std::unique_lock< std::shared_mutex > lock(m_pluginCollectionLock);
+		m_pluginHashMap = std::move(found);
+		qDebug("PluginManager: found %d plugins", static_cast< int >(m_pluginHashMap.size()));
+	}
+	if (g_globalState) {
+		applyStoredChoices(g_globalState->settings.pluginSettings);
+	}
+}
+
+QString PluginManager::settingKey(const QString &filePath) {
+	return QString::fromLatin1(QCryptographicHash::hash(filePath.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+void PluginManager::applyStoredChoices(const QHash< QString, PluginSetting > &stored) const {
+	// Started without the lock: a plugin's start may call the interface, which looks plugins up.
+	for (const std::shared_ptr< Plugin > &plugin : getPlugins()) {
+		const auto entry = stored.constFind(settingKey(plugin->getFilePath()));
+		if (entry == stored.constEnd()) {
+			continue;
+		}
+		if (entry->enabled && loadPlugin(plugin->getID()) && !entry->positionalDataEnabled &&
+		    (plugin->getFeatures() & PALVOR_FEATURE_POSITIONAL)) {
+			plugin->deactivateFeatures(PALVOR_FEATURE_POSITIONAL);
+		}
+		plugin->enablePositionalData(entry->positionalDataEnabled);
+		plugin->allowKeyboardMonitoring(entry->keyboardMonitoringAllowed);
+	}
 }
 
 void PluginManager::clearPlugins() {
 	for (const std::shared_ptr< Plugin > &plugin : getPlugins()) {
-		plugin->shutdown();
+		stopPlugin(*plugin);
 	}
 	std::unique_lock< std::shared_mutex > lock(m_pluginCollectionLock);
 	m_pluginHashMap.clear();
@@ -115,20 +190,83 @@ bool PluginManager::loadPlugin(palvor_plugin_id_t id) const {
 	return plugin->isLoaded() || plugin->init() == PAPI_OK;
 }
 
-void PluginManager::unloadPlugin(palvor_plugin_id_t id) const {
+void PluginManager::unloadPlugin(palvor_plugin_id_t id) {
 	if (const std::shared_ptr< Plugin > plugin = getPlugin(id)) {
-		plugin->shutdown();
+		stopPlugin(*plugin);
 	}
 }
 
-void PluginManager::on_receiveData(const ClientUser *sender, const std::uint8_t *data, std::size_t dataLength,
-                                   const char *dataID) {
-	if (!sender || !dataID) {
+void PluginManager::stopPlugin(Plugin &plugin) {
+	if (!plugin.isLoaded()) {
 		return;
 	}
-	emit dataReceived(sender->session,
-	                  QByteArray(reinterpret_cast< const char * >(data), static_cast< int >(dataLength)),
-	                  QString::fromUtf8(dataID));
+	bool active = false;
+	{
+		std::shared_lock< std::shared_mutex > lock(m_activePluginLock);
+		active = m_activePositionalPlugin.get() == &plugin;
+	}
+	if (active) {
+		unlinkPositionalData();
+	}
+	// A plugin that is gone cannot keep the microphone open.
+	API::clearMicrophoneOverrideOf(plugin.getID());
+	plugin.shutdown();
+}
+
+bool PluginManager::receivedDataAcceptable(std::size_t dataLength, const char *dataID) {
+	// No more than a plugin of this client may send: 1000 bytes and an id of 100 UTF-8 bytes.
+	const std::size_t idLength = std::strlen(dataID);
+	if (dataLength > 1000 || idLength > 100) {
+		return false;
+	}
+	QTextCodec::ConverterState state;
+	QTextCodec::codecForName("UTF-8")->toUnicode(dataID, static_cast< int >(idLength), &state);
+	return state.invalidChars == 0 && state.remainingChars == 0;
 }
 
 #include "moc_PluginManager.cpp"
+
+namespace {
+
+/// Whether keys sent to object are typed into a field whose text is not shown (a password).
+bool hidesItsText(const QObject *object) {
+	const auto *field = qobject_cast< const QLineEdit * >(object);
+	return field && field->echoMode() != QLineEdit::Normal;
+}
+
+bool isAncestor(const QObject *ancestor, const QObject *object) {
+	for (const QObject *parent = object ? object->parent() : nullptr; parent; parent = parent->parent()) {
+		if (parent == ancestor) {
+			return true;
+		}
+	}
+	return false;
+}
+
+} // namespace
+
+bool PluginManager::firstDeliveryOfKey(QObject *watched, const QEvent *event) {
+	// The same event goes on to the parents of the object it was delivered to; anything else is a
+	// new event, also one that reuses the address of an earlier one.
+	const bool propagated =
+	    event == m_lastKeyEvent && m_lastKeyReceiver && isAncestor(watched, m_lastKeyReceiver.data());
+	m_lastKeyEvent = event;
+	m_lastKeyReceiver = watched;
+	return !propagated;
+}
+
+bool PluginManager::eventFilter(QObject *watched, QEvent *event) {
+	if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) {
+		return false;
+	}
+	const auto *key = static_cast< const QKeyEvent * >(event);
+	if (key->isAutoRepeat() || !watched->isWidgetType() || !firstDeliveryOfKey(watched, event)) {
+		return false;
+	}
+	// What is typed into a password field is nobody's business.
+	if (hidesItsText(watched) || hidesItsText(QGuiApplication::focusObject())) {
+		return false;
+	}
+	emit keyEvent(static_cast< unsigned int >(key->key()), key->modifiers(), event->type() == QEvent::KeyPress);
+	return false;
+}

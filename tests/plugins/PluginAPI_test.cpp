@@ -1,7 +1,9 @@
 #include "ChildProcess.h"
 #include "PluginFixture.h"
+#include "model/ClientUser.h"
 #include "net/ServerHandler.h"
 #include "plugins/PluginAPI.h"
+#include "plugins/PluginClientServices.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -18,6 +20,25 @@
 
 namespace {
 
+/// The program's side of the interface as a test sees it: what was asked of it.
+class RecordingServices : public PluginClientServices {
+public:
+	bool hasMainWindow() const override { return true; }
+	void setTransmissionMode(int mode) override { requests << QStringLiteral("mode %1").arg(mode); }
+	void setAudioMute(bool mute) override { requests << QStringLiteral("mute %1").arg(mute); }
+	void setAudioDeaf(bool deaf) override { requests << QStringLiteral("deaf %1").arg(deaf); }
+	bool setComment(ClientUser &, const QString &comment) override {
+		requests << QStringLiteral("comment ") + comment;
+		return true;
+	}
+	SampleResult playSample(const QString &path, float volume) override {
+		requests << QStringLiteral("play %1 %2").arg(path).arg(static_cast< double >(volume));
+		return SampleResult::NotPlayable;
+	}
+
+	QStringList requests;
+};
+
 /// A plugin found by the scan and started, as start-up leaves an enabled plugin.
 class PluginAPITest : public ::testing::Test {
 protected:
@@ -29,11 +50,13 @@ protected:
 		ASSERT_TRUE(plugin);
 		ASSERT_TRUE(environment.manager().loadPlugin(plugin->getID()));
 		id = plugin->getID();
+		API::registerPluginServices(services);
 	}
 
 	void TearDown() override {
+		API::registerPluginServices(nullptr);
 		environment.state().serverHandler.reset();
-		API::microphoneOverrideFlag().store(false);
+		API::clearMicrophoneOverride();
 	}
 
 	/// A connection to a server; synchronised when the own session is known.
@@ -46,6 +69,7 @@ protected:
 
 	static const PluginAPIFunctionTable_v_1_2_x &api() { return API::functionTable_v_1_2_x(); }
 
+	std::shared_ptr< RecordingServices > services = std::make_shared< RecordingServices >();
 	PluginEnvironment environment;
 	QString path;
 	std::unique_ptr< TestPluginLibrary > library;
@@ -102,43 +126,44 @@ TEST_F(PluginAPITest, ACallWhileTheMainThreadIsBlockedTimesOutAndChangesNothing)
 }
 
 // The code of every table entry, called by the C99 table check inside the plugin, in each state
-// of the client. -1 stands for the operations this client does not carry out yet.
+// of the client. The model is empty: user 2 and channel 0 are unknown.
 struct TableCase {
 	const char *state;
 	std::array< palvor_error_t, TEST_PLUGIN_TABLE_ENTRIES > codes;
 };
 
-std::array< palvor_error_t, TEST_PLUGIN_TABLE_ENTRIES > codesWith(palvor_error_t connectionCode,
-                                                                  palvor_error_t afterConnection) {
-	const palvor_error_t c = connectionCode == PAPI_OK ? afterConnection : connectionCode;
+std::array< palvor_error_t, TEST_PLUGIN_TABLE_ENTRIES > codesWith(palvor_error_t connectionCode) {
+	const auto c = [connectionCode](palvor_error_t afterConnection) {
+		return connectionCode == PAPI_OK ? afterConnection : connectionCode;
+	};
 	return {{
 	    PAPI_POINTER_NOT_REGISTERED, // 0 freeMemory of an address never handed out
 	    PAPI_OK,                     // 1 getActiveServerConnection
 	    PAPI_OK,                     // 2 isConnectionSynchronized
 	    PAPI_OK,                     // 3 getLocalUserID
-	    c,                           // 4 getUserName
-	    c,                           // 5 getChannelName
-	    c,                           // 6 getAllUsers
-	    c,                           // 7 getAllChannels
-	    c,                           // 8 getChannelOfUser
-	    c,                           // 9 getUsersInChannel
+	    c(PAPI_UNKNOWN_USER),        // 4 getUserName
+	    c(PAPI_UNKNOWN_CHANNEL),     // 5 getChannelName
+	    c(PAPI_OK),                  // 6 getAllUsers
+	    c(PAPI_OK),                  // 7 getAllChannels
+	    c(PAPI_UNKNOWN_USER),        // 8 getChannelOfUser
+	    c(PAPI_UNKNOWN_CHANNEL),     // 9 getUsersInChannel
 	    PAPI_OK,                     // 10 getLocalUserTransmissionMode
-	    c,                           // 11 isUserLocallyMuted
+	    c(PAPI_UNKNOWN_USER),        // 11 isUserLocallyMuted
 	    PAPI_OK,                     // 12 isLocalUserMuted
 	    PAPI_OK,                     // 13 isLocalUserDeafened
-	    c,                           // 14 getUserHash
+	    c(PAPI_UNKNOWN_USER),        // 14 getUserHash
 	    PAPI_OK,                     // 15 getServerHash
-	    c,                           // 16 getUserComment
-	    c,                           // 17 getChannelDescription
-	    PAPI_FAILURE,                // 18 requestLocalUserTransmissionMode
-	    c,                           // 19 requestUserMove
+	    c(PAPI_UNKNOWN_USER),        // 16 getUserComment
+	    c(PAPI_UNKNOWN_CHANNEL),     // 17 getChannelDescription
+	    PAPI_OK,                     // 18 requestLocalUserTransmissionMode
+	    c(PAPI_UNKNOWN_USER),        // 19 requestUserMove
 	    PAPI_OK,                     // 20 requestMicrophoneActivationOverwrite
-	    c,                           // 21 requestLocalMute
-	    PAPI_FAILURE,                // 22 requestLocalUserMute
-	    PAPI_FAILURE,                // 23 requestLocalUserDeaf
-	    c,                           // 24 requestSetLocalUserComment
-	    c,                           // 25 findUserByName
-	    c,                           // 26 findChannelByName
+	    c(PAPI_UNKNOWN_USER),        // 21 requestLocalMute
+	    PAPI_OK,                     // 22 requestLocalUserMute
+	    PAPI_OK,                     // 23 requestLocalUserDeaf
+	    c(PAPI_UNKNOWN_USER),        // 24 requestSetLocalUserComment (no own user)
+	    c(PAPI_UNKNOWN_USER),        // 25 findUserByName
+	    c(PAPI_UNKNOWN_CHANNEL),     // 26 findChannelByName
 	    PAPI_WRONG_SETTINGS_TYPE,    // 27 getPalvorSetting_bool
 	    PAPI_OK,                     // 28 getPalvorSetting_int
 	    PAPI_OK,                     // 29 getPalvorSetting_double
@@ -147,9 +172,9 @@ std::array< palvor_error_t, TEST_PLUGIN_TABLE_ENTRIES > codesWith(palvor_error_t
 	    PAPI_OK,                     // 32 setPalvorSetting_int
 	    PAPI_OK,                     // 33 setPalvorSetting_double
 	    PAPI_WRONG_SETTINGS_TYPE,    // 34 setPalvorSetting_string
-	    c,                           // 35 sendData
-	    PAPI_FAILURE,                // 36 log
-	    PAPI_FAILURE,                // 37 playSample
+	    c(PAPI_UNKNOWN_USER),        // 35 sendData to user 2
+	    PAPI_OK,                     // 36 log
+	    PAPI_SAMPLE_NOT_PLAYABLE,    // 37 playSample of a missing file
 	}};
 }
 
@@ -158,12 +183,12 @@ TEST_F(PluginAPITest, EveryTableEntryReachesItsOperation) {
 	ASSERT_TRUE(callEveryFunction);
 	TestPluginRecord &record = library->record();
 
-	auto notConnected = codesWith(PAPI_CONNECTION_NOT_FOUND, PAPI_OK);
+	auto notConnected = codesWith(PAPI_CONNECTION_NOT_FOUND);
 	notConnected[1] = PAPI_NO_ACTIVE_CONNECTION;
 	notConnected[2] = notConnected[3] = notConnected[15] = PAPI_CONNECTION_NOT_FOUND;
-	auto notSynchronized = codesWith(PAPI_CONNECTION_NOT_SYNCHRONIZED, PAPI_OK);
+	auto notSynchronized = codesWith(PAPI_CONNECTION_NOT_SYNCHRONIZED);
 	notSynchronized[3] = notSynchronized[15] = PAPI_CONNECTION_NOT_SYNCHRONIZED;
-	auto synchronized = codesWith(PAPI_OK, PAPI_FAILURE);
+	auto synchronized = codesWith(PAPI_OK);
 	synchronized[0] = PAPI_OK; // the server hash is handed out and given back
 	const TableCase cases[] = {
 	    {"not connected", notConnected}, {"connected", notSynchronized}, {"synchronised", synchronized}};
@@ -188,6 +213,12 @@ TEST_F(PluginAPITest, EveryTableEntryReachesItsOperation) {
 		EXPECT_TRUE(API::microphoneOverrideFlag().load()) << c.state;
 		EXPECT_EQ(environment.state().settings.voice_hold, 30) << c.state;
 		EXPECT_EQ(environment.state().settings.vad_max, 0.5f) << c.state;
+		// The own-user requests reached the program whatever the connection.
+		EXPECT_EQ(services->requests,
+		          QStringList({QStringLiteral("mode 2"), QStringLiteral("mute 1"), QStringLiteral("deaf 1"),
+		                       QStringLiteral("play /nonexistent/sample.wav 0.5")}))
+		    << c.state;
+		services->requests.clear();
 	}
 	// Synchronised: the connection, the own session and the server's digest as text.
 	EXPECT_EQ(record.tableValues[1], environment.state().serverHandler->iConnectionId);
@@ -300,16 +331,20 @@ TEST_F(PluginAPITest, SettingsAreReadAndWrittenByKeyAndType) {
 	EXPECT_EQ(settings.voice_hold, 30);
 	EXPECT_EQ(api().setPalvorSetting_double(id, PALVOR_SK_AUDIO_INPUT_VOICE_HOLD, 5.0), PAPI_WRONG_SETTINGS_TYPE);
 	EXPECT_EQ(settings.voice_hold, 30);
-	EXPECT_EQ(api().setPalvorSetting_int(id, PALVOR_SK_AUDIO_INPUT_VOICE_HOLD, std::int64_t(1) << 40), PAPI_OK);
-	EXPECT_EQ(settings.voice_hold, INT_MAX);
+	// Beyond the settings page's range (and beyond 32 bits) nothing is stored.
+	for (const std::int64_t bad : {std::int64_t(1) << 40, std::int64_t(-5), std::int64_t(251)}) {
+		EXPECT_EQ(api().setPalvorSetting_int(id, PALVOR_SK_AUDIO_INPUT_VOICE_HOLD, bad), PAPI_FAILURE) << bad;
+	}
+	EXPECT_EQ(settings.voice_hold, 30);
 
 	EXPECT_EQ(api().setPalvorSetting_double(id, PALVOR_SK_AUDIO_OUTPUT_PA_MINIMUM_VOLUME, 0.1), PAPI_OK);
 	EXPECT_EQ(settings.minimum_volume, 0.1f);
 	// Values the audio threads could not compute with are refused.
-	for (const double bad : {std::nan(""), std::numeric_limits< double >::infinity(), 1e300}) {
-		EXPECT_EQ(api().setPalvorSetting_double(id, PALVOR_SK_AUDIO_OUTPUT_PA_BLOOM, bad), PAPI_FAILURE);
+	settings.bloom = 0.5f;
+	for (const double bad : {std::nan(""), std::numeric_limits< double >::infinity(), 1e300, -0.1, 0.8}) {
+		EXPECT_EQ(api().setPalvorSetting_double(id, PALVOR_SK_AUDIO_OUTPUT_PA_BLOOM, bad), PAPI_FAILURE) << bad;
 	}
-	EXPECT_TRUE(std::isfinite(settings.bloom));
+	EXPECT_EQ(settings.bloom, 0.5f);
 }
 
 TEST_F(PluginAPITest, TheMicrophoneOverrideIsOneFlagForAllPlugins) {
@@ -317,6 +352,79 @@ TEST_F(PluginAPITest, TheMicrophoneOverrideIsOneFlagForAllPlugins) {
 	EXPECT_TRUE(API::microphoneOverrideFlag().load());
 	EXPECT_EQ(api().requestMicrophoneActivationOverwrite(id, false), PAPI_OK);
 	EXPECT_FALSE(API::microphoneOverrideFlag().load());
+}
+
+TEST_F(PluginAPITest, TheMicrophoneOverrideEndsWithItsPluginAndWithTheConnection) {
+	const QString otherPath = environment.install(QStringLiteral("plugin_api_1_2_3"));
+	environment.manager().rescanPlugins();
+	const palvor_plugin_id_t first = environment.pluginAt(path)->getID();
+	const palvor_plugin_id_t second = environment.pluginAt(otherPath)->getID();
+	ASSERT_TRUE(environment.manager().loadPlugin(first));
+	ASSERT_TRUE(environment.manager().loadPlugin(second));
+
+	// Another plugin's unload leaves it set; its own plugin's unload clears it.
+	ASSERT_EQ(api().requestMicrophoneActivationOverwrite(first, true), PAPI_OK);
+	environment.manager().unloadPlugin(second);
+	EXPECT_TRUE(API::microphoneOverrideFlag().load());
+	environment.manager().unloadPlugin(first);
+	EXPECT_FALSE(API::microphoneOverrideFlag().load());
+
+	ASSERT_TRUE(environment.manager().loadPlugin(first));
+	ASSERT_EQ(api().requestMicrophoneActivationOverwrite(first, true), PAPI_OK);
+	environment.manager().on_serverDisconnected();
+	EXPECT_FALSE(API::microphoneOverrideFlag().load());
+}
+
+TEST_F(PluginAPITest, RequestsNeedTheMainWindowAndSamplesTheAudio) {
+	API::registerPluginServices(nullptr);
+	EXPECT_EQ(api().requestLocalUserTransmissionMode(id, PALVOR_TM_CONTINUOUS), PAPI_INTERNAL_FAILURE);
+	EXPECT_EQ(api().requestLocalUserTransmissionMode(id, 3), PAPI_UNKNOWN_TRANSMISSION_MODE);
+	EXPECT_EQ(api().requestLocalUserMute(id, true), PAPI_INTERNAL_FAILURE);
+	EXPECT_EQ(api().requestLocalUserDeaf(id, true), PAPI_INTERNAL_FAILURE);
+	EXPECT_EQ(api().playSample(id, "/tmp/sample.wav", 1.0f), PAPI_AUDIO_NOT_AVAILABLE);
+
+	API::registerPluginServices(services);
+	// The volume stays within what the client's own controls set; a volume that is not a number is none.
+	const float volumes[] = {1e9f, -3.0f, std::nanf(""), 0.25f};
+	for (const float volume : volumes) {
+		EXPECT_EQ(api().playSample(id, nullptr, volume), PAPI_SAMPLE_NOT_PLAYABLE);
+	}
+	EXPECT_EQ(services->requests, QStringList({QStringLiteral("play  2"), QStringLiteral("play  0"),
+	                                           QStringLiteral("play  0"), QStringLiteral("play  0.25")}));
+}
+
+TEST_F(PluginAPITest, ReceivedDataOverTheSendingLimitsIsDropped) {
+	connect(true);
+	// A user outside the registry, as the loopback user is.
+	struct Sender : ClientUser {
+		~Sender() override = default;
+	} sender;
+	sender.session = 5;
+	const std::uint8_t data[1001] = {};
+	struct Case {
+		std::size_t length;
+		std::string id;
+		bool delivered;
+	} cases[] = {
+	    {1000, std::string(100, 'i'), true},
+	    {1001, "id", false},
+	    {0, std::string(101, 'i'), false},
+	    {3, "caf\xc3\xa9", true},
+	    {3, "bad\xc3", false},
+	    {3, "", true},
+	};
+	for (const Case &c : cases) {
+		const int before = library->calls().count(QStringLiteral("onReceiveData"));
+		environment.manager().on_receiveData(&sender, data, c.length, c.id.c_str());
+		EXPECT_EQ(library->calls().count(QStringLiteral("onReceiveData")) - before, c.delivered ? 1 : 0)
+		    << c.length << " " << c.id;
+		if (c.delivered) {
+			// The connection, the sender and the length as they were handed over.
+			EXPECT_EQ(library->record().eventArguments[0], environment.state().serverHandler->iConnectionId);
+			EXPECT_EQ(library->record().eventArguments[1], 5);
+			EXPECT_EQ(library->record().eventArguments[2], static_cast< std::int64_t >(c.length));
+		}
+	}
 }
 
 TEST(PluginAPI, BlocksNeverFreedAreReportedAtExit) {

@@ -2,6 +2,11 @@
 #include "core/LogDispatch.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -75,4 +80,135 @@ TEST(PluginManager, SortedPluginsFollowTheirNamesIgnoringCase) {
 		names << plugin->getName();
 	}
 	EXPECT_EQ(names, QStringList({"Alpha", "alpha2", "beta"}));
+}
+
+TEST(PluginManager, SharedObjectsAreFoundByTheirSuffixInAnyCase) {
+	PluginEnvironment environment;
+	const QString upper = environment.install(QStringLiteral("plugin_full"), QStringLiteral("libUpper.SO"));
+	const QString mixed = environment.install(QStringLiteral("plugin_full"), QStringLiteral("libMixed.So"));
+	const QString versioned = environment.install(QStringLiteral("plugin_full"), QStringLiteral("libVersioned.so.1"));
+	environment.manager().rescanPlugins();
+
+	EXPECT_TRUE(environment.pluginAt(upper));
+	EXPECT_TRUE(environment.pluginAt(mixed));
+	EXPECT_FALSE(environment.pluginAt(versioned));
+	// The data folder's plugin folder is searched once, by its canonical path.
+	const QString userFolder = QFileInfo(upper).canonicalPath();
+	EXPECT_EQ(environment.manager().pluginFolders().count(userFolder), 1);
+	EXPECT_EQ(environment.manager().pluginFolders().last(), userFolder);
+}
+
+TEST(PluginManager, TheStoredChoicesStartEnabledPluginsWithTheirPermissions) {
+	PluginEnvironment environment;
+	const QString enabled = environment.install(QStringLiteral("plugin_full"), QStringLiteral("libenabled.so"));
+	const QString disabled = environment.install(QStringLiteral("plugin_full"), QStringLiteral("libdisabled.so"));
+	const QString unknown = environment.install(QStringLiteral("plugin_full"), QStringLiteral("libunknown.so"));
+	auto choice = [](const QString &path, bool on, bool positional, bool keyboard) {
+		PluginSetting setting;
+		setting.path = path;
+		setting.enabled = on;
+		setting.positionalDataEnabled = positional;
+		setting.keyboardMonitoringAllowed = keyboard;
+		return setting;
+	};
+	auto &stored = environment.state().settings.pluginSettings;
+	stored.insert(PluginManager::settingKey(QFileInfo(enabled).absoluteFilePath()), choice(enabled, true, false, true));
+	stored.insert(PluginManager::settingKey(QFileInfo(disabled).absoluteFilePath()),
+	              choice(disabled, false, true, false));
+	stored.insert(PluginManager::settingKey(QStringLiteral("/no/such/plugin.so")), choice({}, true, true, true));
+
+	environment.manager().rescanPlugins();
+
+	ASSERT_TRUE(environment.pluginAt(enabled) && environment.pluginAt(disabled) && environment.pluginAt(unknown));
+	EXPECT_TRUE(environment.pluginAt(enabled)->isLoaded());
+	EXPECT_FALSE(environment.pluginAt(enabled)->isPositionalDataEnabled());
+	EXPECT_TRUE(environment.pluginAt(enabled)->isKeyboardMonitoringAllowed());
+	EXPECT_FALSE(environment.pluginAt(disabled)->isLoaded());
+	EXPECT_TRUE(environment.pluginAt(disabled)->isPositionalDataEnabled());
+	// Without a stored choice: not started, positional data allowed, no keyboard.
+	EXPECT_FALSE(environment.pluginAt(unknown)->isLoaded());
+	EXPECT_TRUE(environment.pluginAt(unknown)->isPositionalDataEnabled());
+	EXPECT_FALSE(environment.pluginAt(unknown)->isKeyboardMonitoringAllowed());
+	EXPECT_EQ(stored.size(), 3);
+}
+
+TEST(PluginManager, KeysReachOnlyAllowedPluginsOnceAndNeverFromPasswordFields) {
+	PluginEnvironment environment;
+	const QString path = environment.install(QStringLiteral("plugin_full"));
+	TestPluginLibrary library(path);
+	environment.manager().rescanPlugins();
+	const std::shared_ptr< Plugin > plugin = environment.pluginAt(path);
+	ASSERT_TRUE(environment.manager().loadPlugin(plugin->getID()));
+
+	QWidget window;
+	auto *field = new QLineEdit(&window);
+	auto *password = new QLineEdit(&window);
+	password->setEchoMode(QLineEdit::Password);
+	auto *label = new QLabel(QStringLiteral("text"), &window);
+	struct Case {
+		const char *what;
+		QWidget *target;
+		bool allowed;
+		Qt::KeyboardModifiers modifiers;
+		int clicks;
+		int expectedCalls;
+		std::int64_t lastCode;
+	} cases[] = {
+	    {"a field", field, true, Qt::NoModifier, 1, 2, 65},
+	    {"two clicks in a row", field, true, Qt::NoModifier, 2, 4, 65},
+	    // Ctrl goes down and up around the key: four events, the key itself without modifiers.
+	    {"a key with Ctrl held", field, true, Qt::ControlModifier, 1, 4, PALVOR_KEY_CONTROL},
+	    // The label ignores the key, which goes on to the window: still one event each way.
+	    {"a key that propagates", label, true, Qt::NoModifier, 1, 2, 65},
+	    {"a password field", password, true, Qt::NoModifier, 1, 0, 0},
+	    {"a plugin not allowed to listen", field, false, Qt::NoModifier, 1, 0, 0},
+	};
+	for (const Case &c : cases) {
+		plugin->allowKeyboardMonitoring(c.allowed);
+		const int before = library.calls().count(QStringLiteral("onKeyEvent"));
+		for (int i = 0; i < c.clicks; ++i) {
+			QTest::keyClick(c.target, Qt::Key_A, c.modifiers);
+		}
+		EXPECT_EQ(library.calls().count(QStringLiteral("onKeyEvent")) - before, c.expectedCalls) << c.what;
+		if (c.expectedCalls > 0) {
+			// The key alone, as the interface codes it, and the release last.
+			EXPECT_EQ(library.record().eventArguments[0], c.lastCode) << c.what;
+			EXPECT_EQ(library.record().eventArguments[1], 0) << c.what;
+		}
+	}
+}
+
+TEST(PluginManager, ALinkedPluginsPositionsAreUsedOnlyWhenFinite) {
+	PluginEnvironment environment;
+	environment.state().settings.transmit_position = true;
+	const QString path = environment.install(QStringLiteral("plugin_full"));
+	TestPluginLibrary library(path);
+	environment.manager().rescanPlugins();
+	const std::shared_ptr< Plugin > plugin = environment.pluginAt(path);
+	QSignalSpy linked(&environment.manager(), &PluginManager::pluginLinked);
+	QSignalSpy lost(&environment.manager(), &PluginManager::pluginLostLink);
+	ASSERT_TRUE(environment.manager().loadPlugin(plugin->getID()));
+	// The check timer offers the running processes within a second.
+	ASSERT_TRUE(linked.wait(5000));
+	EXPECT_EQ(linked.takeFirst().at(0).toUInt(), plugin->getID());
+
+	ASSERT_TRUE(environment.manager().fetchPositionalData());
+	PositionalData data = environment.manager().getPositionalData();
+	EXPECT_EQ(data.playerPosition, (std::array< float, 3 >{{1.0f, 2.0f, 3.0f}}));
+	EXPECT_EQ(data.cameraAxis, (std::array< float, 3 >{{16.0f, 17.0f, 18.0f}}));
+	EXPECT_TRUE(data.context.endsWith(QChar(0) + QStringLiteral("test-context")));
+	EXPECT_EQ(data.identity, QStringLiteral("test-identity"));
+
+	// A position that is not a number is not used, and the link stays.
+	library.record().positionalNotFinite = true;
+	EXPECT_FALSE(environment.manager().fetchPositionalData());
+	EXPECT_TRUE(plugin->isPositionalDataActive());
+	library.record().positionalNotFinite = false;
+	EXPECT_TRUE(environment.manager().fetchPositionalData());
+
+	// Unloading the linked plugin ends its link; the record is reset by the next fetch.
+	environment.manager().unloadPlugin(plugin->getID());
+	EXPECT_EQ(lost.size(), 1);
+	EXPECT_FALSE(environment.manager().fetchPositionalData());
+	EXPECT_EQ(environment.manager().getPositionalData().playerPosition, (std::array< float, 3 >{{0.0f, 0.0f, 0.0f}}));
 }

@@ -60,6 +60,8 @@ typedef struct TestPluginRecord {
 	palvor_error_t threadResult;
 	int64_t threadValue;
 	long threadMilliseconds;
+	/* fetchPositionalData delivers a player position that is not a number. */
+	bool positionalNotFinite;
 } TestPluginRecord;
 
 typedef TestPluginRecord *(*TestPluginRecordFunction)(void);

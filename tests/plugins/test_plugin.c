@@ -14,6 +14,7 @@
 
 #include "TestPluginRecord.h"
 
+#include <math.h>
 #include <pthread.h>
 #include <stdlib.h>
 #include <string.h>
@@ -247,6 +248,9 @@ PALVOR_PLUGIN_EXPORT bool palvor_fetchPositionalData(float *avatarPos, float *av
 	}
 	*context = record.context;
 	*identity = record.identity;
+	if (record.positionalNotFinite) {
+		avatarPos[0] = nanf("");
+	}
 	return true;
 }
 

@@ -13,6 +13,7 @@
 #include "net/ServerHandlerMessageEvent.h"
 #include "ui/main/ControlMessageQueue.h"
 #include "platform/MessageBox.h"
+#include "plugins/PluginManager.h"
 #include "settings/DefaultServer.h"
 #include "settings/GlobalState.h"
 #include "shortcuts/GlobalShortcut.h"
@@ -289,6 +290,15 @@ void MainWindow::buildUserTree() {
 		return;
 	}
 	userModel = new UserModel(*g_globalState, qtvUsers);
+	// The plugins hear of the session start and of every user and channel the tree gains or loses.
+	if (PluginManager *plugins = g_globalState->pluginManager) {
+		connect(this, &MainWindow::serverSynchronized, plugins, &PluginManager::on_serverSynchronized);
+		connect(userModel, &UserModel::userAdded, plugins, &PluginManager::on_userAdded);
+		connect(userModel, &UserModel::userRemoved, plugins, &PluginManager::on_userRemoved);
+		connect(userModel, &UserModel::channelAdded, plugins, &PluginManager::on_channelAdded);
+		connect(userModel, &UserModel::channelRemoved, plugins, &PluginManager::on_channelRemoved);
+		connect(userModel, &UserModel::channelRenamed, plugins, &PluginManager::on_channelRenamed);
+	}
 	m_userTreeServices = std::make_unique< UserTreeWindowServices >(this);
 	userModel->setServices(m_userTreeServices.get());
 	qtvUsers->setModel(userModel);
@@ -419,6 +429,16 @@ void restartIdleTimer() {
 }
 
 } // namespace
+
+void MainWindow::setAudioMute(bool mute) {
+	qaAudioMute->setChecked(mute);
+	emit qaAudioMute->triggered(mute);
+}
+
+void MainWindow::setAudioDeaf(bool deaf) {
+	qaAudioDeaf->setChecked(deaf);
+	emit qaAudioDeaf->triggered(deaf);
+}
 
 void MainWindow::on_qaAudioMute_triggered() {
 	if (g_globalState->inAudioWizard) {

@@ -36,6 +36,7 @@
 #include <memory>
 #include <optional>
 
+class PositionalAudioViewer;
 class ACLEditor;
 class BanEditor;
 class ChatbarTextEdit;
@@ -148,6 +149,8 @@ public:
 	Channel *selectedChannel() const;
 	/// The open administration dialogs; null when closed.
 	QPointer< ACLEditor > aclEditor;
+	/// The open positional audio viewer; deleted when it is closed.
+	QPointer< PositionalAudioViewer > positionalAudioViewer;
 	QPointer< BanEditor > banEditor;
 	QPointer< UserEdit > userEdit;
 	QPointer< Tokens > tokens;
@@ -328,6 +331,10 @@ public:
 
 public slots:
 	void setTransmissionMode(Settings::AudioTransmit mode);
+	/// Self-mute (or self-deafen) as a click on the action applies it: the action takes the value
+	/// and is triggered, also when it held that value already.
+	void setAudioMute(bool mute);
+	void setAudioDeaf(bool deaf);
 	void updateTransmitModeComboBox(Settings::AudioTransmit mode);
 	void qcbTransmitMode_activated(int index);
 	void on_PushToMute_triggered(bool down, QVariant data);
@@ -514,6 +521,10 @@ public slots:
 	void on_qaHelpVersionCheck_triggered();
 	void on_qaHelpWhatsThis_triggered();
 	void on_qaAudioReset_triggered();
+	/// Makes the linked positional plugin let go of its game.
+	void on_qaAudioUnlink_triggered();
+	/// Raises the positional audio viewer, or opens one.
+	void on_qaPositionalAudioViewer_triggered();
 
 public:
 	/// The user and channel the open menu acts on while they are still on the server; null else.

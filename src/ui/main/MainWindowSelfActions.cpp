@@ -7,6 +7,7 @@
 #include "model/ClientUser.h"
 #include "net/ServerHandler.h"
 #include "platform/MessageBox.h"
+#include "plugins/PluginManager.h"
 #include "proto/Palvor.pb.h"
 #include "settings/GlobalState.h"
 #include "ui/admin/BanEditor.h"
@@ -14,6 +15,7 @@
 #include "ui/audio/AudioWizard.h"
 #include "ui/connect/CertWizard.h"
 #include "ui/main/CloseDialog.h"
+#include "ui/main/PositionalAudioViewer.h"
 #include "ui/widgets/ModalDialog.h"
 #include "web/VersionCheck.h"
 
@@ -138,4 +140,20 @@ QMenu *MainWindow::createPopupMenu() {
 	menu->addAction(qdwLog->toggleViewAction());
 	menu->addAction(qtIconToolbar->toggleViewAction());
 	return menu;
+}
+
+void MainWindow::on_qaAudioUnlink_triggered() {
+	if (PluginManager *plugins = g_globalState->pluginManager) {
+		plugins->unlinkPositionalData();
+	}
+}
+
+void MainWindow::on_qaPositionalAudioViewer_triggered() {
+	if (positionalAudioViewer) {
+		positionalAudioViewer->raise();
+		return;
+	}
+	positionalAudioViewer = new PositionalAudioViewer();
+	connect(positionalAudioViewer, &QDialog::finished, positionalAudioViewer, &QObject::deleteLater);
+	positionalAudioViewer->show();
 }

@@ -140,6 +140,10 @@ void MainWindow::msgPluginDataTransmission(const PalvorProto::PluginDataTransmis
 	if (!sender || !plugins) {
 		return;
 	}
+	// An id with a NUL inside would reach the plugins cut short: the message is dropped.
+	if (msg.dataid().find('\0') != std::string::npos) {
+		return;
+	}
 	const std::string &data = msg.data();
 	plugins->on_receiveData(sender, reinterpret_cast< const std::uint8_t * >(data.data()), data.size(),
 	                        msg.dataid().c_str());

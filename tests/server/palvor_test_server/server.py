@@ -506,6 +506,18 @@ class PalvorTestServer(AdminReplies):
             if other.synced:
                 self._send(other, update)
 
+    def _msg_PluginDataTransmission(self, client, message):
+        """Passes plugin data on to each named receiver that is connected, with the sender's
+        session filled in and the receiver list left out, as a real server does."""
+        if not client.synced:
+            return
+        relayed = self.schema.new("PluginDataTransmission", senderSession=client.session,
+                                  data=message.data, dataID=message.dataID)
+        receivers = set(message.receiverSessions)
+        for other in self._clients:
+            if other.synced and other.session in receivers:
+                self._send(other, relayed)
+
     # -- session start steps ----------------------------------------------------------------------
 
     def _step_CryptSetup(self, client):
