@@ -10,6 +10,7 @@
 #include "audio/Audio.h"
 #include "core/DeferInit.h"
 #include "core/LogEmitter.h"
+#include "plugins/PluginUpdater.h"
 #include "core/SslLocks.h"
 #include "plugins/PluginClientServices.h"
 #include "plugins/PluginManager.h"
@@ -82,6 +83,7 @@ int ProgramRun::shutDown(int eventLoopCode) {
 	LogDispatch::setForwarder(nullptr);
 	deleteAndClear(g_globalState->log);
 	Audio::setOutputConnector(nullptr);
+	m_pluginUpdater.reset();
 	deleteAndClear(g_globalState->pluginManager);
 	API::registerPluginServices(nullptr);
 	deleteAndClear(g_globalState->developerConsole);
