@@ -25,8 +25,7 @@ bool isContainedMemberName(const std::string &name) {
 	if (name.empty() || name.front() == '/' || name.front() == '\\') {
 		return false;
 	}
-	const QStringList components =
-	    QString::fromStdString(name).split(QRegularExpression(QStringLiteral("[/\\\\]")));
+	const QStringList components = QString::fromStdString(name).split(QRegularExpression(QStringLiteral("[/\\\\]")));
 	return !components.contains(QStringLiteral(".."));
 }
 
@@ -73,8 +72,8 @@ const char *const PluginBundle::platformOS = "linux";
 const char *const PluginBundle::platformArch = "x64";
 
 bool PluginBundle::isPlainFileName(const QString &name) {
-	return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-	       && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+	return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+	       !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }
 
 QString PluginBundle::extractLibrary(const QString &bundlePath, const QString &targetFolder) {
@@ -114,7 +113,8 @@ QString PluginBundle::extractLibrary(const QString &bundlePath, const QString &t
 			        .arg(QLatin1String(platformOS), QLatin1String(platformArch)));
 		}
 		const std::string memberName = manifest.getPluginPath(platformOS, platformArch);
-		const QString fileName = QString::fromStdString(memberName).section(QRegularExpression(QStringLiteral("[/\\\\]")), -1);
+		const QString fileName =
+		    QString::fromStdString(memberName).section(QRegularExpression(QStringLiteral("[/\\\\]")), -1);
 		if (!isContainedMemberName(memberName) || !isPlainFileName(fileName)) {
 			throw PluginInstallException(
 			    tr("The plugin library \"%1\" named in the manifest is not a file inside the bundle")
@@ -130,10 +130,10 @@ QString PluginBundle::extractLibrary(const QString &bundlePath, const QString &t
 		copyMember(archive, libraryHeader->second, target);
 		return target;
 	} catch (const Poco::Exception &error) {
-		throw PluginInstallException(QStringLiteral("Failed to process zip archive: ")
-		                             + QString::fromStdString(error.displayText()));
+		throw PluginInstallException(QStringLiteral("Failed to process zip archive: ") +
+		                             QString::fromStdString(error.displayText()));
 	} catch (const std::ios_base::failure &error) {
-		throw PluginInstallException(QStringLiteral("Failed to process zip archive: ")
-		                             + QString::fromUtf8(error.what()));
+		throw PluginInstallException(QStringLiteral("Failed to process zip archive: ") +
+		                             QString::fromUtf8(error.what()));
 	}
 }

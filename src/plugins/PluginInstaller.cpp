@@ -69,10 +69,10 @@ void Ui::PluginInstaller::setupUi(QDialog *dialog) {
 	dialog->setWindowTitle(QStringLiteral("PluginInstaller"));
 	QVBoxLayout *layout = new QVBoxLayout(dialog);
 
-	qlPrompt = new QLabel(
-	    QCoreApplication::translate("PluginInstaller",
-	                                "You are about to install the plugin listed below. Do you wish to proceed?"),
-	    dialog);
+	qlPrompt =
+	    new QLabel(QCoreApplication::translate(
+	                   "PluginInstaller", "You are about to install the plugin listed below. Do you wish to proceed?"),
+	               dialog);
 	qlPrompt->setObjectName(QStringLiteral("qlPrompt"));
 	qlPrompt->setWordWrap(true);
 	layout->addWidget(qlPrompt);
@@ -141,7 +141,8 @@ PluginInstaller::PluginInstaller(const QFileInfo &file, QWidget *parent) : QDial
 		if (!m_unpackFolder->isValid()) {
 			throw PluginInstallException(tr("Unable to create a temporary folder for the plugin bundle"));
 		}
-		pluginSource = QFileInfo(PluginBundle::extractLibrary(pluginArchive.absoluteFilePath(), m_unpackFolder->path()));
+		pluginSource =
+		    QFileInfo(PluginBundle::extractLibrary(pluginArchive.absoluteFilePath(), m_unpackFolder->path()));
 	}
 
 	try {
@@ -179,8 +180,8 @@ bool PluginInstaller::install() {
 	if (!plugin) {
 		throw PluginInstallException(QStringLiteral("[INTERNAL ERROR]: Trying to install an invalid plugin"));
 	}
-	if (pluginDestination.exists()
-	    && pluginSource.canonicalFilePath() == QFileInfo(pluginDestination.absoluteFilePath()).canonicalFilePath()) {
+	if (pluginDestination.exists() &&
+	    pluginSource.canonicalFilePath() == QFileInfo(pluginDestination.absoluteFilePath()).canonicalFilePath()) {
 		return false;
 	}
 	if (pluginDestination.exists() && !confirmReplacement()) {
@@ -189,8 +190,9 @@ bool PluginInstaller::install() {
 	QDir().mkpath(getInstallDir());
 	if (!replaceDestination()) {
 		if (copyPlugin) {
-			throw PluginInstallException(tr("Unable to copy plugin library from \"%1\" to \"%2\"")
-			                                 .arg(pluginSource.absoluteFilePath(), pluginDestination.absoluteFilePath()));
+			throw PluginInstallException(
+			    tr("Unable to copy plugin library from \"%1\" to \"%2\"")
+			        .arg(pluginSource.absoluteFilePath(), pluginDestination.absoluteFilePath()));
 		}
 		throw PluginInstallException(
 		    tr("Unable to move plugin library to \"%1\"").arg(pluginDestination.absoluteFilePath()));

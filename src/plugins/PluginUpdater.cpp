@@ -122,8 +122,8 @@ void PluginUpdater::runQuery() {
 			if (plugin->isLoaded() && plugin->hasUpdate()) {
 				const QUrl url = plugin->getUpdateDownloadURL();
 				const QString fileName = url.fileName(QUrl::FullyDecoded);
-				if (url.isValid() && !url.isEmpty() && url.scheme() == QLatin1String("https")
-				    && PluginBundle::isPlainFileName(fileName)) {
+				if (url.isValid() && !url.isEmpty() && url.scheme() == QLatin1String("https") &&
+				    PluginBundle::isPlainFileName(fileName)) {
 					pluginsToUpdate.append({plugin->getID(), url, fileName, 0});
 				}
 			}
@@ -212,8 +212,9 @@ void PluginUpdater::on_selectAll(int state) {
 void PluginUpdater::on_singleSelectionChanged(int state) {
 	const bool wasBlocked = qcbSelectAll->blockSignals(true);
 	if (state == Qt::Checked) {
-		const bool allChecked = std::all_of(pluginUpdateWidgets.begin(), pluginUpdateWidgets.end(),
-		                                    [](const UpdateWidgetPair &pair) { return pair.pluginCheckBox->isChecked(); });
+		const bool allChecked =
+		    std::all_of(pluginUpdateWidgets.begin(), pluginUpdateWidgets.end(),
+		                [](const UpdateWidgetPair &pair) { return pair.pluginCheckBox->isChecked(); });
 		if (allChecked) {
 			qcbSelectAll->setCheckState(Qt::Checked);
 		}
@@ -228,19 +229,19 @@ void PluginUpdater::on_finished(int result) {
 		return;
 	}
 	std::lock_guard< std::mutex > lock(dataMutex);
-	pluginsToUpdate.erase(std::remove_if(pluginsToUpdate.begin(), pluginsToUpdate.end(),
-	                                     [this](const UpdateEntry &entry) {
-		                                     for (const UpdateWidgetPair &pair : pluginUpdateWidgets) {
-			                                     if (pair.pluginCheckBox->isChecked()
-			                                         && pair.pluginCheckBox->property("pluginID")
-			                                                    .value< palvor_plugin_id_t >()
-			                                                == entry.pluginID) {
-				                                     return false;
-			                                     }
-		                                     }
-		                                     return true;
-	                                     }),
-	                      pluginsToUpdate.end());
+	pluginsToUpdate.erase(
+	    std::remove_if(pluginsToUpdate.begin(), pluginsToUpdate.end(),
+	                   [this](const UpdateEntry &entry) {
+		                   for (const UpdateWidgetPair &pair : pluginUpdateWidgets) {
+			                   if (pair.pluginCheckBox->isChecked() &&
+			                       pair.pluginCheckBox->property("pluginID").value< palvor_plugin_id_t >() ==
+			                           entry.pluginID) {
+				                   return false;
+			                   }
+		                   }
+		                   return true;
+	                   }),
+	    pluginsToUpdate.end());
 }
 
 void PluginUpdater::interrupt() {
@@ -335,7 +336,8 @@ void PluginUpdater::on_updateDownloaded(QNetworkReply *reply) {
 			entryDone(false);
 			return;
 		}
-		const QUrl target = reply->url().resolved(reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl());
+		const QUrl target =
+		    reply->url().resolved(reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl());
 		if (target.scheme() != QLatin1String("https")) {
 			LogDispatch::logOrDefer(LogDispatch::Warning,
 			                        tr("The update for plugin \"%1\" was not downloaded: it was redirected to \"%2\", "
@@ -379,8 +381,8 @@ void PluginUpdater::installDownload(const UpdateEntry &entry, const QString &plu
 	}
 	const QString path = QDir(m_downloadFolder->path()).filePath(entry.fileName);
 	QFile file(path);
-	if (!m_downloadFolder->isValid() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-	    || file.write(body) != body.size()) {
+	if (!m_downloadFolder->isValid() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+	    file.write(body) != body.size()) {
 		qWarning().noquote() << "PluginUpdater: Can't open" << path << "for writing!";
 		file.remove();
 		entryDone(false);

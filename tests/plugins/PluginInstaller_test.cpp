@@ -27,8 +27,8 @@ using Members = std::vector< std::pair< std::string, std::string > >;
 
 std::string manifest(const std::string &plugins, const std::string &formatVersion = "1.0.0",
                      const std::string &version = "1.2.0") {
-	return "<bundle version=\"" + formatVersion + "\"><assets>" + plugins + "</assets><name>Test</name><version>"
-	       + version + "</version></bundle>";
+	return "<bundle version=\"" + formatVersion + "\"><assets>" + plugins + "</assets><name>Test</name><version>" +
+	       version + "</version></bundle>";
 }
 
 std::string pluginEntry(const std::string &path, const std::string &os = "linux", const std::string &arch = "x64") {
@@ -84,21 +84,21 @@ protected:
 			Poco::Checksum crc(Poco::Checksum::TYPE_CRC32);
 			crc.update(data.constData(), static_cast< unsigned int >(data.size()));
 			const quint32 offset = static_cast< quint32 >(archive.size());
-			archive += littleEndian(0x04034b50u, 4) + littleEndian(20, 2) + littleEndian(0, 2) + littleEndian(0, 2)
-			           + littleEndian(0, 4) + littleEndian(crc.checksum(), 4) + littleEndian(data.size(), 4)
-			           + littleEndian(data.size(), 4) + littleEndian(fileName.size(), 2) + littleEndian(0, 2)
-			           + fileName + data;
-			directory += littleEndian(0x02014b50u, 4) + littleEndian(20, 2) + littleEndian(20, 2)
-			             + littleEndian(0, 2) + littleEndian(0, 2) + littleEndian(0, 4)
-			             + littleEndian(crc.checksum(), 4) + littleEndian(data.size(), 4)
-			             + littleEndian(data.size(), 4) + littleEndian(fileName.size(), 2) + littleEndian(0, 2)
-			             + littleEndian(0, 2) + littleEndian(0, 2) + littleEndian(0, 2) + littleEndian(0, 4)
-			             + littleEndian(offset, 4) + fileName;
+			archive += littleEndian(0x04034b50u, 4) + littleEndian(20, 2) + littleEndian(0, 2) + littleEndian(0, 2) +
+			           littleEndian(0, 4) + littleEndian(crc.checksum(), 4) + littleEndian(data.size(), 4) +
+			           littleEndian(data.size(), 4) + littleEndian(fileName.size(), 2) + littleEndian(0, 2) + fileName +
+			           data;
+			directory += littleEndian(0x02014b50u, 4) + littleEndian(20, 2) + littleEndian(20, 2) + littleEndian(0, 2) +
+			             littleEndian(0, 2) + littleEndian(0, 4) + littleEndian(crc.checksum(), 4) +
+			             littleEndian(data.size(), 4) + littleEndian(data.size(), 4) +
+			             littleEndian(fileName.size(), 2) + littleEndian(0, 2) + littleEndian(0, 2) +
+			             littleEndian(0, 2) + littleEndian(0, 2) + littleEndian(0, 4) + littleEndian(offset, 4) +
+			             fileName;
 		}
 		const quint32 directoryOffset = static_cast< quint32 >(archive.size());
-		archive += directory + littleEndian(0x06054b50u, 4) + littleEndian(0, 2) + littleEndian(0, 2)
-		           + littleEndian(members.size(), 2) + littleEndian(members.size(), 2)
-		           + littleEndian(directory.size(), 4) + littleEndian(directoryOffset, 4) + littleEndian(0, 2);
+		archive += directory + littleEndian(0x06054b50u, 4) + littleEndian(0, 2) + littleEndian(0, 2) +
+		           littleEndian(members.size(), 2) + littleEndian(members.size(), 2) +
+		           littleEndian(directory.size(), 4) + littleEndian(directoryOffset, 4) + littleEndian(0, 2);
 		const QString path = m_files.path(QStringLiteral("bundles/") + name);
 		QFile file(path);
 		EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -179,8 +179,10 @@ TEST_F(PluginInstallerTest, BundlesThatCannotBeInstalledNameTheirFaultAndWriteNo
 	     {{"manifest.xml", manifest(pluginEntry("x.so"), "1.0.0", "v1.2.3")}, {"x.so", so}},
 	     "Error while processing manifest: Plugin manifest specifies version that does not follow the format "
 	     "major.minor.path"},
-	    {"malformed XML", {{"manifest.xml", "<bundle"}}, "Error while processing manifest: Plugin manifest uses "
-	                                                     "malformed XML"},
+	    {"malformed XML",
+	     {{"manifest.xml", "<bundle"}},
+	     "Error while processing manifest: Plugin manifest uses "
+	     "malformed XML"},
 	    {"a library that is no plugin",
 	     {{"manifest.xml", manifest(pluginEntry("x.so"))}, {"x.so", "not a library"}},
 	     "Unable to load plugin \"x.so\" - check the plugin interface!"},
@@ -202,8 +204,8 @@ TEST_F(PluginInstallerTest, FilesThatAreNoPluginFilesAreRefusedByName) {
 	QFile zip(m_files.path(QStringLiteral("bundles/plugin.zip")));
 	ASSERT_TRUE(zip.open(QIODevice::WriteOnly));
 	zip.close();
-	for (const QString &path : {m_files.path(QStringLiteral("bundles")), m_files.path(QStringLiteral("missing.so")),
-	                            zip.fileName()}) {
+	for (const QString &path :
+	     {m_files.path(QStringLiteral("bundles")), m_files.path(QStringLiteral("missing.so")), zip.fileName()}) {
 		EXPECT_EQ(constructionFailure(path),
 		          "The file \"" + QFileInfo(path).fileName().toStdString() + "\" is not a valid plugin file!");
 	}
@@ -217,11 +219,12 @@ TEST_F(PluginInstallerTest, FilesThatAreNoPluginFilesAreRefusedByName) {
 
 TEST_F(PluginInstallerTest, AGoodBundleInstallsItsFirstLibraryForThisPlatformAndLeavesNoTemporaryFile) {
 	const std::string so = fileContents(library());
-	const QString bundle = makeBundle({{"manifest.xml", manifest(pluginEntry("lib/first.so") + pluginEntry("second.so")
-	                                                             + pluginEntry("other.dll", "windows"))},
-	                                   {"lib/first.so", so},
-	                                   {"second.so", so}},
-	                                  QStringLiteral("Good.Palvor_Plugin"));
+	const QString bundle =
+	    makeBundle({{"manifest.xml", manifest(pluginEntry("lib/first.so") + pluginEntry("second.so") +
+	                                          pluginEntry("other.dll", "windows"))},
+	                {"lib/first.so", so},
+	                {"second.so", so}},
+	               QStringLiteral("Good.Palvor_Plugin"));
 	PluginInstaller installer{QFileInfo(bundle)};
 	EXPECT_EQ(installer.qlName->text(), QStringLiteral("Test plugin"));
 	EXPECT_EQ(installer.qlVersion->text(), QStringLiteral("v3.4.5 (API v1.2.0)"));
@@ -305,8 +308,8 @@ TEST_F(PluginInstallerTest, AFailedInstallLeavesTheOldPluginInPlace) {
 	} catch (const PluginInstallException &failure) {
 		message = failure.getMessage().toStdString();
 	}
-	EXPECT_EQ(message, "Unable to copy plugin library from \"" + source.toStdString() + "\" to \""
-	                       + installed.toStdString() + "\"");
+	EXPECT_EQ(message, "Unable to copy plugin library from \"" + source.toStdString() + "\" to \"" +
+	                       installed.toStdString() + "\"");
 	EXPECT_EQ(fileDigest(installed), oldBytes);
 }
 
@@ -352,8 +355,8 @@ TEST_F(PluginInstallerTest, ScreenshotShowsThePromptThePluginAndBothButtons) {
 	EXPECT_TRUE(shot.save(target));
 	const QRect window = installer.rect();
 	for (QWidget *widget : std::initializer_list< QWidget * >{installer.qlPrompt, installer.qlName, installer.qlVersion,
-	                                                         installer.qlAuthor, installer.qlDescription,
-	                                                         installer.qpbYes, installer.qpbNo}) {
+	                                                          installer.qlAuthor, installer.qlDescription,
+	                                                          installer.qpbYes, installer.qpbNo}) {
 		SCOPED_TRACE(widget->objectName().toStdString());
 		EXPECT_TRUE(widget->isVisible());
 		const QRect area(widget->mapTo(&installer, QPoint(0, 0)), widget->size());
@@ -361,7 +364,7 @@ TEST_F(PluginInstallerTest, ScreenshotShowsThePromptThePluginAndBothButtons) {
 		if (QLabel *label = qobject_cast< QLabel * >(widget)) {
 			// Whole lines of text fit: the label is at least as tall as its text needs.
 			EXPECT_GE(label->height(), label->heightForWidth(label->width()) > 0 ? label->heightForWidth(label->width())
-			                                                                      : label->sizeHint().height());
+			                                                                     : label->sizeHint().height());
 		}
 	}
 	EXPECT_GE(installer.qpbYes->width(), installer.qpbYes->fontMetrics().horizontalAdvance(QStringLiteral("Yes")));

@@ -197,7 +197,8 @@ TEST_F(PluginUpdaterTest, NineRedirectsAndASecondUpdateAtOnceAreBothInstalled) {
 
 	EXPECT_EQ(fileDigest(installed("one.so")), fileDigest(newVersion));
 	EXPECT_EQ(fileDigest(installed("two.so")), fileDigest(newVersion));
-	EXPECT_TRUE(loggedLines().contains(QStringLiteral("Successfully updated plugin \"Test plugin\""))) << loggedLines().join('\n').toStdString();
+	EXPECT_TRUE(loggedLines().contains(QStringLiteral("Successfully updated plugin \"Test plugin\"")))
+	    << loggedLines().join('\n').toStdString();
 	EXPECT_EQ(loggedLines().count(QStringLiteral("Successfully updated plugin \"Test plugin\"")), 2);
 	EXPECT_EQ(finished.count(), 1);
 	// One rescan at the end: both plugins are wrapped anew.
@@ -222,8 +223,9 @@ TEST_F(PluginUpdaterTest, UpdatesThatCannotBeFetchedLeaveThePluginAsItWas) {
 	     [](const UpdateHost &, const QString &file) {
 		     QJsonObject routes;
 		     for (int hop = 0; hop < 10; ++hop) {
-			     routes.insert(QStringLiteral("/case/%1/one.so").arg(hop),
-			                   QJsonObject{{"status", 301}, {"location", QStringLiteral("/case/%1/one.so").arg(hop + 1)}});
+			     routes.insert(
+			         QStringLiteral("/case/%1/one.so").arg(hop),
+			         QJsonObject{{"status", 301}, {"location", QStringLiteral("/case/%1/one.so").arg(hop + 1)}});
 		     }
 		     routes.insert(QStringLiteral("/case/10/one.so"), QJsonObject{{"file", file}});
 		     return routes;
@@ -258,8 +260,8 @@ TEST_F(PluginUpdaterTest, UpdatesThatCannotBeFetchedLeaveThePluginAsItWas) {
 		ASSERT_TRUE(queryAndUpdate(updater));
 		QString expected = c.logged;
 		if (expected.contains(QLatin1String("%1"))) {
-			expected = expected.arg(host.url(QStringLiteral("/plain/one.so")).replace(QStringLiteral("https:"),
-			                                                                          QStringLiteral("http:")));
+			expected = expected.arg(
+			    host.url(QStringLiteral("/plain/one.so")).replace(QStringLiteral("https:"), QStringLiteral("http:")));
 		}
 		if (expected.contains(QLatin1String("%2"))) {
 			expected = expected.arg(host.url(QStringLiteral("/case/0/one.so")));

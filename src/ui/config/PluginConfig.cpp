@@ -60,7 +60,8 @@ void Ui::PluginConfig::setupUi(QWidget *page) {
 	qcbTransmit =
 	    new QCheckBox(QCoreApplication::translate("PluginConfig", "Link to Game and Transmit Position"), qgbOptions);
 	qcbTransmit->setObjectName(QStringLiteral("qcbTransmit"));
-	qcbTransmit->setToolTip(QCoreApplication::translate("PluginConfig", "Enable plugins and transmit positional information"));
+	qcbTransmit->setToolTip(
+	    QCoreApplication::translate("PluginConfig", "Enable plugins and transmit positional information"));
 	qcbTransmit->setWhatsThis(QCoreApplication::translate(
 	    "PluginConfig",
 	    "This allows plugins for supported games to fetch your in-game position and transmit it with each voice "
@@ -75,10 +76,9 @@ void Ui::PluginConfig::setupUi(QWidget *page) {
 	qtwPlugins = new MultiColumnTreeWidget(qgbPlugins);
 	qtwPlugins->setObjectName(QStringLiteral("qtwPlugins"));
 	qtwPlugins->setColumnCount(4);
-	qtwPlugins->setHeaderLabels({QCoreApplication::translate("PluginConfig", "Name"),
-	                             QCoreApplication::translate("PluginConfig", "Enable"),
-	                             QCoreApplication::translate("PluginConfig", "PA"),
-	                             QCoreApplication::translate("PluginConfig", "KeyEvents")});
+	qtwPlugins->setHeaderLabels(
+	    {QCoreApplication::translate("PluginConfig", "Name"), QCoreApplication::translate("PluginConfig", "Enable"),
+	     QCoreApplication::translate("PluginConfig", "PA"), QCoreApplication::translate("PluginConfig", "KeyEvents")});
 	qtwPlugins->setRootIsDecorated(false);
 	qtwPlugins->setAccessibleName(QCoreApplication::translate("PluginConfig", "List of plugins"));
 	qtwPlugins->setAccessibleDescription(QCoreApplication::translate(
@@ -92,14 +92,17 @@ void Ui::PluginConfig::setupUi(QWidget *page) {
 	                   QCoreApplication::translate("PluginConfig", "This rescans and reloads plugins. Use this if you "
 	                                                               "just added or changed a plugin to the plugins "
 	                                                               "directory."));
-	qpbInstallPlugin = button(qgbPlugins, "qpbInstallPlugin", QCoreApplication::translate("PluginConfig", "Install plugin..."),
-	                          QCoreApplication::translate("PluginConfig", "Install a plugin from a local file"));
-	qpbAbout = button(qgbPlugins, "qpbAbout", QCoreApplication::translate("PluginConfig", "&About"),
-	                  QCoreApplication::translate("PluginConfig", "Information about plugin"),
-	                  QCoreApplication::translate("PluginConfig", "This shows a small information message about the plugin."));
-	qpbConfig = button(qgbPlugins, "qpbConfig", QCoreApplication::translate("PluginConfig", "&Configure"),
-	                   QCoreApplication::translate("PluginConfig", "Show configuration page of plugin"),
-	                   QCoreApplication::translate("PluginConfig", "This shows the configuration page of the plugin, if any."));
+	qpbInstallPlugin =
+	    button(qgbPlugins, "qpbInstallPlugin", QCoreApplication::translate("PluginConfig", "Install plugin..."),
+	           QCoreApplication::translate("PluginConfig", "Install a plugin from a local file"));
+	qpbAbout =
+	    button(qgbPlugins, "qpbAbout", QCoreApplication::translate("PluginConfig", "&About"),
+	           QCoreApplication::translate("PluginConfig", "Information about plugin"),
+	           QCoreApplication::translate("PluginConfig", "This shows a small information message about the plugin."));
+	qpbConfig =
+	    button(qgbPlugins, "qpbConfig", QCoreApplication::translate("PluginConfig", "&Configure"),
+	           QCoreApplication::translate("PluginConfig", "Show configuration page of plugin"),
+	           QCoreApplication::translate("PluginConfig", "This shows the configuration page of the plugin, if any."));
 	qpbUnload = button(qgbPlugins, "qpbUnload", QCoreApplication::translate("PluginConfig", "Unload"),
 	                   QCoreApplication::translate("PluginConfig", "Unload the currently selected plugin. This will "
 	                                                               "remove it from the plugin list for the current "
@@ -128,7 +131,8 @@ PluginConfig::PluginConfig(Settings &settings, PluginConfigServices services)
 	headerItem->setData(NameColumn, Qt::AccessibleTextRole, tr("Plugin name"));
 	headerItem->setData(EnableColumn, Qt::AccessibleTextRole, tr("Plugin enabled checkbox"));
 	headerItem->setData(PositionalColumn, Qt::AccessibleTextRole, tr("Plugin positional audio permission checkbox"));
-	headerItem->setData(KeyEventsColumn, Qt::AccessibleTextRole, tr("Plugin keyboard event listen permission checkbox"));
+	headerItem->setData(KeyEventsColumn, Qt::AccessibleTextRole,
+	                    tr("Plugin keyboard event listen permission checkbox"));
 
 	qpbUnload->setEnabled(false);
 	refillPluginList();
@@ -180,8 +184,8 @@ void PluginConfig::save() const {
 		plugin->allowKeyboardMonitoring(keyboard);
 		if (enabled) {
 			if (manager->loadPlugin(id)) {
-				if (!positional && hasPositionalFeature(*plugin)
-				    && plugin->deactivateFeatures(PALVOR_FEATURE_POSITIONAL) != PALVOR_FEATURE_NONE) {
+				if (!positional && hasPositionalFeature(*plugin) &&
+				    plugin->deactivateFeatures(PALVOR_FEATURE_POSITIONAL) != PALVOR_FEATURE_NONE) {
 					LogDispatch::logOrDefer(LogDispatch::Warning,
 					                        tr("Unable to deactivate all requested features for plugin \"%1\"")
 					                            .arg(plugin->getName().toHtmlEscaped()));

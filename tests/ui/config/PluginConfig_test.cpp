@@ -200,7 +200,8 @@ TEST_F(PluginConfigTest, InstallingFromThePageConfirmsRescansAndReportsFailures)
 
 	const QList< QJsonObject > shown = boxes();
 	ASSERT_EQ(shown.size(), 2);
-	EXPECT_EQ(shown[0].value(QStringLiteral("text")).toString(), QStringLiteral("The plugin was installed successfully"));
+	EXPECT_EQ(shown[0].value(QStringLiteral("text")).toString(),
+	          QStringLiteral("The plugin was installed successfully"));
 	EXPECT_EQ(shown[1].value(QStringLiteral("title")).toString(), QStringLiteral("Drenot"));
 	EXPECT_EQ(shown[1].value(QStringLiteral("icon")).toString(), QStringLiteral("critical"));
 	EXPECT_EQ(shown[1].value(QStringLiteral("text")).toString(),
@@ -213,20 +214,21 @@ TEST_F(PluginConfigTest, ScreenshotShowsTheOptionsTheTreeAndEveryButton) {
 	QCoreApplication::processEvents();
 	const QImage shot = dialog->grab().toImage();
 	ASSERT_FALSE(shot.isNull());
-	const QString target = QStringLiteral(DRENOT_TEST_SCREENSHOT_DIR "/plugin-config-%1.png")
-	                           .arg(QGuiApplication::platformName());
+	const QString target =
+	    QStringLiteral(DRENOT_TEST_SCREENSHOT_DIR "/plugin-config-%1.png").arg(QGuiApplication::platformName());
 	QDir().mkpath(QFileInfo(target).path());
 	EXPECT_TRUE(shot.save(target));
 	const QRect window = dialog->rect();
-	for (const char *name : {"qcbTransmit", "qtwPlugins", "qpbReload", "qpbInstallPlugin", "qpbAbout", "qpbConfig",
-	                         "qpbUnload"}) {
+	for (const char *name :
+	     {"qcbTransmit", "qtwPlugins", "qpbReload", "qpbInstallPlugin", "qpbAbout", "qpbConfig", "qpbUnload"}) {
 		QWidget *widget = control(name);
 		SCOPED_TRACE(name);
 		ASSERT_TRUE(widget->isVisible());
 		EXPECT_TRUE(window.contains(QRect(widget->mapTo(dialog.get(), QPoint(0, 0)), widget->size())));
 		if (auto *button = qobject_cast< QAbstractButton * >(widget)) {
 			// The whole caption fits.
-			EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text().remove(QLatin1Char('&'))));
+			EXPECT_GE(button->width(),
+			          button->fontMetrics().horizontalAdvance(button->text().remove(QLatin1Char('&'))));
 		}
 	}
 	// Both rows and every header are in view.
