@@ -13,6 +13,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
 #include <QtCore/QSet>
+#include <QtCore/QThreadPool>
 #include <QtNetwork/QSslConfiguration>
 #include <QtTest/QSignalSpy>
 
@@ -160,8 +161,8 @@ protected:
 		auto updater = std::make_unique< PluginUpdater >(env.manager());
 		QSignalSpy available(updater.get(), &PluginUpdater::updatesAvailable);
 		updater->checkForUpdates();
-		// Destroying the updater waits for the query job; its signals reach the spy directly.
-		updater.reset();
+		// The query job ends on the pool; its signals reach the spy directly.
+		QThreadPool::globalInstance()->waitForDone();
 		return available.isEmpty();
 	}
 
