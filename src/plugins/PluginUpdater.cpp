@@ -6,6 +6,7 @@
 #include "plugins/PluginError.h"
 #include "plugins/PluginInstaller.h"
 #include "plugins/PluginManager.h"
+#include "web/WebFetch.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -265,6 +266,8 @@ void PluginUpdater::update() {
 void PluginUpdater::get(const QUrl &url) {
 	QNetworkRequest request(url);
 	request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+	// Development builds: the test host's certificate authority (DRENOT_TEST_WEB_CA) is trusted too.
+	applyWebServiceTestRoute(request);
 	QNetworkReply *reply = networkManager.get(request);
 	// A download larger than any plugin is cut off instead of filling the memory.
 	connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
