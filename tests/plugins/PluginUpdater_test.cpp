@@ -14,8 +14,13 @@
 #include <QtCore/QProcess>
 #include <QtCore/QSet>
 #include <QtCore/QThreadPool>
+#include <QtCore/QTimer>
 #include <QtNetwork/QSslConfiguration>
 #include <QtTest/QSignalSpy>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -292,6 +297,50 @@ TEST_F(PluginUpdaterTest, AddressesWithoutAFileNameOrHttpsAreNotOffered) {
 	EXPECT_TRUE(queryOffersNothing());
 	EXPECT_TRUE(libraries[0]->calls().contains(QStringLiteral("hasUpdate")));
 	EXPECT_TRUE(libraries[1]->calls().contains(QStringLiteral("hasUpdate")));
+}
+
+TEST_F(PluginUpdaterTest, TheDialogListsUpdatesByNameAndDownloadsOnlyTheChosenOnes) {
+	QByteArray names[] = {"beta", "Alpha"};
+	for (std::size_t i = 0; i < 2; ++i) {
+		libraries[i]->record().name = {true, {names[i].constData(), -1, false}};
+	}
+	host.setRoutes(QJsonObject{{"/d/one.so", QJsonObject{{"file", newVersion}}},
+	                           {"/d/two.so", QJsonObject{{"file", newVersion}}}});
+	report(0, host.url(QStringLiteral("/d/one.so")));
+	report(1, host.url(QStringLiteral("/d/two.so")));
+	startPlugins();
+	PluginUpdater updater(env.manager());
+	QSignalSpy available(&updater, &PluginUpdater::updatesAvailable);
+	updater.checkForUpdates();
+	ASSERT_TRUE(waitUntil([&] { return available.count() == 1; }));
+
+	QStringList shownOrder;
+	bool selectAllFollowed = false;
+	QTimer::singleShot(0, &updater, [&] {
+		QFormLayout *form = static_cast< QFormLayout * >(updater.qwContent->layout());
+		QList< QCheckBox * > boxes;
+		for (int row = 1; row < form->rowCount(); ++row) {
+			boxes << qobject_cast< QCheckBox * >(form->itemAt(row, QFormLayout::LabelRole)->widget());
+			shownOrder << boxes.last()->text() + (boxes.last()->isChecked() ? QStringLiteral(" checked") : QString());
+		}
+		boxes[0]->setChecked(true);
+		const bool oneOfTwo = !updater.qcbSelectAll->isChecked();
+		boxes[1]->setChecked(true);
+		const bool both = updater.qcbSelectAll->isChecked();
+		boxes[1]->setChecked(false);
+		selectAllFollowed = oneOfTwo && both && !updater.qcbSelectAll->isChecked();
+		updater.buttonBox->button(QDialogButtonBox::Yes)->click();
+	});
+	updater.promptAndUpdate();
+
+	EXPECT_EQ(shownOrder, QStringList({"Alpha", "beta"}));
+	EXPECT_TRUE(selectAllFollowed);
+	const QList< UpdateEntry > chosen = updater.pendingUpdates();
+	ASSERT_EQ(chosen.size(), 1);
+	EXPECT_EQ(chosen.first().fileName, QStringLiteral("two.so"));
+	ASSERT_TRUE(waitUntil([&] { return updater.pendingUpdates().isEmpty(); }));
+	EXPECT_EQ(fileDigest(installed("two.so")), fileDigest(newVersion));
+	EXPECT_NE(fileDigest(installed("one.so")), fileDigest(newVersion));
 }
 
 } // namespace
