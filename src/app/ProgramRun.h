@@ -24,6 +24,8 @@ class VoiceRouting;
 ///
 /// The members are the objects that live on the run's frame; they are declared in the order in
 /// which they must end last-first: the application object outlives everything.
+class PluginUpdater;
+
 class ProgramRun {
 public:
 	ProgramRun(int &argc, char **argv);
@@ -79,6 +81,8 @@ private:
 	std::unique_ptr< TerminationSignals > m_terminationSignals;
 	std::unique_ptr< SocketRPC > m_socketRpc;
 	ConfigPageRegistrations m_configPages;
+	/// Asks the plugins for updates once per run; ends before the plugin manager.
+	std::unique_ptr< PluginUpdater > m_pluginUpdater;
 	/// Where the audio threads send and feed voice; made with the windows.
 	std::unique_ptr< VoiceRouting > m_voiceRouting;
 };

@@ -13,6 +13,7 @@
 #include "core/SslLocks.h"
 #include "plugins/PluginClientServices.h"
 #include "plugins/PluginManager.h"
+#include "plugins/PluginUpdater.h"
 #include "settings/GlobalState.h"
 #include "storage/Database.h"
 #include "ui/config/LCD.h"
@@ -82,6 +83,7 @@ int ProgramRun::shutDown(int eventLoopCode) {
 	LogDispatch::setForwarder(nullptr);
 	deleteAndClear(g_globalState->log);
 	Audio::setOutputConnector(nullptr);
+	m_pluginUpdater.reset();
 	deleteAndClear(g_globalState->pluginManager);
 	API::registerPluginServices(nullptr);
 	deleteAndClear(g_globalState->developerConsole);

@@ -30,6 +30,7 @@
 #include "net/ServerHandler.h"
 #include "platform/DisplayAccess.h"
 #include "platform/MessageBox.h"
+#include "plugins/Plugin.h"
 #include "plugins/PluginInstaller.h"
 #include "plugins/PluginManager.h"
 #include "plugins/PluginUpdater.h"
@@ -45,6 +46,7 @@
 #include "ui/config/LCD.h"
 #include "ui/config/LCDConfig.h"
 #include "ui/config/NetworkConfig.h"
+#include "ui/config/PluginConfig.h"
 #include "ui/connect/CertWizard.h"
 #include "ui/log/Log.h"
 #include "ui/main/DeveloperConsole.h"
@@ -273,8 +275,13 @@ std::optional< int > ProgramRun::installPluginsFromCommandLine() {
 		return std::nullopt;
 	}
 	for (const QString &file : m_options.pluginFilesToInstall) {
-		PluginInstaller installer{QFileInfo(file)};
-		runModalDialog(installer);
+		// One file that cannot be installed does not keep the others from being offered.
+		try {
+			PluginInstaller installer{QFileInfo(file)};
+			installer.exec();
+		} catch (const PluginInstallException &failure) {
+			qWarning("%s", qUtf8Printable(failure.getMessage()));
+		}
 	}
 	m_lock.release();
 	return 0;
@@ -368,6 +375,21 @@ void ProgramRun::registerConfigPages() {
 	for (auto &registration : registerShortcutConfigPage(std::move(shortcutServices))) {
 		m_configPages.push_back(std::move(registration));
 	}
+
+	PluginConfigServices pluginServices;
+	pluginServices.manager = [] { return g_globalState ? g_globalState->pluginManager : nullptr; };
+	pluginServices.unlinkPositionalData = [] {
+		PluginManager *manager = g_globalState ? g_globalState->pluginManager : nullptr;
+		for (const std::shared_ptr< Plugin > &plugin :
+		     manager ? manager->getPlugins() : QVector< std::shared_ptr< Plugin > >()) {
+			if (plugin->isPositionalDataActive()) {
+				plugin->shutdownPositionalData();
+			}
+		}
+	};
+	for (auto &registration : PluginConfig::registerPage(std::move(pluginServices))) {
+		m_configPages.push_back(std::move(registration));
+	}
 }
 
 bool ProgramRun::endRequested() const {
@@ -403,7 +425,19 @@ void ProgramRun::startClient() {
 		new VersionCheck(true, g_globalState->mainWindow);
 	}
 	if (settings.check_for_plugin_updates) {
-		QThreadPool::globalInstance()->start([]() { PluginUpdater().checkForUpdates(); });
+		m_pluginUpdater = std::make_unique< PluginUpdater >(*g_globalState->pluginManager);
+		PluginUpdater *updater = m_pluginUpdater.get();
+		QObject::connect(
+		    updater, &PluginUpdater::updatesAvailable, updater,
+		    [updater] {
+			    if (g_globalState->settings.auto_update_plugins) {
+				    updater->update();
+			    } else {
+				    updater->promptAndUpdate();
+			    }
+		    },
+		    Qt::QueuedConnection);
+		updater->checkForUpdates();
 	}
 	openFirstConnection();
 }

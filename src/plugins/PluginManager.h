@@ -190,6 +190,12 @@ private:
 	/// Guards the map; written only on the GUI thread, never held while a plugin is called.
 	mutable std::shared_mutex m_pluginCollectionLock;
 	QHash< palvor_plugin_id_t, std::shared_ptr< Plugin > > m_pluginHashMap;
+
+public:
+	// Used by the installer and the plugin settings page (PluginManagerRemoval.cpp).
+	/// GUI thread. Stops the plugin and forgets it until the next scan, which frees its library
+	/// once the last user lets go of it; false for an unknown id.
+	bool removePlugin(palvor_plugin_id_t id);
 };
 
 #endif

@@ -60,12 +60,14 @@ TEST_F(CommandLineTest, FlagsLandInOptionsStateAndSettings) {
 
 TEST_F(CommandLineTest, FreeArgumentsBecomeUrlsFilesOrPlugins) {
 	const QString settingsFile = existingFile(QStringLiteral("other.json"));
-	EXPECT_EQ(parse({"palvor://first.example", "https://not.this/", "a.palvor_plugin", "libx.so", settingsFile,
-	                 env.path(QStringLiteral("missing.json"))}),
+	const QString bundle = existingFile(QStringLiteral("a.palvor_plugin"));
+	const QString library = existingFile(QStringLiteral("libx.so"));
+	EXPECT_EQ(parse({"palvor://first.example", "https://not.this/", bundle, library, "missing.palvor_plugin",
+	                 settingsFile, env.path(QStringLiteral("missing.json"))}),
 	          std::nullopt);
-	// The later existing file replaces the earlier URL; the missing file and the web URL are ignored.
+	// The later existing file replaces the earlier URL; the missing files and the web URL are ignored.
 	EXPECT_EQ(options.launchUrl, QUrl::fromLocalFile(settingsFile));
-	EXPECT_EQ(options.pluginFilesToInstall, QStringList({"a.palvor_plugin", "libx.so"}));
+	EXPECT_EQ(options.pluginFilesToInstall, QStringList({bundle, library}));
 
 	options = StartupOptions();
 	parse({"palvor://first.example", "palvor://second.example:99"});

@@ -162,8 +162,18 @@ def test_argument_naming_no_file_is_ignored(home, start, tmp_path):
     assert instance.quit() == 0
 
 
+def plugin_files(home, *names):
+    """Existing files with plugin names (not valid bundles: each is reported and skipped)."""
+    paths = []
+    for name in names:
+        path = home.root / name
+        path.write_bytes(b"not a zip archive")
+        paths.append(str(path))
+    return paths
+
+
 def test_plugin_files_with_multiple_run_the_installer_only(home):
-    result = home.run("--multiple", "one.palvor_plugin", "two.palvor_plugin")
+    result = home.run("--multiple", *plugin_files(home, "one.palvor_plugin", "two.palvor_plugin"))
     assert result.returncode == 0
     lines = home.console_lines()
     assert "Startup: settings loaded" in lines
@@ -172,7 +182,7 @@ def test_plugin_files_with_multiple_run_the_installer_only(home):
 
 def test_plugin_files_while_an_instance_runs_hand_over_focus(home, start):
     instance = start()
-    result = home.run("one.palvor_plugin")
+    result = home.run(*plugin_files(home, "one.palvor_plugin"))
     assert result.returncode == 0
     assert "Startup: handed over to the running instance" in result.stderr
     assert instance.quit() == 0

@@ -364,8 +364,11 @@ PALVOR_PLUGIN_EXPORT bool palvor_hasUpdate(void) {
 }
 
 PALVOR_PLUGIN_EXPORT palvor_string_t palvor_getUpdateDownloadURL(void) {
+	const char *fromEnvironment = getenv("TEST_PLUGIN_UPDATE_URL");
 	noteCall("getUpdateDownloadURL");
-	return stringResult(&record.updateURL, "https://updates.drenot.invalid/test plugin.so");
+	/* A program run by a test outside it learns the address from its environment. */
+	return stringResult(&record.updateURL,
+	                    fromEnvironment ? fromEnvironment : "https://updates.drenot.invalid/test plugin.so");
 }
 
 #endif
