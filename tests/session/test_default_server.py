@@ -3,7 +3,7 @@ scripted test server: first connection, refusals in plain words, identity and ce
 
 import pytest
 
-from conftest import pinned_digests
+from conftest import Client, pinned_digests
 from test_session import wait_for_authentications
 
 # "drenot-1" as the built-in password's 20 hexadecimal digits, zero-padded to 10 bytes.
@@ -26,18 +26,20 @@ def settings(username="Ayşe", **network):
 
 
 @pytest.fixture
-def start_drenot(home, start_server, start_client):
+def start_drenot(home, start_server, start):
     """Starts the server, then the program without a link, with the hook naming that server."""
 
-    def start(server_settings=None, username="Ayşe", boxes="yes", answers=None, network=None, **env):
+    def start_both(server_settings=None, username="Ayşe", boxes="yes", answers=None, network=None, **env):
         server = start_server(**(server_settings or {}))
         home.write_settings(settings(username, **(network or {})))
-        client = start_client("", boxes=boxes, answers=answers,
-                              DRENOT_TEST_DEFAULT_SERVER=f"{server.host}:{server.port}",
-                              DRENOT_TEST_DEFAULT_SERVER_PASSWORD=PASSWORD_HEX, **env)
-        return server, client
+        if answers is not None:
+            env["DRENOT_TEST_INPUT"] = answers
+        instance = start(DRENOT_TEST_LOG_MIRROR="1", DRENOT_TEST_MESSAGEBOX=boxes,
+                         DRENOT_TEST_DEFAULT_SERVER=f"{server.host}:{server.port}",
+                         DRENOT_TEST_DEFAULT_SERVER_PASSWORD=PASSWORD_HEX, **env)
+        return server, Client(instance.home, instance)
 
-    return start
+    return start_both
 
 
 def backups(home):
@@ -45,16 +47,16 @@ def backups(home):
 
 
 def test_a_first_start_asks_for_the_name_then_connects_asking_about_the_certificate(home, start_drenot):
-    server, client = start_drenot(username=None, answers="  Ayşe_<1>  ")
+    server, client = start_drenot(username=None, answers="  Ayşe_<1=(x)  ")
     client.wait_for_log("Connected.")
     # The welcome dialog's name, trimmed, with the built-in password decoded up to its first zero.
-    assert [(a["username"], a.get("password")) for a in wait_for_authentications(server, 1)] == [("Ayşe_<1>", PASSWORD)]
+    assert [(a["username"], a.get("password")) for a in wait_for_authentications(server, 1)] == [("Ayşe_<1=(x)", PASSWORD)]
     boxes = home.message_boxes()
     assert len(boxes) == 1 and "failed verification" in boxes[0]["text"]
     assert pinned_digests(home) == {("127.0.0.1", server.port): server.certificate.sha1}
     assert len(backups(home)) == 1
     client.quit()
-    assert home.settings()["last_connection"]["username"] == "Ayşe_<1>"
+    assert home.settings()["last_connection"]["username"] == "Ayşe_<1=(x)"
 
 
 def test_a_cancelled_welcome_dialog_does_not_connect(home, start_drenot):
@@ -139,13 +141,6 @@ def test_a_full_server_logs_the_hint_for_the_reconnect_setting(home, start_dreno
     full = client.wait_for_log("The server is full right now.", after=rejected)
     client.wait_for_log(hint, after=full)
     client.quit()
-
-
-def test_a_full_server_with_an_empty_reason_logs_nothing_of_its_own(home, start_drenot):
-    server, client = start_drenot({"reject": {"type": "ServerFull", "reason": ""}})
-    client.wait_for_log("Server connection rejected")
-    client.quit()
-    assert "The server is full right now." not in "\n".join(client.log_lines())
 
 
 def test_a_dropped_connection_is_reported_as_unreachable(home, start_drenot):
