@@ -17,8 +17,15 @@ namespace Drenot {
 
 namespace {
 
-enum RejectType { WrongVersion = 1, InvalidUsername, WrongUserPassword, WrongServerPassword, UsernameInUse,
-	              ServerFull, NoCertificate };
+enum RejectType {
+	WrongVersion = 1,
+	InvalidUsername,
+	WrongUserPassword,
+	WrongServerPassword,
+	UsernameInUse,
+	ServerFull,
+	NoCertificate
+};
 
 /// Logs text and shows it in a warning box with one OK button and no default button.
 void warnAndStop(QWidget *parent, const QString &text) {
@@ -123,23 +130,26 @@ bool handleReject(QWidget *parent, int rejectType, const QString &reason, bool r
 		                                                  "one.")),
 		                         userName, password);
 	case WrongUserPassword:
-		return askForAnotherName(parent,
-		                         bilingual(QStringLiteral("Bu ad sunucuda başka birine kayıtlı. Lütfen başka bir ad seç."),
-		                                   QStringLiteral("This name belongs to someone else on the server. Please "
-		                                                  "pick another one.")),
-		                         userName, password);
+		return askForAnotherName(
+		    parent,
+		    bilingual(QStringLiteral("Bu ad sunucuda başka birine kayıtlı. Lütfen başka bir ad seç."),
+		              QStringLiteral("This name belongs to someone else on the server. Please "
+		                             "pick another one.")),
+		    userName, password);
 	case WrongServerPassword:
 		return askForServerPassword(parent, userName, password);
 	case UsernameInUse:
-		return askForAnotherName(parent,
-		                         bilingual(QStringLiteral("Bu adı şu anda başka biri kullanıyor. Lütfen başka bir ad seç."),
-		                                   QStringLiteral("Someone is already using this name. Please pick another "
-		                                                  "one.")),
-		                         userName, password);
+		return askForAnotherName(
+		    parent,
+		    bilingual(QStringLiteral("Bu adı şu anda başka biri kullanıyor. Lütfen başka bir ad seç."),
+		              QStringLiteral("Someone is already using this name. Please pick another "
+		                             "one.")),
+		    userName, password);
 	case ServerFull:
 		matched = false;
 		if (retryServer && !reason.isEmpty()) {
-			logInformation(bilingual(QStringLiteral("Sunucu şu anda dolu."), QStringLiteral("The server is full right now.")));
+			logInformation(
+			    bilingual(QStringLiteral("Sunucu şu anda dolu."), QStringLiteral("The server is full right now.")));
 			logRetryHint(reconnectByItself);
 		}
 		return false;
@@ -162,14 +172,15 @@ void setupMainWindowActions(MainWindow &window) {
 	if (!hasFixedServer()) {
 		return;
 	}
-	const QString connectTip =
-	    bilingual(QStringLiteral("Drenot sunucusuna (yeniden) bağlan"), QStringLiteral("Connect (again) to the Drenot server"));
+	const QString connectTip = bilingual(QStringLiteral("Drenot sunucusuna (yeniden) bağlan"),
+	                                     QStringLiteral("Connect (again) to the Drenot server"));
 	window.qaServerConnect->setText(bilingual(QStringLiteral("&Bağlan"), QStringLiteral("&Connect")));
 	window.qaServerConnect->setToolTip(connectTip);
 	window.qaServerConnect->setStatusTip(connectTip);
 	window.qaServerConnect->setWhatsThis(connectTip);
 
-	auto *action = new QAction(bilingual(QStringLiteral("Adımı &değiştir…"), QStringLiteral("Change my &name...")), &window);
+	auto *action =
+	    new QAction(bilingual(QStringLiteral("Adımı &değiştir…"), QStringLiteral("Change my &name...")), &window);
 	action->setObjectName(QStringLiteral("qaDrenotChangeName"));
 	action->setToolTip(bilingual(QStringLiteral("Diğerlerinin gördüğü adını ve konuşma tuşunu değiştir"),
 	                             QStringLiteral("Change the name the others see, and your push-to-talk key")));

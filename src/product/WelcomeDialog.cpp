@@ -68,7 +68,8 @@ QLabel *errorLabel(const QString &text, QWidget *parent) {
 }
 
 bool isLeftOrRightMouseButton(const ButtonInfo &info) {
-	return info.devicePrefix == QLatin1String("M") && (info.name == QLatin1String("1") || info.name == QLatin1String("2"));
+	return info.devicePrefix == QLatin1String("M") &&
+	       (info.name == QLatin1String("1") || info.name == QLatin1String("2"));
 }
 
 } // namespace
@@ -102,7 +103,8 @@ WelcomeDialog::WelcomeDialog(QWidget *parent, bool changeName, const QString &me
 		layout->addWidget(messageLabel);
 	}
 
-	QLabel *nameHeading = headingLabel(bilingual(QStringLiteral("Adın ne?"), QStringLiteral("What is your name?")), this);
+	QLabel *nameHeading =
+	    headingLabel(bilingual(QStringLiteral("Adın ne?"), QStringLiteral("What is your name?")), this);
 	m_nameField = new QLineEdit(g_globalState->settings.username, this);
 	m_nameField->setObjectName(QStringLiteral("name"));
 	m_nameField->setPlaceholderText(
@@ -151,8 +153,8 @@ WelcomeDialog::WelcomeDialog(QWidget *parent, bool changeName, const QString &me
 
 	layout->addStretch();
 	auto *buttons = new QDialogButtonBox(this);
-	m_connectButton =
-	    buttons->addButton(bilingual(QStringLiteral("Bağlan"), QStringLiteral("Connect")), QDialogButtonBox::AcceptRole);
+	m_connectButton = buttons->addButton(bilingual(QStringLiteral("Bağlan"), QStringLiteral("Connect")),
+	                                     QDialogButtonBox::AcceptRole);
 	m_connectButton->setObjectName(QStringLiteral("connect"));
 	m_connectButton->setDefault(true);
 	if (changeName) {
@@ -214,8 +216,9 @@ void WelcomeDialog::startCapture() {
 		m_filterInstalled = true;
 	}
 	engine->startCapture();
-	m_engineConnection = connect(engine, &GlobalShortcutEngine::buttonPressed, this,
-	                             [this](bool last) { buttonPressed(last); }, Qt::QueuedConnection);
+	m_engineConnection = connect(
+	    engine, &GlobalShortcutEngine::buttonPressed, this, [this](bool last) { buttonPressed(last); },
+	    Qt::QueuedConnection);
 	refresh();
 }
 

@@ -95,9 +95,8 @@ bool isValidUserName(const QString &name) {
 	if (name.isEmpty() || name.trimmed() != name || name.size() > kMaximumUserNameLength) {
 		return false;
 	}
-	static const QRegularExpression pattern(
-	    QStringLiteral("\\A(?:[ -=\\w\\[\\]\\{\\}\\(\\)\\@\\|\\.]+)\\z"),
-	    QRegularExpression::UseUnicodePropertiesOption);
+	static const QRegularExpression pattern(QStringLiteral("\\A(?:[ -=\\w\\[\\]\\{\\}\\(\\)\\@\\|\\.]+)\\z"),
+	                                        QRegularExpression::UseUnicodePropertiesOption);
 	return pattern.match(name).hasMatch();
 }
 

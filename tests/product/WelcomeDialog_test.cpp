@@ -43,7 +43,7 @@ protected:
 		ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
 	}
 
-	template< typename T > T *child(const char *name) {
+	template < typename T > T *child(const char *name) {
 		T *widget = dialog->findChild< T * >(QLatin1String(name));
 		EXPECT_NE(widget, nullptr) << name;
 		return widget;
@@ -75,8 +75,8 @@ TEST_F(WelcomeDialogTest, OnlyAUsableNameEnablesConnect) {
 		bool complaint;
 	};
 	const Case cases[] = {
-	    {"", false, false},         {"Ayşe", true, false},       {"  Ayşe  ", true, false},
-	    {"a>b", false, true},       {"what?", false, true},      {"x_y<z", true, false},
+	    {"", false, false},   {"Ayşe", true, false},  {"  Ayşe  ", true, false},
+	    {"a>b", false, true}, {"what?", false, true}, {"x_y<z", true, false},
 	};
 	open(false);
 	// Voice activity (the default): only the name is asked for.

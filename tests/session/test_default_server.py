@@ -29,9 +29,13 @@ def settings(username="Ayşe", **network):
 def start_drenot(home, start_server, start):
     """Starts the server, then the program without a link, with the hook naming that server."""
 
-    def start_both(server_settings=None, username="Ayşe", boxes="yes", answers=None, network=None, **env):
+    def start_both(server_settings=None, username="Ayşe", boxes="yes", answers=None, network=None, audio=None,
+                   **env):
         server = start_server(**(server_settings or {}))
-        home.write_settings(settings(username, **(network or {})))
+        document = settings(username, **(network or {}))
+        if audio:
+            document["audio"] = audio
+        home.write_settings(document)
         if answers is not None:
             env["DRENOT_TEST_INPUT"] = answers
         instance = start(DRENOT_TEST_LOG_MIRROR="1", DRENOT_TEST_MESSAGEBOX=boxes,
@@ -116,7 +120,7 @@ def test_a_refusal_is_answered_in_plain_words(home, start_drenot, server_setting
         client.wait_for_log("Connected.", after=rejected)
     seen = [(a.get("username"), a.get("password", "")) for a in wait_for_authentications(server, len(attempts))]
     assert seen == attempts
-    if texts and "Drenot" in texts[0] and "server" in texts[0]:
+    if texts and texts[0] != RETRY_BY_HAND:
         # Version and certificate problems are also shown in a box, after the certificate question.
         assert texts[0] in [box["text"] for box in home.message_boxes()]
     if len(attempts) == 1:
@@ -151,4 +155,13 @@ def test_a_dropped_connection_is_reported_as_unreachable(home, start_drenot):
     unreachable = client.wait_for_log(UNREACHABLE, after=failed)
     client.wait_for_log(RETRY_BY_ITSELF, after=unreachable)
     client.wait_for_log("Reconnecting.", after=unreachable, timeout=10)
+    client.quit()
+
+
+
+def test_push_to_talk_without_a_key_asks_for_one_before_connecting(home, start_drenot):
+    # The name alone cannot confirm the dialog while push-to-talk has no key: no connection.
+    server, client = start_drenot(username="Ayşe", answers="Ayşe", audio={"transmit_mode": "PTT"})
+    client.instance.wait_for_console("WelcomeDialog: scripted answer (first-run mode)")
+    assert "Connecting to server" not in "\n".join(client.log_lines())
     client.quit()

@@ -303,8 +303,7 @@ void MainWindow::answerEnding(const QString &reason, const QString &host, quint1
 		// The product layer decides about refusals by the built-in server.
 		matched = false;
 		if (fixedServerHooks) {
-			ok = fixedServerHooks->handleReject(this, lastRejectType, reason, retryServer, userName, password,
-			                                    matched);
+			ok = fixedServerHooks->handleReject(this, lastRejectType, reason, retryServer, userName, password, matched);
 		}
 	} else {
 		ok = askAfterReject(lastRejectType, userName, password, matched);
@@ -462,7 +461,8 @@ bool MainWindow::fixedServerNeedsWelcome() const {
 	if (!Drenot::isValidUserName(settings.username)) {
 		return true;
 	}
-	if (settings.transmit_mode != Settings::AudioTransmit::PushToTalk || !GlobalShortcutEngine::engine || !gsPushToTalk) {
+	if (settings.transmit_mode != Settings::AudioTransmit::PushToTalk || !GlobalShortcutEngine::engine ||
+	    !gsPushToTalk) {
 		return false;
 	}
 	const int index = gsPushToTalk->index();
