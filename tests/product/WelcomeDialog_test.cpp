@@ -2,6 +2,8 @@
 #include "settings/GlobalState.h"
 #include "shortcuts/ShortcutTestSupport.h"
 
+#include "TurkishFlag.h"
+
 #include <QtCore/QDir>
 #include <QtGui/QFontMetrics>
 #include <QtTest/QTest>
@@ -134,6 +136,33 @@ TEST_F(WelcomeDialogTest, TheLeftOrRightMouseButtonAloneIsRefused) {
 	EXPECT_EQ(child< QLabel >("key")->text(), QStringLiteral("<b>space</b>"));
 	EXPECT_FALSE(child< QLabel >("mouseError")->isVisible());
 	EXPECT_TRUE(child< QPushButton >("connect")->isEnabled());
+}
+
+TEST_F(WelcomeDialogTest, ClosingDuringACaptureEndsOnlyTheCapture) {
+	openWithKeySection();
+	child< QLineEdit >("name")->setText(QStringLiteral("Ayşe"));
+	auto *button = child< QPushButton >("keyButton");
+	QTest::mouseClick(button, Qt::LeftButton);
+	ASSERT_FALSE(button->isEnabled());
+	dialog->accept();
+	EXPECT_TRUE(dialog->isVisible()) << "accepted during a capture";
+	// The title bar's close button reaches the dialog as a close request.
+	dialog->close();
+	EXPECT_TRUE(dialog->isVisible());
+	EXPECT_TRUE(button->isEnabled());
+	EXPECT_EQ(button->text(), QStringLiteral("Pick a key"));
+	dialog->close();
+	EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(WelcomeDialogTest, TheTurkishInterfaceGetsTheTurkishTexts) {
+	const TurkishFlag turkish(true);
+	openWithKeySection();
+	EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Drenot'e hoş geldin"));
+	EXPECT_EQ(child< QPushButton >("connect")->text(), QStringLiteral("Bağlan"));
+	EXPECT_EQ(child< QLabel >("key")->text(), QStringLiteral("Henüz bir tuş seçmedin."));
+	capture([this] { engine->engine().handleMouse(RI_MOUSE_BUTTON_4_DOWN | RI_MOUSE_BUTTON_4_UP); });
+	EXPECT_EQ(child< QLabel >("key")->text(), QStringLiteral("<b>Fare tuşu 4</b>"));
 }
 
 TEST_F(WelcomeDialogTest, ScreenshotShowsEveryControlWhole) {
