@@ -35,6 +35,7 @@
 #include "product/ApplicationPalette.h"
 #include "product/FixedServer.h"
 #include "product/Themes.h"
+#include "product/Updater.h"
 #include "settings/DefaultServer.h"
 #include "settings/GlobalState.h"
 #include "storage/Database.h"
@@ -301,6 +302,7 @@ void ProgramRun::createWindows() {
 	static Drenot::FixedServerAnswers fixedServerAnswers;
 	window->setFixedServerHooks(&fixedServerAnswers);
 	Drenot::setupMainWindowActions(*window);
+	Drenot::UpdateCheck::install(*window);
 	logShownMenus(*window);
 	VoiceRouting *routing = m_voiceRouting.get();
 	QObject::connect(window, &MainWindow::connectionChanged, window,
