@@ -2,7 +2,7 @@
 
 #include "branding/Branding.h"
 #include "net/ServerHandler.h"
-#include "platform/MessageBox.h"
+#include "product/Updater.h"
 #include "product/WelcomeDialog.h"
 #include "settings/DefaultServer.h"
 #include "settings/GlobalState.h"
@@ -30,13 +30,7 @@ enum RejectType {
 /// Logs text and shows it in a warning box with one OK button and no default button.
 void warnAndStop(QWidget *parent, const QString &text) {
 	logInformation(text);
-	MessageBoxSpec box;
-	box.icon = QMessageBox::Warning;
-	box.title = QStringLiteral("Drenot");
-	box.text = text;
-	box.textFormat = Qt::PlainText;
-	box.parent = parent;
-	MessageBox::show(box);
+	UpdateCheck::showMessage(parent, QMessageBox::Warning, text);
 }
 
 /// The welcome dialog in change-name mode with the refusal as its error; on confirmation the
