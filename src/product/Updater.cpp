@@ -2,11 +2,14 @@
 
 #include "branding/Branding.h"
 #include "platform/MessageBox.h"
+#include "product/UpdateDownload.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/MainWindowForm.h"
+#include "ui/widgets/ModalDialog.h"
 
 #include <QtNetwork/QNetworkReply>
 #include <QtWidgets/QAction>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 
 #include <memory>
@@ -20,6 +23,7 @@ constexpr int kDefaultIntervalMs = 86400000;
 constexpr int kFirstCheckDelayMs = 5000;
 constexpr int kShortestTestIntervalSeconds = 5;
 constexpr int kLongestTestIntervalSeconds = 86400;
+constexpr int kOfferRetryMs = 60000;
 
 int checkInterval() {
 	if (testHooksHonoured()) {
@@ -168,6 +172,33 @@ void Updater::handleResult(bool ok, const Manifest &manifest, const QString &err
 	m_pendingManifest = manifest;
 	m_pending = true;
 	m_pendingManual = manual;
+	QTimer::singleShot(0, this, [this] { offer(); });
+}
+
+void Updater::offer() {
+	if (!m_pending || m_offerRunning) {
+		return;
+	}
+	if (!m_pendingManual && QApplication::activeModalWidget()) {
+		// An automatic offer does not break into a dialog the user is busy with.
+		QTimer::singleShot(kOfferRetryMs, Qt::CoarseTimer, this, [this] { offer(); });
+		return;
+	}
+	const Manifest manifest = m_pendingManifest;
+	m_pending = false;
+	m_offerRunning = true;
+	OfferDialog offerDialog(m_window, manifest);
+	if (runModalDialog(offerDialog) == QDialog::Accepted) {
+		DownloadDialog download(m_window, m_network, manifest);
+		if (runModalDialog(download) == QDialog::Accepted) {
+			// Nothing downloaded is ever started here: every file, installers too, goes to Downloads.
+			saveToDownloads(m_window, download.filePath(), manifest);
+		}
+	} else {
+		m_postponedVersion = manifest.versionText;
+		qInfo("Drenot update: user postponed %s", qUtf8Printable(manifest.versionText));
+	}
+	m_offerRunning = false;
 }
 
 } // namespace UpdateCheck

@@ -39,6 +39,8 @@ public:
 private:
 	void finished(QNetworkReply *reply, const QByteArray &data, bool tooLarge);
 	void handleResult(bool ok, const Manifest &manifest, const QString &error, bool manual);
+	/// Offers the pending version, downloads it when accepted and saves it to Downloads.
+	void offer();
 
 	QWidget *const m_window;
 	const QUrl m_manifestUrl;

@@ -54,7 +54,7 @@ def run_check(start, host):
 
 # (status, body) -> the developer log line of the automatic check five seconds after start
 CASES = [
-    pytest.param(200, "newer", "Drenot update: 2.0.0 is available", id="newer"),
+    pytest.param(200, "newer", "Drenot update: user postponed 2.0.0", id="newer, offer declined"),
     pytest.param(200, "same", "Drenot update: up to date (1.9.9, offered 1.9.9)", id="same version"),
     pytest.param(404, "gone", "Drenot update: check failed: HTTP status 404", id="404"),
     pytest.param(200, "not json", "Drenot update: check failed: latest.json is not a JSON object", id="not json"),
