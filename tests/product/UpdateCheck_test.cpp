@@ -3,7 +3,7 @@
 #include "branding/Branding.h"
 
 #include "TempEnvironment.h"
-#include "web/WebTestServer.h"
+#include "UpdateHostTest.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -129,20 +129,11 @@ TEST(UpdateManifestTest, VersionsCompareByTheirNumbers) {
 }
 
 /// The manifest fetched from the local HTTPS host with its own test authority; verification stays on.
-class UpdateFetchTest : public ::testing::Test {
+class UpdateFetchTest : public UpdateHostTest {
 protected:
-	static void SetUpTestSuite() { s_server = new WebTestServer({QStringLiteral("localhost")}); }
-	static void TearDownTestSuite() {
-		delete s_server;
-		s_server = nullptr;
-	}
 	void SetUp() override {
-		ASSERT_TRUE(s_server->isRunning());
-		env.set("DRENOT_FORCE_UPDATE_CHECK", "1");
-		env.set("DRENOT_TEST_UPDATE_CA", s_server->caFile().toUtf8());
-		const QByteArray port = s_server->address().mid(s_server->address().indexOf(':') + 1);
-		origin = QUrl(QStringLiteral("https://localhost:%1/latest.json").arg(QString::fromLatin1(port)));
-		s_server->takeRequests();
+		UpdateHostTest::SetUp();
+		origin = hostUrl(QStringLiteral("/latest.json"));
 	}
 
 	/// Fetches the URL as the updater does; the error of the reply check, empty when it passed.
@@ -157,13 +148,9 @@ protected:
 		return ok ? QString() : error;
 	}
 
-	static WebTestServer *s_server;
-	TempEnvironment env;
 	QNetworkAccessManager manager;
 	QUrl origin;
 };
-
-WebTestServer *UpdateFetchTest::s_server = nullptr;
 
 TEST_F(UpdateFetchTest, TheAnswerIsCheckedForStatusAndOrigin) {
 	QJsonObject manifest = goodManifest();

@@ -1,7 +1,6 @@
 #include "product/UpdateDownload.h"
 
-#include "TempEnvironment.h"
-#include "web/WebTestServer.h"
+#include "UpdateHostTest.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
@@ -28,27 +27,18 @@ using namespace Drenot::UpdateCheck;
 
 const QString kBody = QStringLiteral("the new version of the program, byte for byte");
 
-class UpdateDownloadTest : public ::testing::Test {
+class UpdateDownloadTest : public UpdateHostTest {
 protected:
-	static void SetUpTestSuite() { s_server = new WebTestServer({QStringLiteral("localhost")}); }
-	static void TearDownTestSuite() {
-		delete s_server;
-		s_server = nullptr;
-	}
 	void SetUp() override {
-		ASSERT_TRUE(s_server->isRunning());
-		env.set("DRENOT_FORCE_UPDATE_CHECK", "1");
-		env.set("DRENOT_TEST_UPDATE_CA", s_server->caFile().toUtf8());
+		UpdateHostTest::SetUp();
 		env.set("TMPDIR", QFile::encodeName(env.path(QStringLiteral("tmp"))));
 		env.set("DRENOT_TEST_MESSAGEBOX", "ok");
 		env.set("DRENOT_TEST_MESSAGEBOX_LOG", QFile::encodeName(env.path(QStringLiteral("boxes.jsonl"))));
 		ASSERT_TRUE(QDir().mkpath(env.path(QStringLiteral("tmp"))));
 		s_server->setRoutes({{QStringLiteral("*"), Route{200, {}, kBody, false}}});
-		const QByteArray port = s_server->address().mid(s_server->address().indexOf(':') + 1);
 		manifest.versionText = QStringLiteral("2.0.0");
 		manifest.date = QDate(2026, 12, 1);
-		manifest.url =
-		    QUrl(QStringLiteral("https://localhost:%1/files/Drenot-2.0.0.zip").arg(QString::fromLatin1(port)));
+		manifest.url = hostUrl(QStringLiteral("/files/Drenot-2.0.0.zip"));
 		manifest.fileName = QStringLiteral("Drenot-2.0.0.zip");
 		manifest.sha256 = QCryptographicHash::hash(kBody.toUtf8(), QCryptographicHash::Sha256).toHex();
 		manifest.size = kBody.toUtf8().size();
@@ -98,13 +88,9 @@ protected:
 		return files;
 	}
 
-	static WebTestServer *s_server;
-	TempEnvironment env;
 	QNetworkAccessManager network;
 	Manifest manifest;
 };
-
-WebTestServer *UpdateDownloadTest::s_server = nullptr;
 
 const QString kDamaged =
     QStringLiteral("The downloaded file is damaged or incomplete, so it has been deleted. Please try again later.");
