@@ -1,5 +1,6 @@
 #include "product/UpdateDownload.h"
 
+#include "TurkishFlag.h"
 #include "UpdateHostTest.h"
 
 #include <QtCore/QCryptographicHash>
@@ -169,6 +170,18 @@ TEST_F(UpdateDownloadTest, CancelDuringTheTransferLeavesNothing) {
 	});
 	EXPECT_TRUE(file.isEmpty());
 	EXPECT_TRUE(leftOver().isEmpty()) << qPrintable(leftOver().join(QLatin1Char(' ')));
+}
+
+TEST_F(UpdateDownloadTest, TheTurkishInterfaceWritesDecimalCommas) {
+	const TurkishFlag turkish(true);
+	manifest.size = 12897485; // 12.3 MiB
+	DownloadDialog dialog(nullptr, network, manifest);
+	EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Drenot güncellemesi"));
+	EXPECT_EQ(dialog.findChild< QLabel * >(QStringLiteral("status"))->text(), QStringLiteral("0,0 / 12,3 MB"));
+	EXPECT_EQ(dialog.findChild< QPushButton * >(QStringLiteral("cancel"))->text(), QStringLiteral("Vazgeç"));
+	OfferDialog offer(nullptr, manifest);
+	EXPECT_TRUE(
+	    offer.findChild< QLabel * >(QStringLiteral("date"))->text().startsWith(QStringLiteral("1 Aralık 2026")));
 }
 
 void saveShot(QWidget &window, const QString &name) {
