@@ -35,7 +35,9 @@
 #include "plugins/PluginManager.h"
 #include "plugins/PluginUpdater.h"
 #include "product/ApplicationPalette.h"
+#include "product/FixedServer.h"
 #include "product/Themes.h"
+#include "product/Updater.h"
 #include "settings/DefaultServer.h"
 #include "settings/GlobalState.h"
 #include "storage/Database.h"
@@ -308,6 +310,10 @@ void ProgramRun::createWindows() {
 	m_voiceRouting = std::make_unique< VoiceRouting >(*g_globalState);
 	MainWindow *window = new MainWindow(nullptr);
 	g_globalState->mainWindow = window;
+	static Drenot::FixedServerAnswers fixedServerAnswers;
+	window->setFixedServerHooks(&fixedServerAnswers);
+	Drenot::setupMainWindowActions(*window);
+	Drenot::UpdateCheck::install(*window);
 	logShownMenus(*window);
 	VoiceRouting *routing = m_voiceRouting.get();
 	QObject::connect(window, &MainWindow::connectionChanged, window,

@@ -12,14 +12,92 @@
 #include <utility>
 #include <vector>
 
+#include <QtCore/QRegularExpression>
+
 #ifndef DRENOT_FIXED_SERVER_HOST
 #define DRENOT_FIXED_SERVER_HOST ""
+#endif
+#ifndef DRENOT_FIXED_SERVER_PASSWORD
+#define DRENOT_FIXED_SERVER_PASSWORD ""
 #endif
 
 namespace Drenot {
 
+namespace {
+
+constexpr unsigned short kFixedServerPort = 24872;
+constexpr int kMaximumUserNameLength = 512;
+constexpr int kPasswordBytes = 10;
+
+#ifdef DRENOT_DEVELOPMENT_BUILD
+/// The "host:port" test hook split at its last colon; an empty host when unset or malformed.
+std::pair< QString, unsigned short > testServer() {
+	const QString value = qEnvironmentVariable("DRENOT_TEST_DEFAULT_SERVER");
+	const int colon = value.lastIndexOf(QLatin1Char(':'));
+	bool numeric = false;
+	const uint port = colon > 0 ? value.midRef(colon + 1).toUInt(&numeric) : 0;
+	if (!numeric || port == 0 || port > 65535) {
+		return {QString(), 0};
+	}
+	return {value.left(colon), static_cast< unsigned short >(port)};
+}
+#endif
+
+} // namespace
+
 QString fixedServerHost() {
+#ifdef DRENOT_DEVELOPMENT_BUILD
+	const auto test = testServer();
+	if (!test.first.isEmpty()) {
+		return test.first;
+	}
+#endif
 	return QString::fromUtf8(DRENOT_FIXED_SERVER_HOST);
+}
+
+unsigned short fixedServerPort() {
+#ifdef DRENOT_DEVELOPMENT_BUILD
+	const auto test = testServer();
+	if (!test.first.isEmpty()) {
+		return test.second;
+	}
+#endif
+	return kFixedServerPort;
+}
+
+QString &typedServerPassword() {
+	static QString typed;
+	return typed;
+}
+
+QString decodeServerPassword(const QByteArray &hexText) {
+	QByteArray bytes = QByteArray::fromHex(hexText).left(kPasswordBytes);
+	const int zero = bytes.indexOf('\0');
+	if (zero >= 0) {
+		bytes.truncate(zero);
+	}
+	return QString::fromUtf8(bytes);
+}
+
+QString fixedServerPassword() {
+	if (!typedServerPassword().isEmpty()) {
+		return typedServerPassword();
+	}
+#ifdef DRENOT_DEVELOPMENT_BUILD
+	if (qEnvironmentVariableIsSet("DRENOT_TEST_DEFAULT_SERVER_PASSWORD")) {
+		return decodeServerPassword(qgetenv("DRENOT_TEST_DEFAULT_SERVER_PASSWORD"));
+	}
+#endif
+	return decodeServerPassword(QByteArrayLiteral(DRENOT_FIXED_SERVER_PASSWORD));
+}
+
+bool isValidUserName(const QString &name) {
+	if (name.isEmpty() || name.trimmed() != name || name.size() > kMaximumUserNameLength) {
+		return false;
+	}
+	static const QRegularExpression pattern(QStringLiteral("\\A(?:[ -=\\w\\[\\]\\{\\}\\(\\)\\@\\|\\.]+)\\z"),
+	                                        QRegularExpression::UseUnicodePropertiesOption);
+	return pattern.match(name).hasMatch();
 }
 
 bool hasFixedServer() {
@@ -27,7 +105,7 @@ bool hasFixedServer() {
 }
 
 bool isFixedServer(const QString &hostname, unsigned short port) {
-	return hasFixedServer() && port == fixedServerPort &&
+	return hasFixedServer() && port == fixedServerPort() &&
 	       hostname.compare(fixedServerHost().trimmed(), Qt::CaseInsensitive) == 0;
 }
 

@@ -8,14 +8,30 @@
 
 namespace Drenot {
 
-/// The built-in server's host name as the build carries it (DRENOT_FIXED_SERVER_HOST).
+/// The built-in server's host name as the build carries it (DRENOT_FIXED_SERVER_HOST). Development
+/// builds take it from DRENOT_TEST_DEFAULT_SERVER ("host:port") when that is set, for tests.
 QString fixedServerHost();
 
 /// True when the build carries a built-in server: its host name is not empty after trimming.
 bool hasFixedServer();
 
-/// The built-in server's port.
-constexpr unsigned short fixedServerPort = 24872;
+/// The built-in server's port: 24872, or the port of DRENOT_TEST_DEFAULT_SERVER in development builds.
+unsigned short fixedServerPort();
+
+/// The password the user typed into the wrong-password prompt during this run; never saved.
+QString &typedServerPassword();
+
+/// The password sent to the built-in server: the typed one when there is one, else the built-in
+/// one (20 hexadecimal digits, DRENOT_FIXED_SERVER_PASSWORD or in development builds
+/// DRENOT_TEST_DEFAULT_SERVER_PASSWORD, read as UTF-8 up to the first zero byte).
+QString fixedServerPassword();
+
+/// Decodes a built-in password: the bytes of hexText (at most 10) read as UTF-8 up to the first zero.
+QString decodeServerPassword(const QByteArray &hexText);
+
+/// True when name can be a user name on the built-in server: not empty, no white space at either
+/// end, at most 512 UTF-16 code units, and only characters from the allowed set.
+bool isValidUserName(const QString &name);
 
 /// True when the build carries a built-in server and (hostname, port) names it: the port is its
 /// port and the host its host name, ignoring case.

@@ -93,6 +93,8 @@ class UserStats;
 class Version;
 } // namespace PalvorProto
 
+class FixedServerHooks;
+
 /// The client's main window.
 class MainWindow : public QMainWindow, public Ui::MainWindow {
 	Q_OBJECT
@@ -654,8 +656,12 @@ private:
 
 	// Connection lifecycle and links.
 public:
-	/// Starts an attempt to the built-in server as the stored user.
+	/// Starts an attempt to the built-in server as the stored user; first runs the welcome dialog
+	/// when the stored name cannot be used or push-to-talk has no key yet (no attempt when the
+	/// dialog is cancelled).
 	void connectToFixedServer();
+	/// The product layer's answers for the built-in server (not owned; may be null).
+	void setFixedServerHooks(FixedServerHooks *hooks) { fixedServerHooks = hooks; }
 	/// The open token editor and recorder dialog; null while closed. The connection's editors close
 	/// when it ends.
 	QDialog *tokensDialog = nullptr;
@@ -687,6 +693,9 @@ private:
 	void answerEnding(const QString &reason, const QString &host, quint16 port, QString userName, QString password);
 	/// The reconnect timer's delay: 10 s, shortened only by the test time scale.
 	static int reconnectDelay();
+	/// Whether connecting to the built-in server needs the welcome dialog first.
+	bool fixedServerNeedsWelcome() const;
+	FixedServerHooks *fixedServerHooks = nullptr;
 };
 
 /// The text that speech reads for a chat message when the settings leave out its scope or author;

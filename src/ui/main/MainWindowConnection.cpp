@@ -3,6 +3,7 @@
 // reconnecting.
 
 #include "ui/main/CloseDialog.h"
+#include "ui/main/FixedServerHooks.h"
 #include "ui/main/MainWindow.h"
 
 #include "ui/admin/UserInformation.h"
@@ -309,6 +310,9 @@ void MainWindow::answerEnding(const QString &reason, const QString &host, quint1
 	if (Drenot::hasFixedServer()) {
 		// The product layer decides about refusals by the built-in server.
 		matched = false;
+		if (fixedServerHooks) {
+			ok = fixedServerHooks->handleReject(this, lastRejectType, reason, retryServer, userName, password, matched);
+		}
 	} else {
 		ok = askAfterReject(lastRejectType, userName, password, matched);
 	}
@@ -426,6 +430,9 @@ void MainWindow::resolverError(QAbstractSocket::SocketError, QString reason) {
 		Log::log(Log::ServerDisconnected,
 		         tr("Server connection failed: %1.").arg(Log::checkedHtml(reason.toHtmlEscaped())));
 	}
+	if (Drenot::hasFixedServer() && fixedServerHooks) {
+		fixedServerHooks->reportServerUnreachable(g_globalState->settings.reconnect_automatically && retryServer);
+	}
 	if (g_globalState->settings.reconnect_automatically) {
 		qaServerDisconnect->setEnabled(true);
 		if (retryServer) {
@@ -457,7 +464,25 @@ void MainWindow::viewCertificate(bool) {
 	runModalDialog(view);
 }
 
+bool MainWindow::fixedServerNeedsWelcome() const {
+	const Settings &settings = g_globalState->settings;
+	if (!Drenot::isValidUserName(settings.username)) {
+		return true;
+	}
+	if (settings.transmit_mode != Settings::AudioTransmit::PushToTalk || !GlobalShortcutEngine::engine ||
+	    !gsPushToTalk) {
+		return false;
+	}
+	const int index = gsPushToTalk->index();
+	return std::none_of(settings.shortcuts.cbegin(), settings.shortcuts.cend(), [index](const Shortcut &shortcut) {
+		return shortcut.index == index && !shortcut.buttons.isEmpty();
+	});
+}
+
 void MainWindow::connectToFixedServer() {
+	if (fixedServerNeedsWelcome() && !(fixedServerHooks && fixedServerHooks->runWelcome(this, false, QString()))) {
+		return;
+	}
 	reconnectTimer->stop();
 	createServerHandler();
 	Settings &settings = g_globalState->settings;
@@ -468,9 +493,9 @@ void MainWindow::connectToFixedServer() {
 	logConnecting(QStringLiteral("Drenot"));
 	const ServerHandlerPtr handler = g_globalState->serverHandler;
 	handler->qsHost = Drenot::fixedServerHost().trimmed();
-	handler->usPort = Drenot::fixedServerPort;
+	handler->usPort = Drenot::fixedServerPort();
 	handler->qsUser = settings.username;
-	handler->qsPassword.clear();
+	handler->qsPassword = Drenot::fixedServerPassword();
 	handler->start(QThread::TimeCriticalPriority);
 }
 

@@ -8,11 +8,8 @@
 
 #include <optional>
 
-namespace {
-
-#ifdef DRENOT_DEVELOPMENT_BUILD
-/// The next scripted text answer; nothing when answers are not scripted, a null string to cancel.
 std::optional< QString > nextScriptedText() {
+#ifdef DRENOT_DEVELOPMENT_BUILD
 	static ScriptedAnswers answers("DRENOT_TEST_INPUT");
 	if (!answers.active()) {
 		return std::nullopt;
@@ -22,10 +19,10 @@ std::optional< QString > nextScriptedText() {
 		return QString();
 	}
 	return answer->isNull() ? QStringLiteral("") : *answer;
-}
+#else
+	return std::nullopt;
 #endif
-
-} // namespace
+}
 
 int runModalDialog(QDialog &dialog) {
 #ifdef DRENOT_DEVELOPMENT_BUILD
@@ -36,7 +33,8 @@ int runModalDialog(QDialog &dialog) {
 	return dialog.exec();
 }
 
-bool askForText(QWidget *parent, const QString &title, const QString &label, QLineEdit::EchoMode echo, QString &text) {
+bool askForText(QWidget *parent, const QString &title, const QString &label, QLineEdit::EchoMode echo, QString &text,
+                const QString &okText, const QString &cancelText) {
 #ifdef DRENOT_DEVELOPMENT_BUILD
 	if (const std::optional< QString > scripted = nextScriptedText()) {
 		qDebug("ModalDialog: scripted answer to \"%s\"", qUtf8Printable(title));
@@ -47,10 +45,21 @@ bool askForText(QWidget *parent, const QString &title, const QString &label, QLi
 		return true;
 	}
 #endif
-	bool ok = false;
-	const QString answer = QInputDialog::getText(parent, title, label, echo, text, &ok);
-	if (ok) {
-		text = answer;
+	QInputDialog dialog(parent);
+	dialog.setInputMode(QInputDialog::TextInput);
+	dialog.setWindowTitle(title);
+	dialog.setLabelText(label);
+	dialog.setTextEchoMode(echo);
+	dialog.setTextValue(text);
+	if (!okText.isEmpty()) {
+		dialog.setOkButtonText(okText);
 	}
-	return ok;
+	if (!cancelText.isEmpty()) {
+		dialog.setCancelButtonText(cancelText);
+	}
+	if (dialog.exec() != QDialog::Accepted) {
+		return false;
+	}
+	text = dialog.textValue();
+	return true;
 }
