@@ -16,10 +16,6 @@
 
 namespace {
 
-QString tr(const char *text) {
-	return QCoreApplication::translate("PluginInstaller", text);
-}
-
 /// Whether a member name stays inside the archive: relative, and no component is "..".
 bool isContainedMemberName(const std::string &name) {
 	if (name.empty() || name.front() == '/' || name.front() == '\\') {
@@ -32,14 +28,16 @@ bool isContainedMemberName(const std::string &name) {
 /// Copies the member's decompressed bytes into the file at path, refusing more than the limit.
 void copyMember(std::istream &archive, const Poco::Zip::ZipLocalFileHeader &header, const QString &path) {
 	if (header.getUncompressedSize() > PluginBundle::maximumLibrarySize) {
-		throw PluginInstallException(tr("The plugin library in the bundle is larger than %1 MiB")
-		                                 .arg(PluginBundle::maximumLibrarySize / (1024 * 1024)));
+		throw PluginInstallException(
+		    QCoreApplication::translate("PluginInstaller", "The plugin library in the bundle is larger than %1 MiB")
+		        .arg(PluginBundle::maximumLibrarySize / (1024 * 1024)));
 	}
 	archive.clear();
 	Poco::Zip::ZipInputStream member(archive, header);
 	QSaveFile target(path);
 	if (!target.open(QIODevice::WriteOnly)) {
-		throw PluginInstallException(tr("Unable to write the plugin library to \"%1\"").arg(path));
+		throw PluginInstallException(
+		    QCoreApplication::translate("PluginInstaller", "Unable to write the plugin library to \"%1\"").arg(path));
 	}
 	char buffer[8192];
 	std::uint64_t written = 0;
@@ -53,16 +51,20 @@ void copyMember(std::istream &archive, const Poco::Zip::ZipLocalFileHeader &head
 		written += static_cast< std::uint64_t >(count);
 		if (written > PluginBundle::maximumLibrarySize) {
 			target.cancelWriting();
-			throw PluginInstallException(tr("The plugin library in the bundle is larger than %1 MiB")
-			                                 .arg(PluginBundle::maximumLibrarySize / (1024 * 1024)));
+			throw PluginInstallException(
+			    QCoreApplication::translate("PluginInstaller", "The plugin library in the bundle is larger than %1 MiB")
+			        .arg(PluginBundle::maximumLibrarySize / (1024 * 1024)));
 		}
 		if (target.write(buffer, count) != count) {
 			target.cancelWriting();
-			throw PluginInstallException(tr("Unable to write the plugin library to \"%1\"").arg(path));
+			throw PluginInstallException(
+			    QCoreApplication::translate("PluginInstaller", "Unable to write the plugin library to \"%1\"")
+			        .arg(path));
 		}
 	}
 	if (!target.commit()) {
-		throw PluginInstallException(tr("Unable to write the plugin library to \"%1\"").arg(path));
+		throw PluginInstallException(
+		    QCoreApplication::translate("PluginInstaller", "Unable to write the plugin library to \"%1\"").arg(path));
 	}
 }
 
@@ -93,7 +95,8 @@ QString PluginBundle::extractLibrary(const QString &bundlePath, const QString &t
 
 		const auto manifestHeader = directory.findHeader("manifest.xml");
 		if (manifestHeader == directory.headerEnd()) {
-			throw PluginInstallException(tr("Unable to locate the plugin manifest (manifest.xml)"));
+			throw PluginInstallException(
+			    QCoreApplication::translate("PluginInstaller", "Unable to locate the plugin manifest (manifest.xml)"));
 		}
 		PluginManifest manifest;
 		archive.clear();
@@ -103,13 +106,15 @@ QString PluginBundle::extractLibrary(const QString &bundlePath, const QString &t
 				manifest.parse(manifestStream);
 			} catch (const PluginManifestException &error) {
 				throw PluginInstallException(
-				    tr("Error while processing manifest: %1").arg(QString::fromUtf8(error.what())));
+				    QCoreApplication::translate("PluginInstaller", "Error while processing manifest: %1")
+				        .arg(QString::fromUtf8(error.what())));
 			}
 		}
 
 		if (!manifest.hasPluginPath(platformOS, platformArch)) {
 			throw PluginInstallException(
-			    tr("Unable to find plugin for the current OS (\"%1\") and architecture (\"%2\")")
+			    QCoreApplication::translate(
+			        "PluginInstaller", "Unable to find plugin for the current OS (\"%1\") and architecture (\"%2\")")
 			        .arg(QLatin1String(platformOS), QLatin1String(platformArch)));
 		}
 		const std::string memberName = manifest.getPluginPath(platformOS, platformArch);
@@ -117,13 +122,16 @@ QString PluginBundle::extractLibrary(const QString &bundlePath, const QString &t
 		    QString::fromStdString(memberName).section(QRegularExpression(QStringLiteral("[/\\\\]")), -1);
 		if (!isContainedMemberName(memberName) || !isPlainFileName(fileName)) {
 			throw PluginInstallException(
-			    tr("The plugin library \"%1\" named in the manifest is not a file inside the bundle")
+			    QCoreApplication::translate(
+			        "PluginInstaller",
+			        "The plugin library \"%1\" named in the manifest is not a file inside the bundle")
 			        .arg(QString::fromStdString(memberName)));
 		}
 		const auto libraryHeader = directory.findHeader(memberName);
 		if (libraryHeader == directory.headerEnd()) {
 			throw PluginInstallException(
-			    tr("Unable to locate plugin library specified in manifest (\"%1\") in the bundle")
+			    QCoreApplication::translate(
+			        "PluginInstaller", "Unable to locate plugin library specified in manifest (\"%1\") in the bundle")
 			        .arg(QString::fromStdString(memberName)));
 		}
 		const QString target = QDir(targetFolder).filePath(fileName);

@@ -28,10 +28,6 @@
 
 namespace {
 
-QString tr(const char *text) {
-	return QCoreApplication::translate("PluginUpdater", text);
-}
-
 QFrame *greyLine(QWidget *parent, const char *name) {
 	QFrame *line = new QFrame(parent);
 	line->setObjectName(QLatin1String(name));
@@ -58,14 +54,15 @@ void Ui::PluginUpdater::setupUi(QDialog *dialog) {
 	dialog->setSizeGripEnabled(false);
 	dialog->setWindowTitle(QStringLiteral("PluginUpdater"));
 	QVBoxLayout *layout = new QVBoxLayout(dialog);
-	qlTitleText = new QLabel(tr("The following plugins can be updated."), dialog);
+	qlTitleText =
+	    new QLabel(QCoreApplication::translate("PluginUpdater", "The following plugins can be updated."), dialog);
 	qlTitleText->setObjectName(QStringLiteral("qlTitleText"));
 	qlTitleText->setWordWrap(true);
 	layout->addWidget(qlTitleText);
 	layout->addSpacing(10);
 	line_2 = greyLine(dialog, "line_2");
 	layout->addWidget(line_2);
-	qcbSelectAll = new QCheckBox(tr("Select all"), dialog);
+	qcbSelectAll = new QCheckBox(QCoreApplication::translate("PluginUpdater", "Select all"), dialog);
 	qcbSelectAll->setObjectName(QStringLiteral("qcbSelectAll"));
 	layout->addWidget(qcbSelectAll);
 	scrollArea = new QScrollArea(dialog);
@@ -74,15 +71,16 @@ void Ui::PluginUpdater::setupUi(QDialog *dialog) {
 	qwContent = new QWidget();
 	qwContent->setObjectName(QStringLiteral("qwContent"));
 	QFormLayout *form = new QFormLayout(qwContent);
-	qlPlugin = boldLabel(qwContent, "qlPlugin", tr("Plugin"));
-	qlURL = boldLabel(qwContent, "qlURL", tr("Download-URL"));
+	qlPlugin = boldLabel(qwContent, "qlPlugin", QCoreApplication::translate("PluginUpdater", "Plugin"));
+	qlURL = boldLabel(qwContent, "qlURL", QCoreApplication::translate("PluginUpdater", "Download-URL"));
 	form->addRow(qlPlugin, qlURL);
 	scrollArea->setWidget(qwContent);
 	layout->addWidget(scrollArea);
 	line = greyLine(dialog, "line");
 	layout->addWidget(line);
 	layout->addSpacing(10);
-	qlUpdateSelected = new QLabel(tr("Do you want to update the selected plugins?"), dialog);
+	qlUpdateSelected =
+	    new QLabel(QCoreApplication::translate("PluginUpdater", "Do you want to update the selected plugins?"), dialog);
 	qlUpdateSelected->setObjectName(QStringLiteral("qlUpdateSelected"));
 	qlUpdateSelected->setWordWrap(true);
 	layout->addWidget(qlUpdateSelected);
@@ -314,17 +312,19 @@ void PluginUpdater::on_updateDownloaded(QNetworkReply *reply) {
 	const QString name = plugin->getName().toHtmlEscaped();
 
 	if (reply->property(tooLargeProperty).toBool()) {
-		LogDispatch::logOrDefer(LogDispatch::Warning,
-		                        tr("The update for plugin \"%1\" is larger than %2 MiB and was not downloaded")
-		                            .arg(name)
-		                            .arg(maximumDownloadSize / (1024 * 1024)));
+		LogDispatch::logOrDefer(
+		    LogDispatch::Warning,
+		    QCoreApplication::translate("PluginUpdater",
+		                                "The update for plugin \"%1\" is larger than %2 MiB and was not downloaded")
+		        .arg(name)
+		        .arg(maximumDownloadSize / (1024 * 1024)));
 		entryDone(false);
 		return;
 	}
 	if (reply->error() != QNetworkReply::NoError) {
 		LogDispatch::logOrDefer(
 		    LogDispatch::Warning,
-		    tr("Unable to download plugin update for \"%1\" from \"%2\" (%3)")
+		    QCoreApplication::translate("PluginUpdater", "Unable to download plugin update for \"%1\" from \"%2\" (%3)")
 		        .arg(name, reply->url().toString().toHtmlEscaped(),
 		             QLatin1String(QMetaEnum::fromType< QNetworkReply::NetworkError >().valueToKey(reply->error()))));
 		entryDone(false);
@@ -335,7 +335,9 @@ void PluginUpdater::on_updateDownloaded(QNetworkReply *reply) {
 	if (status >= 300 && status < 400) {
 		if (entry.redirects >= 9) {
 			LogDispatch::logOrDefer(LogDispatch::Warning,
-			                        tr("Update for plugin \"%1\" failed due to too many redirects").arg(name));
+			                        QCoreApplication::translate(
+			                            "PluginUpdater", "Update for plugin \"%1\" failed due to too many redirects")
+			                            .arg(name));
 			entryDone(false);
 			return;
 		}
@@ -343,8 +345,10 @@ void PluginUpdater::on_updateDownloaded(QNetworkReply *reply) {
 		    reply->url().resolved(reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl());
 		if (target.scheme() != QLatin1String("https")) {
 			LogDispatch::logOrDefer(LogDispatch::Warning,
-			                        tr("The update for plugin \"%1\" was not downloaded: it was redirected to \"%2\", "
-			                           "which does not use https")
+			                        QCoreApplication::translate(
+			                            "PluginUpdater",
+			                            "The update for plugin \"%1\" was not downloaded: it was redirected to \"%2\", "
+			                            "which does not use https")
 			                            .arg(name, target.toString().toHtmlEscaped()));
 			entryDone(false);
 			return;
@@ -371,10 +375,12 @@ void PluginUpdater::on_updateDownloaded(QNetworkReply *reply) {
 		installDownload(entry, name, body);
 		return;
 	}
-	LogDispatch::logOrDefer(LogDispatch::Warning,
-	                        tr("Unable to download plugin update for \"%1\" from \"%2\" (HTTP status code %3)")
-	                            .arg(name, reply->url().toString().toHtmlEscaped())
-	                            .arg(status));
+	LogDispatch::logOrDefer(
+	    LogDispatch::Warning,
+	    QCoreApplication::translate("PluginUpdater",
+	                                "Unable to download plugin update for \"%1\" from \"%2\" (HTTP status code %3)")
+	        .arg(name, reply->url().toString().toHtmlEscaped())
+	        .arg(status));
 	entryDone(false);
 }
 
@@ -396,7 +402,9 @@ void PluginUpdater::installDownload(const UpdateEntry &entry, const QString &plu
 		// The user confirms every update in the installer's own dialog.
 		PluginInstaller installer{QFileInfo(path)};
 		if (installer.exec() == QDialog::Accepted) {
-			LogDispatch::logOrDefer(LogDispatch::Information, tr("Successfully updated plugin \"%1\"").arg(pluginName));
+			LogDispatch::logOrDefer(
+			    LogDispatch::Information,
+			    QCoreApplication::translate("PluginUpdater", "Successfully updated plugin \"%1\"").arg(pluginName));
 			m_installedSinceRescan = true;
 		}
 	} catch (const PluginInstallException &failure) {

@@ -5862,14 +5862,257 @@ Değilse vazgeçin ve sertifikanızı ve kullanıcı adınızı denetleyin.</tra
     </message>
 </context>
 <context>
-    <name>PluginInstaller</name>
+    <name>PluginConfig</name>
     <message>
-        <source>Plugin installer</source>
-        <translation>Eklenti kurucu</translation>
+        <source>Options</source>
+        <translation>Seçenekler</translation>
     </message>
     <message>
-        <source>Do you want to install the plugin &quot;%1&quot;?</source>
-        <translation>&quot;%1&quot; eklentisini kurmak istiyor musunuz?</translation>
+        <source>Link to Game and Transmit Position</source>
+        <translation>Oyuna Bağlan ve Konumu İlet</translation>
+    </message>
+    <message>
+        <source>Enable plugins and transmit positional information</source>
+        <translation>Eklentileri etkinleştir ve konum bilgisini ilet</translation>
+    </message>
+    <message>
+        <source>This allows plugins for supported games to fetch your in-game position and transmit it with each voice packet. This enables other users to hear your voice in-game from the direction your character is in relation to their own.</source>
+        <translation>Bu, desteklenen oyunların eklentilerinin oyun içi konumunuzu almasını ve her ses paketiyle iletmesini sağlar. Böylece diğer kullanıcılar sesinizi oyunda karakterinizin onlarınkine göre bulunduğu yönden duyar.</translation>
+    </message>
+    <message>
+        <source>Plugins</source>
+        <translation>Eklentiler</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Ad</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>Etkinleştir</translation>
+    </message>
+    <message>
+        <source>PA</source>
+        <translation>KS</translation>
+    </message>
+    <message>
+        <source>KeyEvents</source>
+        <translation>Tuş olayları</translation>
+    </message>
+    <message>
+        <source>List of plugins</source>
+        <translation>Eklentilerin listesi</translation>
+    </message>
+    <message>
+        <source>Use up and down keys to navigate through plugins. Use left and right keys to navigate between single plugin permissions.</source>
+        <translation>Eklentiler arasında gezinmek için yukarı ve aşağı tuşlarını kullanın. Tek bir eklentinin izinleri arasında gezinmek için sol ve sağ tuşlarını kullanın.</translation>
+    </message>
+    <message>
+        <source>&amp;Reload plugins</source>
+        <translation>Eklentileri &amp;yeniden yükle</translation>
+    </message>
+    <message>
+        <source>Reloads all plugins</source>
+        <translation>Tüm eklentileri yeniden yükler</translation>
+    </message>
+    <message>
+        <source>This rescans and reloads plugins. Use this if you just added or changed a plugin to the plugins directory.</source>
+        <translation>Bu, eklentileri yeniden tarar ve yükler. Eklenti dizinine bir eklenti eklediyseniz ya da değiştirdiyseniz bunu kullanın.</translation>
+    </message>
+    <message>
+        <source>Install plugin...</source>
+        <translation>Eklenti kur...</translation>
+    </message>
+    <message>
+        <source>Install a plugin from a local file</source>
+        <translation>Yerel bir dosyadan eklenti kur</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>&amp;Hakkında</translation>
+    </message>
+    <message>
+        <source>Information about plugin</source>
+        <translation>Eklenti hakkında bilgi</translation>
+    </message>
+    <message>
+        <source>This shows a small information message about the plugin.</source>
+        <translation>Bu, eklentiyle ilgili küçük bir bilgi mesajı gösterir.</translation>
+    </message>
+    <message>
+        <source>&amp;Configure</source>
+        <translation>&amp;Yapılandır</translation>
+    </message>
+    <message>
+        <source>Show configuration page of plugin</source>
+        <translation>Eklentinin yapılandırma sayfasını göster</translation>
+    </message>
+    <message>
+        <source>This shows the configuration page of the plugin, if any.</source>
+        <translation>Bu, varsa eklentinin yapılandırma sayfasını gösterir.</translation>
+    </message>
+    <message>
+        <source>Unload</source>
+        <translation>Kaldır</translation>
+    </message>
+    <message>
+        <source>Unload the currently selected plugin. This will remove it from the plugin list for the current session.</source>
+        <translation>Şu an seçili eklentiyi kaldırın. Bu, onu geçerli oturum için eklenti listesinden çıkarır.</translation>
+    </message>
+    <message>
+        <source>Plugin name</source>
+        <translation>Eklenti adı</translation>
+    </message>
+    <message>
+        <source>Plugin enabled checkbox</source>
+        <translation>Eklenti etkin onay kutusu</translation>
+    </message>
+    <message>
+        <source>Plugin positional audio permission checkbox</source>
+        <translation>Eklentinin konumsal ses izni onay kutusu</translation>
+    </message>
+    <message>
+        <source>Plugin keyboard event listen permission checkbox</source>
+        <translation>Eklentinin klavye olaylarını dinleme izni onay kutusu</translation>
+    </message>
+    <message>
+        <source>Unable to deactivate all requested features for plugin &quot;%1&quot;</source>
+        <translation>&quot;%1&quot; eklentisi için istenen özelliklerin tümü kapatılamadı</translation>
+    </message>
+    <message>
+        <source>Unable to load plugin &quot;%1&quot;</source>
+        <translation>&quot;%1&quot; eklentisi yüklenemedi</translation>
+    </message>
+    <message>
+        <source>Whether this plugin should be enabled</source>
+        <translation>Bu eklentinin etkin olup olmayacağı</translation>
+    </message>
+    <message>
+        <source>Whether the positional audio feature of this plugin should be enabled</source>
+        <translation>Bu eklentinin konumsal ses özelliğinin etkin olup olmayacağı</translation>
+    </message>
+    <message>
+        <source>This plugin does not provide support for positional audio</source>
+        <translation>Bu eklenti konumsal ses desteği sağlamıyor</translation>
+    </message>
+    <message>
+        <source>Whether this plugin has the permission to be listening to all keyboard events that occur while Palvor has focus</source>
+        <translation>Bu eklentinin, Palvor odaktayken olan tüm klavye olaylarını dinleme izni olup olmadığı</translation>
+    </message>
+    <message>
+        <source>checked</source>
+        <translation>işaretli</translation>
+    </message>
+    <message>
+        <source>unchecked</source>
+        <translation>işaretsiz</translation>
+    </message>
+    <message>
+        <source>Not available</source>
+        <translation>Kullanılamıyor</translation>
+    </message>
+    <message>
+        <source>The plugin was installed successfully</source>
+        <translation>Eklenti başarıyla kuruldu</translation>
+    </message>
+    <message>
+        <source>Plugin has no about function.</source>
+        <translation>Eklentinin hakkında işlevi yok.</translation>
+    </message>
+    <message>
+        <source>Plugin has no configure function.</source>
+        <translation>Eklentinin yapılandırma işlevi yok.</translation>
+    </message>
+</context>
+<context>
+    <name>PluginInstaller</name>
+    <message>
+        <source>The plugin library in the bundle is larger than %1 MiB</source>
+        <translation>Paketteki eklenti kitaplığı %1 MiB&apos;tan büyük</translation>
+    </message>
+    <message>
+        <source>Unable to write the plugin library to &quot;%1&quot;</source>
+        <translation>Eklenti kitaplığı &quot;%1&quot; konumuna yazılamadı</translation>
+    </message>
+    <message>
+        <source>Unable to locate the plugin manifest (manifest.xml)</source>
+        <translation>Eklenti bildirim dosyası (manifest.xml) bulunamadı</translation>
+    </message>
+    <message>
+        <source>Error while processing manifest: %1</source>
+        <translation>Bildirim dosyası işlenirken hata: %1</translation>
+    </message>
+    <message>
+        <source>Unable to find plugin for the current OS (&quot;%1&quot;) and architecture (&quot;%2&quot;)</source>
+        <translation>Geçerli işletim sistemi (&quot;%1&quot;) ve mimari (&quot;%2&quot;) için eklenti bulunamadı</translation>
+    </message>
+    <message>
+        <source>The plugin library &quot;%1&quot; named in the manifest is not a file inside the bundle</source>
+        <translation>Bildirim dosyasında adı geçen &quot;%1&quot; eklenti kitaplığı paketin içindeki bir dosya değil</translation>
+    </message>
+    <message>
+        <source>Unable to locate plugin library specified in manifest (&quot;%1&quot;) in the bundle</source>
+        <translation>Bildirim dosyasında belirtilen eklenti kitaplığı (&quot;%1&quot;) pakette bulunamadı</translation>
+    </message>
+    <message>
+        <source>You are about to install the plugin listed below. Do you wish to proceed?</source>
+        <translation>Aşağıda listelenen eklentiyi kurmak üzeresiniz. Devam etmek istiyor musunuz?</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Ad:</translation>
+    </message>
+    <message>
+        <source>Version:</source>
+        <translation>Sürüm:</translation>
+    </message>
+    <message>
+        <source>Author(s):</source>
+        <translation>Yazar(lar):</translation>
+    </message>
+    <message>
+        <source>Description:</source>
+        <translation>Açıklama:</translation>
+    </message>
+    <message>
+        <source>&amp;No</source>
+        <translation>&amp;Hayır</translation>
+    </message>
+    <message>
+        <source>&amp;Yes</source>
+        <translation>&amp;Evet</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; is not a valid plugin file!</source>
+        <translation>&quot;%1&quot; dosyası geçerli bir eklenti dosyası değil!</translation>
+    </message>
+    <message>
+        <source>Unable to create a temporary folder for the plugin bundle</source>
+        <translation>Eklenti paketi için geçici bir klasör oluşturulamadı</translation>
+    </message>
+    <message>
+        <source>Unable to load plugin &quot;%1&quot; - check the plugin interface!</source>
+        <translation>&quot;%1&quot; eklentisi yüklenemedi - eklenti arayüzünü denetleyin!</translation>
+    </message>
+    <message>
+        <source>Unable to copy plugin library from &quot;%1&quot; to &quot;%2&quot;</source>
+        <translation>Eklenti kitaplığı &quot;%1&quot; konumundan &quot;%2&quot; konumuna kopyalanamadı</translation>
+    </message>
+    <message>
+        <source>Unable to move plugin library to &quot;%1&quot;</source>
+        <translation>Eklenti kitaplığı &quot;%1&quot; konumuna taşınamadı</translation>
+    </message>
+    <message>
+        <source>Overwrite plugin?</source>
+        <translation>Eklentinin üzerine yazılsın mı?</translation>
+    </message>
+    <message>
+        <source>The new plugin &quot;%1&quot; (%2) is about to overwrite the already installed plugin &quot;%3&quot; (%4). Do you wish to proceed?</source>
+        <translation>Yeni &quot;%1&quot; (%2) eklentisi, kurulu &quot;%3&quot; (%4) eklentisinin üzerine yazmak üzere. Devam etmek istiyor musunuz?</translation>
+    </message>
+    <message>
+        <source>The new plugin &quot;%1&quot; (%2) is about to overwrite the file &quot;%3&quot;. Do you wish to proceed?</source>
+        <translation>Yeni &quot;%1&quot; (%2) eklentisi &quot;%3&quot; dosyasının üzerine yazmak üzere. Devam etmek istiyor musunuz?</translation>
     </message>
 </context>
 <context>
@@ -5877,6 +6120,108 @@ Değilse vazgeçin ve sertifikanızı ve kullanıcı adınızı denetleyin.</tra
     <message>
         <source>Non-plugin found in plugin directory: &quot;%1&quot; (%2)</source>
         <translation>Eklenti dizininde eklenti olmayan bir dosya bulundu: &quot;%1&quot; (%2)</translation>
+    </message>
+    <message>
+        <source>%1 lost link</source>
+        <translation>%1 bağlantısını yitirdi</translation>
+    </message>
+    <message>
+        <source>%1 linked</source>
+        <translation>%1 bağlandı</translation>
+    </message>
+    <message>
+        <source>Plugin &quot;%1&quot; encountered a permanent error in positional data gathering</source>
+        <translation>&quot;%1&quot; eklentisi konum verisi toplarken kalıcı bir hatayla karşılaştı</translation>
+    </message>
+</context>
+<context>
+    <name>PluginUpdater</name>
+    <message>
+        <source>The following plugins can be updated.</source>
+        <translation>Aşağıdaki eklentiler güncellenebilir.</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>Tümünü seç</translation>
+    </message>
+    <message>
+        <source>Plugin</source>
+        <translation>Eklenti</translation>
+    </message>
+    <message>
+        <source>Download-URL</source>
+        <translation>İndirme URL&apos;si</translation>
+    </message>
+    <message>
+        <source>Do you want to update the selected plugins?</source>
+        <translation>Seçili eklentileri güncellemek istiyor musunuz?</translation>
+    </message>
+    <message>
+        <source>The update for plugin &quot;%1&quot; is larger than %2 MiB and was not downloaded</source>
+        <translation>&quot;%1&quot; eklentisinin güncellemesi %2 MiB&apos;tan büyük ve indirilmedi</translation>
+    </message>
+    <message>
+        <source>Unable to download plugin update for &quot;%1&quot; from &quot;%2&quot; (%3)</source>
+        <translation>&quot;%1&quot; için eklenti güncellemesi &quot;%2&quot; adresinden indirilemedi (%3)</translation>
+    </message>
+    <message>
+        <source>Update for plugin &quot;%1&quot; failed due to too many redirects</source>
+        <translation>&quot;%1&quot; eklentisinin güncellemesi çok fazla yönlendirme yüzünden başarısız oldu</translation>
+    </message>
+    <message>
+        <source>The update for plugin &quot;%1&quot; was not downloaded: it was redirected to &quot;%2&quot;, which does not use https</source>
+        <translation>&quot;%1&quot; eklentisinin güncellemesi indirilmedi: https kullanmayan &quot;%2&quot; adresine yönlendirildi</translation>
+    </message>
+    <message>
+        <source>Unable to download plugin update for &quot;%1&quot; from &quot;%2&quot; (HTTP status code %3)</source>
+        <translation>&quot;%1&quot; için eklenti güncellemesi &quot;%2&quot; adresinden indirilemedi (HTTP durum kodu %3)</translation>
+    </message>
+    <message>
+        <source>Successfully updated plugin &quot;%1&quot;</source>
+        <translation>&quot;%1&quot; eklentisi başarıyla güncellendi</translation>
+    </message>
+</context>
+<context>
+    <name>PositionalAudioViewer</name>
+    <message>
+        <source>Positional Audio Viewer</source>
+        <translation>Konumsal Ses Görüntüleyici</translation>
+    </message>
+    <message>
+        <source>Player position</source>
+        <translation>Oyuncu konumu</translation>
+    </message>
+    <message>
+        <source>Player direction</source>
+        <translation>Oyuncu yönü</translation>
+    </message>
+    <message>
+        <source>Player axis</source>
+        <translation>Oyuncu ekseni</translation>
+    </message>
+    <message>
+        <source>Camera position</source>
+        <translation>Kamera konumu</translation>
+    </message>
+    <message>
+        <source>Camera direction</source>
+        <translation>Kamera yönü</translation>
+    </message>
+    <message>
+        <source>Camera axis</source>
+        <translation>Kamera ekseni</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Bilgi</translation>
+    </message>
+    <message>
+        <source>Context</source>
+        <translation>Bağlam</translation>
+    </message>
+    <message>
+        <source>Identity</source>
+        <translation>Kimlik</translation>
     </message>
 </context>
 <context>

@@ -156,11 +156,9 @@ constexpr int maxLinePrefix = 4096;
 
 OutsideHtml::Result Log::reduceOutsideHtml(const QString &html) {
 	const CheckedText &checked = lastChecked();
-	if (!checked.html.isEmpty() && html.size() - checked.html.size() <= maxLinePrefix &&
-	    html.endsWith(checked.html)) {
+	if (!checked.html.isEmpty() && html.size() - checked.html.size() <= maxLinePrefix && html.endsWith(checked.html)) {
 		// Only the line's own beginning is reduced; the checked text is canonical already.
-		OutsideHtml::Result line =
-		    OutsideHtml::reduce(html.left(html.size() - checked.html.size()), allowedSchemes());
+		OutsideHtml::Result line = OutsideHtml::reduce(html.left(html.size() - checked.html.size()), allowedSchemes());
 		if (line.accepted) {
 			line.html += checked.html;
 			line.measured = true;

@@ -114,8 +114,8 @@ void MainWindow::on_qaChannelRemove_triggered() {
 	}
 	const int id = channel->id;
 	const bool yes =
-	    askYesNo(QStringLiteral("Drenot"),
-	             tr("Are you sure you want to delete %1 and all its sub-channels?").arg(DisplayText::cut(channel->name).toHtmlEscaped()));
+	    askYesNo(QStringLiteral("Drenot"), tr("Are you sure you want to delete %1 and all its sub-channels?")
+	                                           .arg(DisplayText::cut(channel->name).toHtmlEscaped()));
 	const ServerHandlerPtr handler = connection();
 	if (yes && handler && Channel::get(id)) {
 		PalvorProto::ChannelRemove remove;

@@ -18,7 +18,6 @@
 #include "net/ConnectionTimeScale.h"
 #include "net/ServerHandler.h"
 #include "net/ServerHandlerMessageEvent.h"
-#include "ui/main/ControlMessageQueue.h"
 #include "platform/MessageBox.h"
 #include "plugins/PluginManager.h"
 #include "settings/DefaultServer.h"
@@ -30,6 +29,7 @@
 #include "ui/admin/UserEdit.h"
 #include "ui/connect/ViewCert.h"
 #include "ui/log/Log.h"
+#include "ui/main/ControlMessageQueue.h"
 #include "ui/main/TalkingUI.h"
 #include "ui/widgets/ModalDialog.h"
 

@@ -78,15 +78,16 @@ void MainWindow::qtvUserCurrentChanged(const QModelIndex &, const QModelIndex &)
 	const Channel *channel = current.isValid() ? userModel->getChannel(current) : nullptr;
 	const bool selectedTarget = g_globalState->settings.use_selected_item_as_chatbar_target;
 	if (selectedTarget && user && user->session != g_globalState->sessionId) {
-		qteChat->setPlaceholder(tr("<center>Type message to user '%1' here</center>").arg(DisplayText::cut(user->name).toHtmlEscaped()));
+		qteChat->setPlaceholder(
+		    tr("<center>Type message to user '%1' here</center>").arg(DisplayText::cut(user->name).toHtmlEscaped()));
 	} else {
 		if (!selectedTarget || !channel) {
 			const ClientUser *self = ClientUser::get(g_globalState->sessionId);
 			channel = self ? self->channel.get() : nullptr;
 		}
 		if (channel) {
-			qteChat->setPlaceholder(
-			    tr("<center>Type message to channel '%1' here</center>").arg(DisplayText::cut(channel->name).toHtmlEscaped()));
+			qteChat->setPlaceholder(tr("<center>Type message to channel '%1' here</center>")
+			                            .arg(DisplayText::cut(channel->name).toHtmlEscaped()));
 		}
 	}
 	updateMenuPermissions();

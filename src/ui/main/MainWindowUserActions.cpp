@@ -205,7 +205,8 @@ void MainWindow::kickOrBan(bool ban) {
 	const unsigned int session = user->session;
 	const QPointer< ClientUser > remembered(user);
 	QString reason;
-	const QString title = ban ? tr("Banning user %1").arg(DisplayText::cut(user->name)) : tr("Kicking user %1").arg(DisplayText::cut(user->name));
+	const QString title = ban ? tr("Banning user %1").arg(DisplayText::cut(user->name))
+	                          : tr("Kicking user %1").arg(DisplayText::cut(user->name));
 	if (!askForText(this, title, tr("Enter reason"), QLineEdit::Normal, reason)) {
 		return;
 	}

@@ -152,7 +152,8 @@ void MainWindow::msgServerSync(const PalvorProto::ServerSync &msg) {
 	}
 	if (trayIcon) {
 		const Channel *root = Channel::get(0);
-		trayIcon->setToolTip(Drenot::brand(tr("Palvor: %1").arg(root ? DisplayText::cut(root->name).toHtmlEscaped() : QString())));
+		trayIcon->setToolTip(
+		    Drenot::brand(tr("Palvor: %1").arg(root ? DisplayText::cut(root->name).toHtmlEscaped() : QString())));
 	}
 	refreshConnectionMenus();
 	updateTrayIcon();

@@ -2,10 +2,10 @@
 #include "model/ClientUser.h"
 #include "net/ServerHandler.h"
 #include "settings/GlobalState.h"
+#include "support/HostileHtml.h"
 #include "ui/log/Log.h"
 #include "ui/log/LogDocument.h"
 #include "ui/log/OutsideHtml.h"
-#include "support/HostileHtml.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QRegularExpression>
