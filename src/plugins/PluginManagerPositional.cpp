@@ -147,7 +147,7 @@ void PluginManager::on_syncPositionalData() {
 
 void PluginManager::sendPositionalIdentity(bool valid) {
 	const ServerHandlerPtr handler = g_globalState ? g_globalState->serverHandler : nullptr;
-	const unsigned int session = g_globalState ? g_globalState->sessionId : 0;
+	const unsigned int session = g_globalState ? g_globalState->sessionId.load() : 0u;
 	if (valid && session == 0) {
 		m_lastSentContext.clear();
 		m_lastSentIdentity.clear();
