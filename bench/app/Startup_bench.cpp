@@ -2,9 +2,17 @@
 // "Startup: main window shown"), offscreen, in a fresh home and without a server.
 //
 // The reference is a bare Qt widgets program that shows a QMainWindow with a tree and a text view
-// (bench_bare_window), started and timed the same way in the same run. "ratio_vs_bare_window" is
-// the program's time divided by the reference's; "ms_to_window" is the program's time itself.
+// (bench_bare_window), started and measured the same way in the same run, the two starts taking
+// turns. Each start is measured twice:
+// - CPU time: what the process spent on all its threads, user and system, from its start to the
+//   moment the marker was read and it was killed (the kernel's account of the reaped child). Other
+//   work on a loaded machine slows a start down but barely changes this figure.
+// - Wall time: from starting the process to reading the marker.
+// "ratio_vs_bare_window" is the median CPU time of the program's starts divided by that of the
+// reference's; "wall_ratio" the same for the wall times; "cpu_ms_to_window" and
+// "bare_cpu_ms_to_window", "ms_to_window" and "bare_ms_to_window" the medians themselves.
 
+#include "support/Median.h"
 #include "support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -16,7 +24,10 @@
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QTemporaryDir>
 
+#include <sys/resource.h>
+
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -44,28 +55,48 @@ QProcessEnvironment freshHome(const QTemporaryDir &root) {
 	return env;
 }
 
-/// Milliseconds from starting program to the marker on its error output; none when it never came.
-std::optional< double > timeToMarker(const QString &program, const QByteArray &marker) {
+/// The CPU time, in milliseconds, of the children this process has reaped so far.
+double reapedChildrenCpuMs() {
+	rusage usage{};
+	getrusage(RUSAGE_CHILDREN, &usage);
+	const auto ms = [](const timeval &time) {
+		return static_cast< double >(time.tv_sec) * 1e3 + static_cast< double >(time.tv_usec) / 1e3;
+	};
+	return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+struct Start {
+	double wallMs = 0;
+	double cpuMs = 0;
+};
+
+/// One start of program until the marker on its error output; none when it never came.
+std::optional< Start > startToMarker(const QString &program, const QByteArray &marker) {
 	const QTemporaryDir root;
 	QProcess process;
 	process.setProcessEnvironment(freshHome(root));
 	process.setProcessChannelMode(QProcess::SeparateChannels);
 	process.setStandardOutputFile(QProcess::nullDevice());
+	const double cpuBefore = reapedChildrenCpuMs();
 	QElapsedTimer clock;
 	clock.start();
 	process.start(program, {}, QIODevice::ReadOnly);
 	QByteArray seen;
-	std::optional< double > result;
+	std::optional< Start > result;
 	while (clock.elapsed() < kTimeoutMs && process.state() != QProcess::NotRunning) {
 		process.waitForReadyRead(50);
 		seen += process.readAllStandardError();
 		if (seen.contains(marker)) {
-			result = static_cast< double >(clock.nsecsElapsed()) / 1e6;
+			result = Start{static_cast< double >(clock.nsecsElapsed()) / 1e6, 0};
 			break;
 		}
 	}
+	// Killed at once, so that what the process does after the marker counts as little as can be.
 	process.kill();
 	process.waitForFinished(5000);
+	if (result) {
+		result->cpuMs = reapedChildrenCpuMs() - cpuBefore;
+	}
 	return result;
 }
 
@@ -73,26 +104,33 @@ void BM_StartToMainWindow(benchmark::State &state) {
 	const QString program = QStringLiteral(DRENOT_BINARY);
 	const QString bare = QStringLiteral(BARE_WINDOW_BINARY);
 	// One start of each first: the file cache's first reads count for neither.
-	timeToMarker(program, "Startup: main window shown");
-	timeToMarker(bare, "Bare window shown");
-	double own = 0;
-	double reference = 0;
+	startToMarker(program, "Startup: main window shown");
+	startToMarker(bare, "Bare window shown");
+	std::vector< double > ownWall;
+	std::vector< double > ownCpu;
+	std::vector< double > bareWall;
+	std::vector< double > bareCpu;
 	for (auto _ : state) {
-		const std::optional< double > o = timeToMarker(program, "Startup: main window shown");
-		const std::optional< double > r = timeToMarker(bare, "Bare window shown");
+		const std::optional< Start > o = startToMarker(program, "Startup: main window shown");
+		const std::optional< Start > r = startToMarker(bare, "Bare window shown");
 		if (!o || !r) {
 			state.SkipWithError(!o ? "the program did not show its main window" : "the bare window did not show");
 			return;
 		}
-		own += *o;
-		reference += *r;
+		ownWall.push_back(o->wallMs);
+		ownCpu.push_back(o->cpuMs);
+		bareWall.push_back(r->wallMs);
+		bareCpu.push_back(r->cpuMs);
 	}
-	state.counters["ratio_vs_bare_window"] = own / reference;
-	state.counters["ms_to_window"] = own / static_cast< double >(state.iterations());
-	state.counters["bare_ms_to_window"] = reference / static_cast< double >(state.iterations());
+	state.counters["ratio_vs_bare_window"] = median(ownCpu) / median(bareCpu);
+	state.counters["cpu_ms_to_window"] = median(ownCpu);
+	state.counters["bare_cpu_ms_to_window"] = median(bareCpu);
+	state.counters["wall_ratio"] = median(ownWall) / median(bareWall);
+	state.counters["ms_to_window"] = median(ownWall);
+	state.counters["bare_ms_to_window"] = median(bareWall);
 }
 
-BENCHMARK(BM_StartToMainWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartToMainWindow)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 } // namespace
 
@@ -103,11 +141,14 @@ int main(int argc, char **argv) {
 		return 1;
 	}
 	RatioReporter reporter("Process start to the main window shown (offscreen, fresh home, no server), as a ratio\n"
-	                       "of a bare Qt widgets program showing a QMainWindow with a tree and a text view\n"
-	                       "(aim: at most 3):\n",
-	                       {{"ratio_vs_bare_window", "vs bare window"},
-	                        {"ms_to_window", "ms to window"},
-	                        {"bare_ms_to_window", "bare ms to window"}});
+	                       "of a bare Qt widgets program showing a QMainWindow with a tree and a text view, in\n"
+	                       "CPU time of all threads (aim: at most 3) and in wall time; medians of the starts:\n",
+	                       {{"ratio_vs_bare_window", "CPU vs bare window"},
+	                        {"cpu_ms_to_window", "CPU ms"},
+	                        {"bare_cpu_ms_to_window", "bare CPU ms"},
+	                        {"wall_ratio", "wall vs bare window"},
+	                        {"ms_to_window", "wall ms"},
+	                        {"bare_ms_to_window", "bare wall ms"}});
 	benchmark::RunSpecifiedBenchmarks(&reporter);
 	benchmark::Shutdown();
 	return reporter.failed() ? 1 : 0;
