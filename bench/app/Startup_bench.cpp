@@ -9,9 +9,9 @@
 //   nanoseconds). Other work on a loaded machine slows a start down but barely changes this
 //   figure; work a program leaves to threads of its own beside the window does not count.
 // - Wall time: from starting the process to reading the marker.
-// "ratio_vs_bare_window" is the median CPU time of the program's starts divided by that of the
-// reference's; "wall_ratio" the same for the wall times; "cpu_ms_to_window" and
-// "bare_cpu_ms_to_window", "ms_to_window" and "bare_ms_to_window" the medians themselves.
+// "ratio_vs_bare_window" is the median wall time of the program's starts divided by that of the
+// reference's; "cpu_ratio" the same for the CPU times; "ms_to_window" and "bare_ms_to_window",
+// "cpu_ms_to_window" and "bare_cpu_ms_to_window" the medians themselves.
 
 #include "support/Median.h"
 #include "support/RatioReporter.h"
@@ -126,12 +126,12 @@ void BM_StartToMainWindow(benchmark::State &state) {
 		bareWall.push_back(r->wallMs);
 		bareCpu.push_back(r->cpuMs);
 	}
-	state.counters["ratio_vs_bare_window"] = median(ownCpu) / median(bareCpu);
-	state.counters["cpu_ms_to_window"] = median(ownCpu);
-	state.counters["bare_cpu_ms_to_window"] = median(bareCpu);
-	state.counters["wall_ratio"] = median(ownWall) / median(bareWall);
+	state.counters["ratio_vs_bare_window"] = median(ownWall) / median(bareWall);
 	state.counters["ms_to_window"] = median(ownWall);
 	state.counters["bare_ms_to_window"] = median(bareWall);
+	state.counters["cpu_ratio"] = median(ownCpu) / median(bareCpu);
+	state.counters["cpu_ms_to_window"] = median(ownCpu);
+	state.counters["bare_cpu_ms_to_window"] = median(bareCpu);
 }
 
 BENCHMARK(BM_StartToMainWindow)->Unit(benchmark::kMillisecond)->Iterations(9);
@@ -146,13 +146,13 @@ int main(int argc, char **argv) {
 	}
 	RatioReporter reporter("Process start to the main window shown (offscreen, fresh home, no server), as a ratio\n"
 	                       "of a bare Qt widgets program showing a QMainWindow with a tree and a text view, in\n"
-	                       "CPU time of the main thread (aim: at most 3) and in wall time; medians of the starts:\n",
-	                       {{"ratio_vs_bare_window", "CPU vs bare window"},
+	                       "wall time (aim: at most 3) and in CPU time of the main thread; medians of the starts:\n",
+	                       {{"ratio_vs_bare_window", "vs bare window"},
+	                        {"ms_to_window", "ms"},
+	                        {"bare_ms_to_window", "bare ms"},
+	                        {"cpu_ratio", "CPU vs bare window"},
 	                        {"cpu_ms_to_window", "CPU ms"},
-	                        {"bare_cpu_ms_to_window", "bare CPU ms"},
-	                        {"wall_ratio", "wall vs bare window"},
-	                        {"ms_to_window", "wall ms"},
-	                        {"bare_ms_to_window", "bare wall ms"}});
+	                        {"bare_cpu_ms_to_window", "bare CPU ms"}});
 	benchmark::RunSpecifiedBenchmarks(&reporter);
 	benchmark::Shutdown();
 	return reporter.failed() ? 1 : 0;
