@@ -84,6 +84,9 @@ std::optional< Start > startToMarker(const QString &program, const QByteArray &m
 	QElapsedTimer clock;
 	clock.start();
 	process.start(program, {}, QIODevice::ReadOnly);
+	// Waiting for output waits on the read channel: on the standard output, which goes nowhere,
+	// each wait would last its whole timeout and round every time up to a multiple of it.
+	process.setReadChannel(QProcess::StandardError);
 	QByteArray seen;
 	std::optional< Start > result;
 	while (clock.elapsed() < kTimeoutMs && process.state() != QProcess::NotRunning) {
@@ -148,8 +151,8 @@ int main(int argc, char **argv) {
 	                       "of a bare Qt widgets program showing a QMainWindow with a tree and a text view, in\n"
 	                       "wall time (aim: at most 3) and in CPU time of the main thread; medians of the starts:\n",
 	                       {{"ratio_vs_bare_window", "vs bare window"},
-	                        {"ms_to_window", "ms"},
-	                        {"bare_ms_to_window", "bare ms"},
+	                        {"ms_to_window", "ms to window"},
+	                        {"bare_ms_to_window", "bare ms to window"},
 	                        {"cpu_ratio", "CPU vs bare window"},
 	                        {"cpu_ms_to_window", "CPU ms"},
 	                        {"bare_cpu_ms_to_window", "bare CPU ms"}});
