@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -105,6 +106,10 @@ bool prepareCrashDump(const QString &dataFolder, const QString &executablePath) 
 	} else {
 		g_digestPending.store(true, std::memory_order_release);
 		*g_digestDone = std::async(std::launch::async, [file = std::move(file)] {
+			// The digest of a large executable takes a while; it runs only when the processor has
+			// nothing else to do, so that it does not slow the start of the windows down.
+			const sched_param idle{};
+			sched_setscheduler(0, SCHED_IDLE, &idle);
 			g_digestComment.fill(digestOf(*file));
 			g_dumpComment.store(&g_digestComment, std::memory_order_release);
 			g_digestPending.store(false, std::memory_order_release);

@@ -62,7 +62,8 @@ ClientUser *ClientUser::add(std::uint32_t session, QObject *parent) {
 	Q_UNUSED(parent);
 	ModelLifetime::deleteReleased();
 
-	const ClientUserPtr user(new ClientUser(), &ClientUser::release);
+	// A deleter without state: the counted reference's control block holds no function pointer.
+	const ClientUserPtr user(new ClientUser(), [](ClientUser *released) { release(released); });
 	user->session = session;
 	user->m_self = user;
 	// Connected before any other thread can find the user and emit its signals.

@@ -82,12 +82,14 @@ public:
 	/// The comma-separated list of the user's states, in a fixed order; empty when none applies.
 	QString getFlagsString() const;
 
+	// The fields are ordered so that they leave no padding: with thousands of users on a server,
+	// a smaller object is a smaller allocation each.
 	/// Gain applied locally to the user's voice (1 = unchanged). Read by the audio output thread.
 	std::atomic< float > localVolume{1.0f};
-	/// Nickname the local user gave this user.
-	QString localNickname;
 	/// Written on the audio threads through `setTalking`.
 	std::atomic< Settings::TalkState > talkState{Settings::TalkState::Passive};
+	/// Nickname the local user gave this user.
+	QString localNickname;
 	/// Monotonic microseconds of the last change of `talkState`.
 	std::atomic< std::uint64_t > talkStateTime{0};
 	/// Text messages are ignored locally.
