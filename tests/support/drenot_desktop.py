@@ -86,15 +86,22 @@ class Desktop:
             return geometry.get("WIDTH", 0) * geometry.get("HEIGHT", 0)
         return max(windows, key=area)
 
-    def dismiss(self, pattern: str, timeout=40.0):
-        """Waits for the window and closes it with Escape, as a user does with a dialog in the way."""
-        window = self.wait_for_window(pattern, timeout)
-        self.tool("xdotool", "windowactivate", "--sync", window)
-        self.tool("xdotool", "key", "--window", window, "Escape")
+    def dismiss(self, pattern: str, pid: int, timeout=40.0):
+        """Waits for the process's window and closes it with Escape, as a user does with a dialog in
+        the way. Only that process's windows count: one of a program that just quit may still be listed."""
+        def named():
+            result = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid), "--name", pattern],
+                                    env=self.env, capture_output=True, text=True, timeout=20)
+            return result.stdout.split()
         deadline = time.monotonic() + timeout
-        while self.windows_named(pattern) and time.monotonic() < deadline:
+        while not named() and time.monotonic() < deadline:
             time.sleep(0.1)
-        assert not self.windows_named(pattern), f"{pattern!r} did not close"
+        while named() and time.monotonic() < deadline:
+            for window in named():
+                self.tool("xdotool", "windowactivate", "--sync", window, check=False)
+                self.tool("xdotool", "key", "Escape", check=False)
+            time.sleep(0.3)
+        assert not named(), f"{pattern!r} did not close"
 
     def geometry(self, window: str) -> dict:
         fields = {}

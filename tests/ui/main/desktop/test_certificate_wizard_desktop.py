@@ -71,7 +71,7 @@ def test_configure_certificate_wizard_exports_the_current_identity(home, start, 
     instance = start(QT_QPA_PLATFORM="xcb", DISPLAY=desktop.display, DRENOT_TEST_QUIT_QUESTION="close",
                      DRENOT_TEST_DIALOGS=None)
     # The server browser opens at start; the user closes it first.
-    desktop.dismiss("^Drenot Server Connect$")
+    desktop.dismiss("^Drenot Server Connect$", instance.process.pid)
     window = desktop.wait_for_window("^Drenot$")
     time.sleep(1)
     press(desktop, window, "alt+o", "c")

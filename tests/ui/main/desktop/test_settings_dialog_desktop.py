@@ -41,7 +41,7 @@ def test_defaults_for_all_pages_and_a_mute_meanwhile_reach_the_file(home, start,
     instance = start(QT_QPA_PLATFORM="xcb", DISPLAY=desktop.display, DRENOT_TEST_QUIT_QUESTION="close",
                      DRENOT_TEST_DIALOGS=None, DRENOT_TEST_MESSAGEBOX="yes;no")
     # The server browser opens at start; the user closes it first.
-    desktop.dismiss("^Drenot Server Connect$")
+    desktop.dismiss("^Drenot Server Connect$", instance.process.pid)
     window = desktop.wait_for_window("^Drenot$")
     subprocess.run(["sleep", "1"])
     keys(desktop, window, "alt+o", "s")
