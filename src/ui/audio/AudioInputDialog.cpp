@@ -8,6 +8,7 @@
 #include "branding/Branding.h"
 #include "settings/GlobalState.h"
 #include "ui/audio/AudioBar.h"
+#include "ui/audio/AudioFormWidgets.h"
 #include "ui/audio/AudioLevels.h"
 #include "ui/audio/AudioOutputDialog.h"
 #include "ui/config/ConfigDialog.h"
@@ -102,36 +103,7 @@ void AudioInputDialog::buildForm() {
 	setObjectName(QStringLiteral("AudioInput"));
 	setWindowTitle(tr("Audio Input"));
 
-	auto label = [](QWidget *parent, const char *objectName, const QString &text) {
-		auto *made = new QLabel(text, parent);
-		made->setObjectName(QLatin1String(objectName));
-		return made;
-	};
-	auto combo = [](QWidget *parent, const char *objectName, const QString &toolTip, const QString &accessible) {
-		auto *made = new PVComboBox(parent);
-		made->setObjectName(QLatin1String(objectName));
-		made->setToolTip(toolTip);
-		made->setAccessibleName(accessible);
-		return made;
-	};
-	auto slider = [](QWidget *parent, const char *objectName, int minimum, int maximum, int single, int page,
-	                 const QString &toolTip, const QString &accessible) {
-		auto *made = new SemanticSlider(parent);
-		made->setObjectName(QLatin1String(objectName));
-		made->setOrientation(Qt::Horizontal);
-		made->setRange(minimum, maximum);
-		made->setSingleStep(single);
-		made->setPageStep(page);
-		made->setToolTip(toolTip);
-		made->setAccessibleName(accessible);
-		return made;
-	};
-	auto check = [](QWidget *parent, const char *objectName, const QString &text, const QString &toolTip = QString()) {
-		auto *made = new QCheckBox(text, parent);
-		made->setObjectName(QLatin1String(objectName));
-		made->setToolTip(toolTip);
-		return made;
-	};
+	using namespace AudioFormWidgets;
 	auto radio = [](QWidget *parent, const char *objectName, const QString &text) {
 		auto *made = new QRadioButton(text, parent);
 		made->setObjectName(QLatin1String(objectName));

@@ -2,6 +2,7 @@
 
 #include "audio/AudioRegistrar.h"
 #include "settings/GlobalState.h"
+#include "ui/audio/AudioFormWidgets.h"
 #include "ui/widgets/PVComboBox.h"
 #include "ui/widgets/SemanticSlider.h"
 
@@ -86,37 +87,8 @@ void AudioOutputDialog::buildForm() {
 	setObjectName(QStringLiteral("AudioOutput"));
 	setWindowTitle(tr("Audio Output"));
 
-	auto label = [](QWidget *parent, const char *objectName, const QString &text) {
-		auto *made = new QLabel(text, parent);
-		made->setObjectName(QLatin1String(objectName));
-		return made;
-	};
-	auto combo = [](QWidget *parent, const char *objectName, const QString &toolTip, const QString &accessible) {
-		auto *made = new PVComboBox(parent);
-		made->setObjectName(QLatin1String(objectName));
-		made->setToolTip(toolTip);
-		made->setAccessibleName(accessible);
-		return made;
-	};
-	auto slider = [](QWidget *parent, const char *objectName, int minimum, int maximum, int single, int page,
-	                 const QString &toolTip, const QString &accessible) {
-		auto *made = new SemanticSlider(parent);
-		made->setObjectName(QLatin1String(objectName));
-		made->setOrientation(Qt::Horizontal);
-		made->setRange(minimum, maximum);
-		made->setSingleStep(single);
-		made->setPageStep(page);
-		made->setToolTip(toolTip);
-		made->setAccessibleName(accessible);
-		return made;
-	};
-	auto check = [](QWidget *parent, const char *objectName, const QString &text, const QString &toolTip = QString()) {
-		auto *made = new QCheckBox(text, parent);
-		made->setObjectName(QLatin1String(objectName));
-		made->setToolTip(toolTip);
-		return made;
-	};
-	auto valueLabel = [&label](QWidget *parent, const char *objectName, int width) {
+	using namespace AudioFormWidgets;
+	auto valueLabel = [](QWidget *parent, const char *objectName, int width) {
 		QLabel *made = label(parent, objectName, QString());
 		made->setMinimumWidth(width);
 		return made;
