@@ -367,12 +367,14 @@ PALVOR_PLUGIN_EXPORT palvor_error_t palvor_init(palvor_plugin_id_t id) {
 	{
 		Dl_info self;
 		struct stat own;
-		char copyFolder[1100];
+		char copyFolder[sizeof(folder)];
 		if (dladdr(&ownID, &self) && self.dli_fname) {
 			const char *file = strrchr(self.dli_fname, '/');
-			snprintf(copyFolder, sizeof(copyFolder), "%s/%s", dir, file ? file + 1 : self.dli_fname);
-			if (stat(copyFolder, &own) == 0 && S_ISDIR(own.st_mode)) {
-				snprintf(folder, sizeof(folder), "%s", copyFolder);
+			const int length =
+			    snprintf(copyFolder, sizeof(copyFolder), "%s/%s", dir, file ? file + 1 : self.dli_fname);
+			if (length > 0 && (size_t)length < sizeof(copyFolder) && stat(copyFolder, &own) == 0 &&
+			    S_ISDIR(own.st_mode)) {
+				memcpy(folder, copyFolder, sizeof(folder));
 			}
 		}
 	}

@@ -12,6 +12,7 @@ import pytest
 
 from conftest import Client
 from drenot_desktop import TOOLS, Desktop
+from drenot_identity import identity_setting, make_identity
 from test_plugin_api import ScriptedPlugin, wait_for
 
 SENTINEL = "<nothing copied>"
@@ -35,7 +36,11 @@ def shots() -> Path:
     return folder
 
 
-def start_on_desktop(start, desktop, plugins, **env):
+def start_on_desktop(home, start, desktop, plugins, document, **env):
+    """The program with the plugins, past its first-start wizards."""
+    document.setdefault("misc", {})["audio_wizard_has_been_shown"] = True
+    document["certificate"] = identity_setting(make_identity())
+    home.write_settings(document)
     instance = start(QT_QPA_PLATFORM="xcb", DISPLAY=desktop.display, DRENOT_TEST_QUIT_QUESTION="close",
                      DRENOT_TEST_DIALOGS=None, DRENOT_TEST_LOG_MIRROR="1", **plugins[0].env(), **env)
     for plugin in plugins:
@@ -105,8 +110,7 @@ def test_the_viewer_shows_the_linked_games_positions_and_follows_them(home, star
     plugin = ScriptedPlugin(home)
     document = plugin.settings(positional=True)
     document["ui"]["show_developer_menu"] = True
-    home.write_settings(document)
-    client = start_on_desktop(start, desktop, [plugin], TEST_PLUGIN_POSITIONAL="link")
+    client = start_on_desktop(home, start, desktop, [plugin], document, TEST_PLUGIN_POSITIONAL="link")
     client.wait_for_log("Scripted test plugin linked")
     desktop.dismiss("Server Connect$", client.instance.process.pid)
     window = activate(desktop, "^Drenot$")
@@ -155,8 +159,7 @@ def test_typed_keys_reach_only_the_plugin_allowed_them_and_never_from_a_password
     other = ScriptedPlugin(home, copy="libplugin_scripted_other.so")
     document = watcher.settings(keyboard=True)
     document["plugins"].update(other.settings(keyboard=False)["plugins"])
-    home.write_settings(document)
-    client = start_on_desktop(start, desktop, [watcher, other])
+    client = start_on_desktop(home, start, desktop, [watcher, other], document)
     # The server browser opens at start: Add New opens the server's form. The user name is an
     # ordinary field; the password field below it hides what is typed; the label comes next.
     activate(desktop, "Server Connect$")
