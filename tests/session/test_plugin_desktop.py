@@ -154,21 +154,24 @@ def keys_seen(plugin):
     return [(int(e[2]), e[3] == "1") for e in (line.split() for line in plugin.lines()) if e[:2] == ["event", "key"]]
 
 
-def test_typed_keys_reach_only_the_plugin_allowed_them_and_never_from_a_password_field(home, start, desktop):
+def test_typed_keys_reach_only_the_plugin_allowed_them_and_never_from_a_password_field(home, start, desktop,
+                                                                                        shots):
     watcher = ScriptedPlugin(home)
     other = ScriptedPlugin(home, copy="libplugin_scripted_other.so")
     document = watcher.settings(keyboard=True)
     document["plugins"].update(other.settings(keyboard=False)["plugins"])
     client = start_on_desktop(home, start, desktop, [watcher, other], document)
     # The server browser opens at start: Add New opens the server's form. The user name is an
-    # ordinary field; the password field below it hides what is typed; the label comes next.
+    # ordinary field; for the super user the form shows the password field below it, which hides
+    # what is typed; the label comes next.
     activate(desktop, "Server Connect$")
     keys(desktop, "alt+a")
     activate(desktop, "^Add Server$")
     keys(desktop, "alt+u", "ctrl+a")
-    desktop.tool("xdotool", "type", "--delay", "30", "abc")
+    desktop.tool("xdotool", "type", "--delay", "30", "superuser")
     keys(desktop, "Tab")
     desktop.tool("xdotool", "type", "--delay", "30", "xyz")
+    desktop.screenshot(shots / "keys-typed-into-a-password-field.png")
     keys(desktop, "Tab")
     desktop.tool("xdotool", "type", "--delay", "30", "q")
     # The keys reach the plugins in the order they were typed: once Q is released, X, Y and Z
@@ -177,7 +180,7 @@ def test_typed_keys_reach_only_the_plugin_allowed_them_and_never_from_a_password
     seen = keys_seen(watcher)
     # Pressed and released in the ordinary fields (A also with Alt and Ctrl before), never in the
     # password field.
-    for letter in "ABCQ":
+    for letter in "SUPERQ":
         assert (ord(letter), True) in seen and (ord(letter), False) in seen, (letter, seen)
     assert not [key for key in seen if key[0] in (ord("X"), ord("Y"), ord("Z"))], seen
     assert keys_seen(other) == []
