@@ -119,10 +119,10 @@ def test_the_viewer_shows_the_linked_games_positions_and_follows_them(home, star
     viewer = activate(desktop, "^Positional Audio Viewer$")
     desktop.tool("xdotool", "windowactivate", "--sync", window)
     keys(desktop, "alt+d", "a")
-    assert wait_for(lambda: desktop.windows_named("^Positional Audio Viewer$") == [viewer])
 
     # The game's avatar and camera at (1, 2, 3) facing +z, not the tuning wizard's demo at the origin.
     shown = read_viewer(desktop, viewer)
+    assert desktop.windows_named("^Positional Audio Viewer$") == [viewer]
     assert vectors(shown) == game([1.0, 2.0, 3.0], [1.0, 2.0, 3.0]), shown
     # The context after the plugin's name and U+0000, which the clipboard may leave out.
     assert shown["context"].replace("\0", "") == "Scripted test pluginctx", shown["context"]
