@@ -41,7 +41,7 @@ std::uint64_t KeyEventSequence::numberOf(QObject *receiver, const QKeyEvent &eve
 	m_deliveries.erase(std::remove_if(m_deliveries.begin(), m_deliveries.end(),
 	                                  [&event](const Delivery &delivery) { return delivery.address == &event; }),
 	                   m_deliveries.end());
-	if (m_deliveries.size() >= kFollowed) {
+	if (m_deliveries.size() >= FollowedDeliveries) {
 		m_deliveries.pop_back();
 	}
 	m_deliveries.insert(m_deliveries.begin(), Delivery(event, ++m_lastNumber, receiver));

@@ -55,7 +55,7 @@ private:
 	};
 
 	/// As many interrupted events as are followed; more deeply nested sends than this are rare.
-	static constexpr std::size_t kFollowed = 16;
+	static constexpr std::size_t FollowedDeliveries = 16;
 
 	std::uint64_t m_lastNumber = 0;
 	/// The events seen last, the newest first.
