@@ -234,33 +234,23 @@ bool hidesItsText(const QObject *object) {
 	return field && field->echoMode() != QLineEdit::Normal;
 }
 
-bool isAncestor(const QObject *ancestor, const QObject *object) {
-	for (const QObject *parent = object ? object->parent() : nullptr; parent; parent = parent->parent()) {
-		if (parent == ancestor) {
-			return true;
-		}
-	}
-	return false;
-}
-
 } // namespace
 
-bool PluginManager::firstDeliveryOfKey(QObject *watched, const QEvent *event) {
-	// The same event goes on to the parents of the object it was delivered to; anything else is a
-	// new event, also one that reuses the address of an earlier one.
-	const bool propagated =
-	    event == m_lastKeyEvent && m_lastKeyReceiver && isAncestor(watched, m_lastKeyReceiver.data());
-	m_lastKeyEvent = event;
-	m_lastKeyReceiver = watched;
-	return !propagated;
-}
-
 bool PluginManager::eventFilter(QObject *watched, QEvent *event) {
-	if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) {
+	if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) ||
+	    !(watched->isWidgetType() || watched->isWindowType())) {
 		return false;
 	}
 	const auto *key = static_cast< const QKeyEvent * >(event);
-	if (key->isAutoRepeat() || !watched->isWidgetType() || !firstDeliveryOfKey(watched, event)) {
+	// An event is handled at the first widget it reaches. Its number is then the greatest yet:
+	// events sent while a widget handles it draw greater numbers, so going on to the parents
+	// afterwards it is not handled again.
+	const std::uint64_t number = m_keyEvents.numberOf(watched, *key);
+	if (!watched->isWidgetType() || number <= m_lastHandledKey) {
+		return false;
+	}
+	m_lastHandledKey = number;
+	if (key->isAutoRepeat()) {
 		return false;
 	}
 	// What is typed into a password field is nobody's business.

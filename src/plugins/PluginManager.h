@@ -1,13 +1,13 @@
 #ifndef DRENOT_PLUGINS_PLUGINMANAGER_H_
 #define DRENOT_PLUGINS_PLUGINMANAGER_H_
 
+#include "plugins/KeyEventSequence.h"
 #include "plugins/api/PalvorPlugin.h"
 #include "settings/PluginSetting.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
 #include <QtCore/QObject>
-#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QTimer>
@@ -167,14 +167,11 @@ private:
 	void sendPositionalIdentity(bool valid);
 	static bool receivedDataAcceptable(std::size_t dataLength, const char *dataID);
 
-	/// Whether this delivery of a key event is the first one: an application-wide filter sees one
-	/// event again for every parent it propagates to. GUI thread.
-	bool firstDeliveryOfKey(QObject *watched, const QEvent *event);
-
 	std::atomic< bool > m_serverConnectionActive{false};
-	/// The key event seen last and the object it was last delivered to. GUI thread.
-	const QEvent *m_lastKeyEvent = nullptr;
-	QPointer< QObject > m_lastKeyReceiver;
+	/// Numbers the key events the application filter sees, and the number of the last one handled
+	/// (told to the plugins unless skipped). GUI thread.
+	KeyEventSequence m_keyEvents;
+	std::uint64_t m_lastHandledKey = 0;
 
 	/// Guards the positional data; held while the active plugin writes it.
 	mutable std::shared_mutex m_positionalDataLock;

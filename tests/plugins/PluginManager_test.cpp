@@ -7,8 +7,44 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace {
+
+/// A widget that counts the key presses and releases delivered to it, and takes them or lets them
+/// go on to its parent. With an echo it first sends B of the same kind to that widget, as a widget
+/// that forwards keys does.
+class KeyTarget : public QWidget {
+public:
+	KeyTarget(bool takesKeys, QWidget *parent) : QWidget(parent), m_takesKeys(takesKeys) {
+		setFocusPolicy(Qt::StrongFocus);
+	}
+	int deliveries = 0;
+	QWidget *echo = nullptr;
+
+protected:
+	void keyPressEvent(QKeyEvent *event) override { take(event); }
+	void keyReleaseEvent(QKeyEvent *event) override { take(event); }
+
+private:
+	void take(QKeyEvent *event) {
+		++deliveries;
+		if (echo) {
+			QKeyEvent echoed(event->type(), Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+			QCoreApplication::sendEvent(echo, &echoed);
+		}
+		event->setAccepted(m_takesKeys);
+	}
+	bool m_takesKeys;
+};
+
+} // namespace
 
 TEST(PluginManager, TheScanWrapsEveryLibraryAndReportsTheOthers) {
 	PluginEnvironment environment;
@@ -174,6 +210,79 @@ TEST(PluginManager, KeysReachOnlyAllowedPluginsOnceAndNeverFromPasswordFields) {
 			// The key alone, as the interface codes it, and the release last.
 			EXPECT_EQ(library.record().eventArguments[0], c.lastCode) << c.what;
 			EXPECT_EQ(library.record().eventArguments[1], 0) << c.what;
+		}
+	}
+}
+
+// Key events are often built one after another at the same address: each distinct one reaches the
+// plugins once, whether it arrives at the window, as typed keys do, or is sent straight to a widget,
+// as synthetic keys are.
+TEST(PluginManager, EachKeyEventReachesPluginsOnceHoweverItsAddressRepeats) {
+	PluginEnvironment environment;
+	const QString path = environment.install(QStringLiteral("plugin_full"));
+	TestPluginLibrary library(path);
+	environment.manager().rescanPlugins();
+	const std::shared_ptr< Plugin > plugin = environment.pluginAt(path);
+	ASSERT_TRUE(environment.manager().loadPlugin(plugin->getID()));
+	plugin->allowKeyboardMonitoring(true);
+	const QString reported = QStringLiteral("onKeyEvent");
+
+	// The window holds a parent, which holds the child and its sibling; the sibling takes keys.
+	enum Target { Window, Parent, Child, Sibling };
+	struct Step {
+		Target focus;
+		QEvent::Type type;
+	};
+	const std::vector< Step > focusMovesUp = {{Child, QEvent::KeyPress},
+	                                          {Child, QEvent::KeyRelease},
+	                                          {Parent, QEvent::KeyPress},
+	                                          {Parent, QEvent::KeyRelease}};
+	const std::vector< Step > oneClick = {{Child, QEvent::KeyPress}, {Child, QEvent::KeyRelease}};
+	struct Case {
+		const char *what;
+		bool throughWindow;
+		bool widgetsTakeKeys;
+		bool childEchoes;
+		std::vector< Step > steps;
+		int expectedReports;
+		int lastKey;
+		std::array< int, 4 > expectedDeliveries;
+	} cases[] = {
+	    // The child takes its click; focus moves to its parent, which is sent the next click.
+	    {"focus moving up, at the window", true, true, false, focusMovesUp, 4, 65, {0, 2, 2, 0}},
+	    {"focus moving up, sent to the widgets", false, true, false, focusMovesUp, 4, 65, {0, 2, 2, 0}},
+	    // Nobody takes the key: each event goes on from the child to its parent and the window.
+	    {"a key going on to the window, at the window", true, false, false, oneClick, 2, 65, {2, 2, 2, 0}},
+	    {"a key going on to the window, sent to the widget", false, false, false, oneClick, 2, 65, {2, 2, 2, 0}},
+	    // Keys the child sends on the way are events of their own, and its key still goes on once.
+	    {"a key echoed on the way, at the window", true, false, true, oneClick, 4, 66, {2, 2, 2, 2}},
+	    {"a key echoed on the way, sent to the widget", false, false, true, oneClick, 4, 66, {2, 2, 2, 2}},
+	};
+	for (const Case &c : cases) {
+		KeyTarget window(true, nullptr);
+		auto *parent = new KeyTarget(c.widgetsTakeKeys, &window);
+		auto *child = new KeyTarget(c.widgetsTakeKeys, parent);
+		auto *sibling = new KeyTarget(true, parent);
+		child->echo = c.childEchoes ? sibling : nullptr;
+		const std::array< KeyTarget *, 4 > targets{{&window, parent, child, sibling}};
+		window.show();
+		window.activateWindow();
+		ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << c.what;
+		const int before = library.calls().count(reported);
+		// One place for every event, as a function that builds its event on the stack has.
+		std::optional< QKeyEvent > event;
+		for (const Step &step : c.steps) {
+			targets[step.focus]->setFocus();
+			event.emplace(step.type, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+			QObject *receiver = c.throughWindow ? static_cast< QObject * >(window.windowHandle()) : targets[step.focus];
+			QCoreApplication::sendEvent(receiver, &*event);
+			event.reset();
+		}
+		EXPECT_EQ(library.calls().count(reported) - before, c.expectedReports) << c.what;
+		EXPECT_EQ(library.record().eventArguments[0], c.lastKey) << c.what;
+		EXPECT_EQ(library.record().eventArguments[1], 0) << c.what;
+		for (std::size_t i = 0; i < targets.size(); ++i) {
+			EXPECT_EQ(targets[i]->deliveries, c.expectedDeliveries[i]) << c.what << ", target " << i;
 		}
 	}
 }

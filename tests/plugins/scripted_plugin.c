@@ -9,16 +9,22 @@
  * <id> <data>". TEST_PLUGIN_NAME gives the plugin's name; TEST_PLUGIN_INIT_LOG a line it logs while
  * it starts; TEST_PLUGIN_POSITIONAL "link" makes it link to a game at once (avatar and camera at
  * (1, 2, 3) facing +z, context "ctx", identity "id-1") until the "game 0" command ends the game,
- * "error" makes it answer with a permanent error.
+ * "error" makes it answer with a permanent error. The "place <avatar x y z> <camera x y z>" command
+ * moves the avatar and the camera of the game.
+ *
+ * Copies of the library loaded side by side share the variables: a copy for which the folder holds
+ * a folder named like the copy's file keeps its command and result files in there.
  */
-#define _POSIX_C_SOURCE 200809L
+#define _GNU_SOURCE
 
 #include "plugins/api/PalvorPlugin.h"
 
+#include <dlfcn.h>
 #include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <time.h>
 
 #define MAX_LINE 8192
@@ -33,6 +39,10 @@ static pthread_mutex_t resultsLock = PTHREAD_MUTEX_INITIALIZER;
 static char folder[1024];
 /* Whether the game the plugin reads is still running (the "game" command switches it). */
 static int gameRunning = 1;
+/* Where the game has the avatar and the camera (the "place" command moves them). */
+static pthread_mutex_t placeLock = PTHREAD_MUTEX_INITIALIZER;
+static float avatarPlace[3] = {1.0f, 2.0f, 3.0f};
+static float cameraPlace[3] = {1.0f, 2.0f, 3.0f};
 
 static void pathIn(char *path, size_t size, const char *name) {
 	snprintf(path, size, "%s/%s", folder, name);
@@ -288,6 +298,15 @@ static palvor_error_t run(char *line, char *values) {
 	} else if (strcmp(command, "game") == 0) {
 		__atomic_store_n(&gameRunning, INT(1), __ATOMIC_RELEASE);
 		code = PAPI_OK;
+	} else if (strcmp(command, "place") == 0) {
+		int i;
+		pthread_mutex_lock(&placeLock);
+		for (i = 0; i < 3; ++i) {
+			avatarPlace[i] = (float)strtod(ARG(1 + i), NULL);
+			cameraPlace[i] = (float)strtod(ARG(4 + i), NULL);
+		}
+		pthread_mutex_unlock(&placeLock);
+		code = PAPI_OK;
 	} else if (strcmp(command, "play") == 0) {
 		long length = fromHex(ARG(1), text);
 		code = api->playSample(ownID, length < 0 ? NULL : (const char *)text, (float)strtod(ARG(2), NULL));
@@ -345,6 +364,20 @@ PALVOR_PLUGIN_EXPORT palvor_error_t palvor_init(palvor_plugin_id_t id) {
 		return PAPI_OK;
 	}
 	snprintf(folder, sizeof(folder), "%s", dir);
+	{
+		Dl_info self;
+		struct stat own;
+		char copyFolder[sizeof(folder)];
+		if (dladdr(&ownID, &self) && self.dli_fname) {
+			const char *file = strrchr(self.dli_fname, '/');
+			const int length =
+			    snprintf(copyFolder, sizeof(copyFolder), "%s/%s", dir, file ? file + 1 : self.dli_fname);
+			if (length > 0 && (size_t)length < sizeof(copyFolder) && stat(copyFolder, &own) == 0 &&
+			    S_ISDIR(own.st_mode)) {
+				memcpy(folder, copyFolder, sizeof(folder));
+			}
+		}
+	}
 	if (getenv("TEST_PLUGIN_INIT_LOG")) {
 		/* On the thread that starts the plugin, before the client has its log window. */
 		char line[64];
@@ -469,6 +502,10 @@ PALVOR_PLUGIN_EXPORT void palvor_onChannelRenamed(palvor_connection_t connection
 	noteEvent("channelRenamed", connection, channelID, 0, 0, 2);
 }
 
+PALVOR_PLUGIN_EXPORT void palvor_onKeyEvent(uint32_t keyCode, bool wasPress) {
+	noteEvent("key", (long)keyCode, wasPress ? 1 : 0, 0, 0, 2);
+}
+
 /* TEST_PLUGIN_AUDIO: "invert" negates every captured frame before it is encoded, "silence"
  * zeroes every mixed block before it is played. */
 PALVOR_PLUGIN_EXPORT bool palvor_onAudioInput(short *inputPCM, uint32_t sampleCount, uint16_t channelCount,
@@ -524,10 +561,12 @@ static void setVector(float *vector, float x, float y, float z) {
 PALVOR_PLUGIN_EXPORT bool palvor_fetchPositionalData(float *avatarPos, float *avatarDir, float *avatarAxis,
                                                      float *cameraPos, float *cameraDir, float *cameraAxis,
                                                      const char **context, const char **identity) {
-	setVector(avatarPos, 1.0f, 2.0f, 3.0f);
+	pthread_mutex_lock(&placeLock);
+	setVector(avatarPos, avatarPlace[0], avatarPlace[1], avatarPlace[2]);
+	setVector(cameraPos, cameraPlace[0], cameraPlace[1], cameraPlace[2]);
+	pthread_mutex_unlock(&placeLock);
 	setVector(avatarDir, 0.0f, 0.0f, 1.0f);
 	setVector(avatarAxis, 0.0f, 1.0f, 0.0f);
-	setVector(cameraPos, 1.0f, 2.0f, 3.0f);
 	setVector(cameraDir, 0.0f, 0.0f, 1.0f);
 	setVector(cameraAxis, 0.0f, 1.0f, 0.0f);
 	*context = "ctx";

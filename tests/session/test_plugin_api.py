@@ -40,26 +40,29 @@ def untext(value):
 class ScriptedPlugin:
     """The scripted test plugin installed and enabled in a home; commands go to its thread."""
 
-    def __init__(self, home, name="Scripted test plugin"):
+    def __init__(self, home, name="Scripted test plugin", copy=None):
+        """copy: the file name of a further copy of the library, loaded beside the first."""
         built = Path(os.environ.get("DRENOT_BUILD_DIR", "")) / "tests" / "plugins" / "test-plugins"
         library = built / "libplugin_scripted.so"
         if not library.exists():
             pytest.skip(f"the scripted test plugin is not built in {built}")
         folder = home.data_dir / "Plugins"
         folder.mkdir(parents=True, exist_ok=True)
-        self.path = folder / "libplugin_scripted.so"
+        self.path = folder / (copy or "libplugin_scripted.so")
         shutil.copyfile(library, self.path)
-        self.script = home.root / "plugin-script"
-        self.script.mkdir()
+        self.root = home.root / "plugin-script"
+        # A further copy has its command and result files in a folder named like its file.
+        self.script = self.root / copy if copy else self.root
+        self.script.mkdir(parents=True, exist_ok=True)
         (self.script / "commands").write_text("")
         self.name = name
         self.sent = 0
 
-    def settings(self, positional=False, **audio):
+    def settings(self, positional=False, keyboard=False, **audio):
         key = hashlib.sha1(str(self.path).encode("utf-8")).hexdigest()
         document = {"settings_version": 1, "ui": {"language": "en"},
                     "plugins": {key: {"path": str(self.path), "enabled": True, "positional_data_enabled": positional,
-                                      "keyboard_monitoring_allowed": False}}}
+                                      "keyboard_monitoring_allowed": keyboard}}}
         if positional:
             document["positional_audio"] = {"transmit_position": True}
         if audio:
@@ -67,7 +70,7 @@ class ScriptedPlugin:
         return document
 
     def env(self):
-        return {"TEST_PLUGIN_SCRIPT_DIR": str(self.script), "TEST_PLUGIN_NAME": self.name}
+        return {"TEST_PLUGIN_SCRIPT_DIR": str(self.root), "TEST_PLUGIN_NAME": self.name}
 
     def lines(self):
         results = self.script / "results"

@@ -97,6 +97,13 @@ void PositionalAudioViewer::refresh() {
 	showVector(m_cameraPosition, data.cameraPosition);
 	showVector(m_cameraDirection, data.cameraDirection);
 	showVector(m_cameraAxis, data.cameraAxis);
-	m_context->setPlainText(data.context);
-	m_identity->setPlainText(data.identity);
+	showText(m_context, data.context);
+	showText(m_identity, data.identity);
+}
+
+void PositionalAudioViewer::showText(QPlainTextEdit *box, const QString &text) {
+	// Setting the same text again would drop the user's selection ten times a second.
+	if (box->toPlainText() != text) {
+		box->setPlainText(text);
+	}
 }

@@ -27,6 +27,7 @@ private:
 	using Vector = std::array< QDoubleSpinBox *, 3 >;
 	Vector addVector(const char *name, const QString &title, int row, int column);
 	static void showVector(const Vector &boxes, const std::array< float, 3 > &values);
+	static void showText(QPlainTextEdit *box, const QString &text);
 
 	QTimer m_timer;
 	Vector m_playerPosition{}, m_playerDirection{}, m_playerAxis{};
