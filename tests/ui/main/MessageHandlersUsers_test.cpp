@@ -3,6 +3,7 @@
 #include "model/ChannelListenerManager.h"
 #include "model/UserModel.h"
 #include "storage/Database.h"
+#include "ui/main/ControlMessageQueue.h"
 #include "ui/main/UserLocalMemory.h"
 
 #include <QtCore/QCryptographicHash>
@@ -143,7 +144,12 @@ TEST_F(UserStateTest, AFloodOfBadMessagesCostsALineASecondPerKind) {
 			QCoreApplication::postEvent(window.get(),
 			                            new ServerHandlerMessageEvent(QByteArray::fromStdString(m.second), m.first));
 		}
-		QCoreApplication::processEvents();
+		// The window handles them a slice at a time between turns of the event loop; on a slow
+		// machine (or under the sanitizer) that takes several turns, and the next case's session
+		// must not apply to this case's messages.
+		do {
+			QCoreApplication::processEvents();
+		} while (window->controlMessages->pending() > 0);
 		const qint64 seconds = clock.elapsed() / 1000;
 		EXPECT_LE(DeveloperLines::count(c.warning), 2 + seconds);
 		state->sessionId = 1;
