@@ -1,8 +1,13 @@
 // The GUI thread's cost of opening a ban list of 100,000 entries from the server: the editor reads,
-// sorts and lists them and the event loop shows the dialog, against a plain QTreeWidget that lists
-// and sorts the same 100,000 rows in the same run. "ratio_vs_tree" is the editor's time divided by
-// the tree's; "ms_open" is the editor's time in milliseconds (informational: the aim is that no
-// single pass of the GUI thread takes much more than about 100 ms).
+// sorts and lists them while the event loop runs, against a plain QTreeWidget that lists and sorts
+// the same 100,000 rows in one go in the same run. Both are timed from the moment the list arrives
+// until every row is listed and painted.
+//
+// "hold_vs_tree" is the longest the editor held the GUI thread in one go (the longest gap between
+// two passes of the event loop, seen by a zero-interval timer) divided by the tree's longest hold;
+// "total_vs_tree" is the editor's whole time divided by the tree's. "ms_hold" and "ms_total" are
+// the editor's figures in milliseconds (informational: the aim is that no single hold takes much
+// more than about 100 ms, on a machine several times slower than this one as well).
 
 #include "proto/Palvor.pb.h"
 #include "support/RatioReporter.h"
@@ -11,19 +16,22 @@
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QTreeWidget>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kBans = 100000;
 
-double nanosecondsSince(Clock::time_point start) {
-	return std::chrono::duration< double, std::nano >(Clock::now() - start).count();
+double millisecondsBetween(Clock::time_point from, Clock::time_point to) {
+	return std::chrono::duration< double, std::milli >(to - from).count();
 }
 
 PalvorProto::BanList largeList() {
@@ -44,39 +52,82 @@ PalvorProto::BanList largeList() {
 	return list;
 }
 
+/// How long a piece of GUI work took in all and the longest it held the thread in one go: a
+/// zero-interval timer fires once per pass of the event loop, and the longest time between two of
+/// its firings (the first counted from the start) is the longest hold.
+struct Holds {
+	double total = 0;
+	double longest = 0;
+};
+
+/// Runs `open` (the work done when the list arrives), then the event loop until `done` holds, and
+/// one more pass so that the last rows are painted.
+Holds measure(const std::function< void() > &open, const std::function< bool() > &done) {
+	Holds holds;
+	const Clock::time_point start = Clock::now();
+	Clock::time_point lastPass = start;
+	QTimer passes;
+	passes.setInterval(0);
+	QObject::connect(&passes, &QTimer::timeout, [&] {
+		const Clock::time_point now = Clock::now();
+		holds.longest = std::max(holds.longest, millisecondsBetween(lastPass, now));
+		lastPass = now;
+	});
+	passes.start();
+	open();
+	while (!done()) {
+		QCoreApplication::processEvents();
+	}
+	QCoreApplication::processEvents();
+	const Clock::time_point end = Clock::now();
+	holds.longest = std::max(holds.longest, millisecondsBetween(lastPass, end));
+	holds.total = millisecondsBetween(start, end);
+	return holds;
+}
+
 void BM_OpenBanList(benchmark::State &state) {
 	const PalvorProto::BanList list = largeList();
 	QStringList names;
 	for (const auto &entry : list.bans()) {
 		names << QString::fromStdString(entry.name());
 	}
-	double editorTime = 0;
-	double treeTime = 0;
+	Holds editorHolds;
+	Holds treeHolds;
 	for (auto _ : state) {
-		auto start = Clock::now();
 		{
-			BanEditor editor(list, AdminSend());
-			editor.show();
-			QCoreApplication::processEvents();
-			editorTime += nanosecondsSince(start);
+			std::unique_ptr< BanEditor > editor;
+			const Holds holds = measure(
+			    [&] {
+				    editor = std::make_unique< BanEditor >(list, AdminSend());
+				    editor->show();
+			    },
+			    [&] { return editor->qlwBans->count() == kBans; });
+			editorHolds.total += holds.total;
+			editorHolds.longest = std::max(editorHolds.longest, holds.longest);
 		}
-		start = Clock::now();
 		{
 			QTreeWidget tree;
-			QList< QTreeWidgetItem * > items;
-			items.reserve(names.size());
-			for (const QString &name : names) {
-				items << new QTreeWidgetItem(QStringList{name});
-			}
-			tree.addTopLevelItems(items);
-			tree.sortItems(0, Qt::AscendingOrder);
-			tree.show();
-			QCoreApplication::processEvents();
-			treeTime += nanosecondsSince(start);
+			const Holds holds = measure(
+			    [&] {
+				    QList< QTreeWidgetItem * > items;
+				    items.reserve(names.size());
+				    for (const QString &name : names) {
+					    items << new QTreeWidgetItem(QStringList{name});
+				    }
+				    tree.addTopLevelItems(items);
+				    tree.sortItems(0, Qt::AscendingOrder);
+				    tree.show();
+			    },
+			    [&] { return tree.topLevelItemCount() == kBans; });
+			treeHolds.total += holds.total;
+			treeHolds.longest = std::max(treeHolds.longest, holds.longest);
 		}
 	}
-	state.counters["ratio_vs_tree"] = editorTime / std::max(treeTime, 1.0);
-	state.counters["ms_open"] = editorTime / double(state.iterations()) / 1e6;
+	const double iterations = double(state.iterations());
+	state.counters["hold_vs_tree"] = editorHolds.longest / std::max(treeHolds.longest, 1e-6);
+	state.counters["total_vs_tree"] = editorHolds.total / std::max(treeHolds.total, 1e-6);
+	state.counters["ms_hold"] = editorHolds.longest;
+	state.counters["ms_total"] = editorHolds.total / iterations;
 }
 
 BENCHMARK(BM_OpenBanList)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -90,7 +141,10 @@ int main(int argc, char **argv) {
 	QApplication app(argc, argv);
 	benchmark::Initialize(&argc, argv);
 	RatioReporter reporter("Opening a ban list of 100,000 entries against a plain QTreeWidget of the same rows",
-	                       {{"ratio_vs_tree", "ratio_vs_tree"}, {"ms_open", "ms_open"}});
+	                       {{"hold_vs_tree", "hold_vs_tree"},
+	                        {"total_vs_tree", "total_vs_tree"},
+	                        {"ms_hold", "ms_hold"},
+	                        {"ms_total", "ms_total"}});
 	benchmark::RunSpecifiedBenchmarks(&reporter);
 	return reporter.failed() ? 1 : 0;
 }

@@ -3,6 +3,8 @@
 #include "proto/Palvor.pb.h"
 #include "ui/admin/BanEditor.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QDateTimeEdit>
 #include <QtWidgets/QDialogButtonBox>
@@ -10,6 +12,9 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
+
+#include <functional>
+#include <initializer_list>
 
 namespace {
 
@@ -32,10 +37,39 @@ PalvorProto::BanList_BanEntry entry(const std::string &address, unsigned int mas
 
 class BanEditorTest : public AdminTest {
 protected:
+	/// Opens the editor as the main window does and lets the event loop fill it.
 	std::unique_ptr< BanEditor > open(const PalvorProto::BanList &list) {
+		auto editor = openFilling(list);
+		waitUntilFilled(*editor);
+		return editor;
+	}
+	std::unique_ptr< BanEditor > openFilling(const PalvorProto::BanList &list) {
 		auto editor = std::make_unique< BanEditor >(list, recorder());
 		editor->show();
 		return editor;
+	}
+	static void waitUntilFilled(const BanEditor &editor) {
+		// Generous for the sanitizer's build; a filled list ends the wait at once.
+		ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.isFilling(); }, 120000));
+	}
+	/// Runs single passes of the event loop until `done` holds; false when it never does.
+	static bool passUntil(const std::function< bool() > &done) {
+		for (int pass = 0; pass < 100000; ++pass) {
+			if (done()) {
+				return true;
+			}
+			QCoreApplication::processEvents();
+		}
+		return done();
+	}
+	/// Bans named by their number, from `count - 1` down to 0.
+	static PalvorProto::BanList numbered(int count) {
+		PalvorProto::BanList list;
+		for (int i = 0; i < count; ++i) {
+			*list.add_bans() = entry(mapped(static_cast< std::uint8_t >(i)), 120,
+			                         QString::number(count - 1 - i).toLatin1().constData());
+		}
+		return list;
 	}
 	/// Types into a field as the user does, so that the field counts as edited.
 	static void type(QLineEdit *field, const QString &text) {
@@ -163,16 +197,77 @@ TEST_F(BanEditorTest, CancelAndEscapeSendNothing) {
 	EXPECT_TRUE(sent.empty());
 }
 
-TEST_F(BanEditorTest, AHundredThousandBansOpenSorted) {
-	PalvorProto::BanList list;
-	for (int i = 0; i < 100000; ++i) {
-		*list.add_bans() =
-		    entry(mapped(static_cast< std::uint8_t >(i)), 120, QString::number(99999 - i).toLatin1().constData());
+TEST_F(BanEditorTest, AHundredThousandBansFillInOrderWhileTheWindowAnswers) {
+	const auto editor = openFilling(numbered(100000));
+	// Nothing is read before the event loop runs; until the list is filled it cannot be edited
+	// or accepted.
+	EXPECT_TRUE(editor->isFilling());
+	EXPECT_EQ(editor->qlwBans->count(), 0);
+	EXPECT_TRUE(editor->qleSearch->isEnabled());
+	for (QWidget *widget :
+	     std::initializer_list< QWidget * >{editor->qlwBans, editor->qleIP, editor->qleUser, editor->qpbClear,
+	                                        editor->qpbAdd, editor->qbbButtons->button(QDialogButtonBox::Ok)}) {
+		EXPECT_FALSE(widget->isEnabled()) << widget->objectName().toStdString();
 	}
-	const auto editor = open(list);
+	QTest::mouseClick(editor->qbbButtons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+	EXPECT_TRUE(editor->isVisible());
+
+	QSignalSpy filled(editor.get(), &BanEditor::filled);
+	waitUntilFilled(*editor);
+	EXPECT_EQ(filled.count(), 1);
+	EXPECT_EQ(editor->windowTitle(), "Ban List - 100000 Ban(s)");
 	ASSERT_EQ(editor->qlwBans->count(), 100000);
-	EXPECT_EQ(editor->qlwBans->item(0)->text(), "0");
-	EXPECT_EQ(editor->qlwBans->item(99999)->text(), "99999");
+	ASSERT_EQ(editor->banList().size(), 100000);
+	for (int row = 0; row < 100000; ++row) {
+		ASSERT_EQ(editor->qlwBans->item(row)->text(), QString::number(row)) << row;
+		ASSERT_EQ(editor->banList()[row].userName, QString::number(row)) << row;
+	}
+	EXPECT_TRUE(editor->qlwBans->isEnabled());
+	EXPECT_TRUE(editor->qpbClear->isEnabled());
+	EXPECT_FALSE(editor->qpbAdd->isEnabled());
+	EXPECT_EQ(editor->focusWidget(), editor->qlwBans);
+
+	QTest::mouseClick(editor->qbbButtons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+	ASSERT_EQ(sent.size(), 1u);
+	EXPECT_EQ(sentAs< PalvorProto::BanList >(0).bans_size(), 100000);
+}
+
+TEST_F(BanEditorTest, ASearchTypedWhileTheListFillsShowsTheRightRows) {
+	const auto editor = openFilling(numbered(20000));
+	QTest::keyClicks(editor->qleSearch, "1");
+	ASSERT_TRUE(passUntil([&] { return editor->qlwBans->count() > 0; }));
+	ASSERT_TRUE(editor->isFilling()) << "the rows arrive over several passes";
+	QTest::keyClicks(editor->qleSearch, "23");
+	waitUntilFilled(*editor);
+
+	QStringList expected;
+	for (int i = 0; i < 20000; ++i) {
+		if (QString::number(i).contains("123")) {
+			expected << QString::number(i);
+		}
+	}
+	EXPECT_EQ(shownRows(*editor), expected);
+	EXPECT_EQ(editor->focusWidget(), editor->qleSearch) << "the filled list leaves the focus where the user types";
+
+	editor->qleSearch->clear();
+	EXPECT_EQ(shownRows(*editor).size(), 20000);
+}
+
+TEST_F(BanEditorTest, ClosingOrDeletingWhileFillingIsSafe) {
+	auto editor = openFilling(numbered(20000));
+	ASSERT_TRUE(passUntil([&] { return editor->qlwBans->count() > 0; }));
+	QTest::keyClick(editor.get(), Qt::Key_Escape);
+	EXPECT_FALSE(editor->isVisible());
+	waitUntilFilled(*editor);
+	EXPECT_EQ(editor->banList().size(), 20000);
+
+	editor = openFilling(numbered(20000));
+	QCoreApplication::processEvents();
+	editor.reset();
+	for (int pass = 0; pass < 10; ++pass) {
+		QCoreApplication::processEvents();
+	}
+	EXPECT_TRUE(sent.empty());
 }
 
 } // namespace
