@@ -1,13 +1,15 @@
-// The GUI thread's cost of opening a ban list of 100,000 entries from the server: the editor reads,
-// sorts and lists them while the event loop runs, against a plain QTreeWidget that lists and sorts
-// the same 100,000 rows in one go in the same run. Both are timed from the moment the list arrives
-// until every row is listed and painted.
+// The GUI thread's cost of opening a ban list of 100,000 entries from the server: the list is
+// parsed from its wire form and handed to the editor, which reads, sorts and lists it while the
+// event loop runs, against a plain QTreeWidget that lists and sorts the same 100,000 rows in one
+// go in the same run. Both are timed from the moment the list arrives until every row is listed and
+// painted.
 //
 // "hold_vs_tree" is the longest the editor held the GUI thread in one go (the longest gap between
 // two passes of the event loop, seen by a zero-interval timer) divided by the tree's longest hold;
 // "total_vs_tree" is the editor's whole time divided by the tree's. "ms_hold" and "ms_total" are
 // the editor's figures in milliseconds (informational: the aim is that no single hold takes much
-// more than about 100 ms, on a machine several times slower than this one as well).
+// more than about 100 ms, on a machine several times slower than this one as well); "ms_parse" is
+// the part of the first hold spent parsing the message, before the editor sees it.
 
 #include "proto/Palvor.pb.h"
 #include "support/RatioReporter.h"
@@ -91,14 +93,35 @@ void BM_OpenBanList(benchmark::State &state) {
 	for (const auto &entry : list.bans()) {
 		names << QString::fromStdString(entry.name());
 	}
+	// The first dialog and tree of the process load styles and fonts whatever their size; the main
+	// window has done so long before a ban list arrives, so a small list of each goes first.
+	{
+		PalvorProto::BanList few;
+		*few.add_bans() = list.bans(0);
+		BanEditor editor(few, AdminSend());
+		editor.show();
+		QTreeWidget tree;
+		tree.addTopLevelItem(new QTreeWidgetItem(QStringList{names.first()}));
+		tree.show();
+		while (editor.isFilling()) {
+			QCoreApplication::processEvents();
+		}
+	}
+	const std::string wire = list.SerializeAsString();
 	Holds editorHolds;
 	Holds treeHolds;
+	double parseTime = 0;
 	for (auto _ : state) {
 		{
 			std::unique_ptr< BanEditor > editor;
 			const Holds holds = measure(
 			    [&] {
-				    editor = std::make_unique< BanEditor >(list, AdminSend());
+				    // As the main window does with a list that arrives: parse it, hand it over.
+				    PalvorProto::BanList received;
+				    const Clock::time_point parseStart = Clock::now();
+				    received.ParseFromString(wire);
+				    parseTime = std::max(parseTime, millisecondsBetween(parseStart, Clock::now()));
+				    editor = std::make_unique< BanEditor >(std::move(received), AdminSend());
 				    editor->show();
 			    },
 			    [&] { return editor->qlwBans->count() == kBans; });
@@ -128,6 +151,7 @@ void BM_OpenBanList(benchmark::State &state) {
 	state.counters["total_vs_tree"] = editorHolds.total / std::max(treeHolds.total, 1e-6);
 	state.counters["ms_hold"] = editorHolds.longest;
 	state.counters["ms_total"] = editorHolds.total / iterations;
+	state.counters["ms_parse"] = parseTime;
 }
 
 BENCHMARK(BM_OpenBanList)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -144,7 +168,8 @@ int main(int argc, char **argv) {
 	                       {{"hold_vs_tree", "hold_vs_tree"},
 	                        {"total_vs_tree", "total_vs_tree"},
 	                        {"ms_hold", "ms_hold"},
-	                        {"ms_total", "ms_total"}});
+	                        {"ms_total", "ms_total"},
+	                        {"ms_parse", "ms_parse"}});
 	benchmark::RunSpecifiedBenchmarks(&reporter);
 	return reporter.failed() ? 1 : 0;
 }

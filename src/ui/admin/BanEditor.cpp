@@ -54,7 +54,10 @@ void sortBans(QVector< Ban > &bans) {
 }
 
 BanEditor::BanEditor(const PalvorProto::BanList &msg, AdminSend send, QWidget *parent)
-    : QDialog(parent), m_send(std::move(send)), m_fill(std::make_unique< BanListFill >(msg)) {
+    : BanEditor(PalvorProto::BanList(msg), std::move(send), parent) {}
+
+BanEditor::BanEditor(PalvorProto::BanList &&msg, AdminSend send, QWidget *parent)
+    : QDialog(parent), m_send(std::move(send)), m_fill(std::make_unique< BanListFill >(std::move(msg))) {
 	buildForm();
 	clearFields();
 	m_fillTimer = new QTimer(this);
@@ -280,10 +283,8 @@ void BanEditor::fill(SliceBudget &budget) {
 			return;
 		}
 	}
-	while (!addRows(budget, qleSearch->text())) {
-		if (budget.spent()) {
-			return;
-		}
+	if (!addRows(budget, qleSearch->text())) {
+		return;
 	}
 	m_fillTimer->stop();
 	showCount();

@@ -42,6 +42,8 @@ class BanEditor : public QDialog {
 
 public:
 	BanEditor(const PalvorProto::BanList &msg, AdminSend send, QWidget *parent = nullptr);
+	/// Takes the received list over without copying it.
+	BanEditor(PalvorProto::BanList &&msg, AdminSend send, QWidget *parent = nullptr);
 	~BanEditor() override;
 
 	const QVector< Ban > &banList() const { return bans; }

@@ -20,8 +20,9 @@ class BanListFill {
 	Q_DISABLE_COPY(BanListFill)
 
 public:
-	/// Keeps its own copy of the list: the received message does not outlive its handler.
-	explicit BanListFill(const PalvorProto::BanList &msg);
+	/// Takes the list over: the received message does not outlive its handler, and a copy of a long
+	/// list would cost as much as reading it.
+	explicit BanListFill(PalvorProto::BanList &&msg);
 	~BanListFill();
 
 	/// Goes on until the budget is spent or the bans are in order; true once they are.
