@@ -62,12 +62,14 @@ protected:
 		}
 		return done();
 	}
+	/// A number as five digits, so that the order of the texts is that of the numbers.
+	static QString digits(int number) { return QStringLiteral("%1").arg(number, 5, 10, QLatin1Char('0')); }
 	/// Bans named by their number, from `count - 1` down to 0.
 	static PalvorProto::BanList numbered(int count) {
 		PalvorProto::BanList list;
 		for (int i = 0; i < count; ++i) {
-			*list.add_bans() = entry(mapped(static_cast< std::uint8_t >(i)), 120,
-			                         QString::number(count - 1 - i).toLatin1().constData());
+			*list.add_bans() =
+			    entry(mapped(static_cast< std::uint8_t >(i)), 120, digits(count - 1 - i).toLatin1().constData());
 		}
 		return list;
 	}
@@ -219,8 +221,8 @@ TEST_F(BanEditorTest, AHundredThousandBansFillInOrderWhileTheWindowAnswers) {
 	ASSERT_EQ(editor->qlwBans->count(), 100000);
 	ASSERT_EQ(editor->banList().size(), 100000);
 	for (int row = 0; row < 100000; ++row) {
-		ASSERT_EQ(editor->qlwBans->item(row)->text(), QString::number(row)) << row;
-		ASSERT_EQ(editor->banList()[row].userName, QString::number(row)) << row;
+		ASSERT_EQ(editor->qlwBans->item(row)->text(), digits(row)) << row;
+		ASSERT_EQ(editor->banList()[row].userName, digits(row)) << row;
 	}
 	EXPECT_TRUE(editor->qlwBans->isEnabled());
 	EXPECT_TRUE(editor->qpbClear->isEnabled());
@@ -242,8 +244,8 @@ TEST_F(BanEditorTest, ASearchTypedWhileTheListFillsShowsTheRightRows) {
 
 	QStringList expected;
 	for (int i = 0; i < 20000; ++i) {
-		if (QString::number(i).contains("123")) {
-			expected << QString::number(i);
+		if (digits(i).contains("123")) {
+			expected << digits(i);
 		}
 	}
 	EXPECT_EQ(shownRows(*editor), expected);
