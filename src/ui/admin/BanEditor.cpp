@@ -460,8 +460,8 @@ void BanEditor::on_qleSearch_textChanged(const QString &text) {
 }
 
 void BanEditor::accept() {
-	if (m_filling) {
-		// OK is disabled until the list is filled; an accept from elsewhere still sends every ban.
+	// OK is disabled until the list is filled; an accept from elsewhere still sends every ban.
+	while (m_filling) {
 		SliceBudget budget = SliceBudget::unlimited();
 		fill(budget);
 	}
