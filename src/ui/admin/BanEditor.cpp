@@ -5,6 +5,7 @@
 #include "ui/admin/BanListFill.h"
 #include "ui/admin/BanOrder.h"
 
+#include <QtCore/QSignalBlocker>
 #include <QtCore/QTimer>
 #include <QtNetwork/QHostAddress>
 #include <QtWidgets/QDateTimeEdit>
@@ -264,6 +265,7 @@ void BanEditor::refreshBanList() {
 		return;
 	}
 	qlwBans->clear();
+	m_rowsFiltered = false;
 	sortBans(bans);
 	SliceBudget budget = SliceBudget::unlimited();
 	while (!addRows(budget, QString())) {
@@ -302,6 +304,7 @@ bool BanEditor::addRows(SliceBudget &budget, const QString &search) {
 	}
 	qlwBans->addItems(texts);
 	if (!search.isEmpty()) {
+		m_rowsFiltered = true;
 		for (int row = first; row < end; ++row) {
 			QListWidgetItem *item = qlwBans->item(row);
 			item->setHidden(!item->text().contains(search, Qt::CaseInsensitive));
@@ -329,6 +332,37 @@ void BanEditor::setFilling(bool filling) {
 
 void BanEditor::showCount() {
 	setWindowTitle(tr("Ban List - %n Ban(s)", nullptr, static_cast< int >(bans.size())));
+}
+
+void BanEditor::changeBans(int removedRow, const Ban *added) {
+	{
+		// As after a full refresh, no row is current while the rows change.
+		const QSignalBlocker blocker(qlwBans);
+		qlwBans->setCurrentRow(-1);
+		if (removedRow >= 0) {
+			bans.removeAt(removedRow);
+			delete qlwBans->takeItem(removedRow);
+		}
+		if (added) {
+			// A sort keeps bans that are equal in list order as they were: an added ban goes after
+			// them, a replaced one where it stood among them.
+			const auto lower = std::lower_bound(bans.cbegin(), bans.cend(), *added);
+			const auto upper = std::upper_bound(lower, bans.cend(), *added);
+			int row = static_cast< int >(upper - bans.cbegin());
+			if (removedRow >= 0) {
+				row = std::clamp(removedRow, static_cast< int >(lower - bans.cbegin()), row);
+			}
+			bans.insert(row, *added);
+			qlwBans->insertItem(row, added->displayText());
+		}
+	}
+	if (m_rowsFiltered) {
+		for (int row = 0; row < qlwBans->count(); ++row) {
+			qlwBans->item(row)->setHidden(false);
+		}
+		m_rowsFiltered = false;
+	}
+	showCount();
 }
 
 void BanEditor::on_qlwBans_currentRowChanged() {
@@ -399,8 +433,7 @@ void BanEditor::on_qpbAdd_clicked() {
 	bool ok = false;
 	const Ban ban = toBan(ok);
 	if (ok && endIsAcceptable()) {
-		bans.append(ban);
-		refreshBanList();
+		changeBans(-1, &ban);
 		selectBan(ban);
 	}
 	qlwBans->setCurrentRow(-1);
@@ -417,17 +450,13 @@ void BanEditor::on_qpbUpdate_clicked() {
 	if (!ok || !endIsAcceptable()) {
 		return;
 	}
-	bans[row] = ban;
-	refreshBanList();
+	changeBans(row, &ban);
 	selectBan(ban);
 }
 
 void BanEditor::on_qpbRemove_clicked() {
 	const int row = qlwBans->currentRow();
-	if (row >= 0 && row < bans.size()) {
-		bans.removeAt(row);
-	}
-	refreshBanList();
+	changeBans(row >= 0 && row < bans.size() ? row : -1, nullptr);
 	clearFields();
 	qpbRemove->setEnabled(false);
 	qpbAdd->setEnabled(false);
@@ -453,6 +482,7 @@ void BanEditor::on_qleSearch_textChanged(const QString &text) {
 	const QDateTime now = QDateTime::currentDateTime();
 	qdteStart->setDateTime(now);
 	setEnd(now);
+	m_rowsFiltered = !text.isEmpty();
 	for (int i = 0; i < qlwBans->count(); ++i) {
 		QListWidgetItem *item = qlwBans->item(i);
 		item->setHidden(!item->text().contains(text, Qt::CaseInsensitive));

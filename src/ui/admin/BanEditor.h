@@ -99,6 +99,10 @@ private:
 	/// contain `search`; true once every ban has its row.
 	bool addRows(SliceBudget &budget, const QString &search);
 	void setFilling(bool filling);
+	/// Removes the ban at `removedRow` (when not -1) and puts `added` (when given) where sorting
+	/// the list would put it, row and ban alike, without sorting and listing every ban again;
+	/// then every row is shown, as after a refresh.
+	void changeBans(int removedRow, const Ban *added);
 	void showCount();
 	void buildForm();
 	Ban toBan(bool &ok);
@@ -122,6 +126,8 @@ private:
 	/// Fires on every pass of the event loop while the editor fills.
 	QTimer *m_fillTimer = nullptr;
 	bool m_filling = false;
+	/// Whether a search may have hidden rows.
+	bool m_rowsFiltered = false;
 };
 
 #endif

@@ -188,6 +188,79 @@ TEST_F(BanEditorTest, SearchHidesRowsAndUpdateShowsThemAgain) {
 	EXPECT_FALSE(editor->qpbRemove->isEnabled());
 }
 
+TEST_F(BanEditorTest, EditsPlaceTheBanWhereSortingTheListWould) {
+	// Three bans equal in list order (one name, one address), told apart by their reasons.
+	PalvorProto::BanList list;
+	for (const char *reason : {"first", "second", "third"}) {
+		PalvorProto::BanList_BanEntry bob = entry(mapped(5), 120, "bob");
+		bob.set_reason(reason);
+		*list.add_bans() = bob;
+	}
+	*list.add_bans() = entry(mapped(1), 120);
+	*list.add_bans() = entry(mapped(2), 120, "alice");
+	*list.add_bans() = entry(mapped(3), 120, "zeynep");
+	const auto editor = open(list);
+	const auto rowOf = [&](const QString &reason) {
+		for (int row = 0; row < editor->banList().size(); ++row) {
+			if (editor->banList()[row].reason == reason) {
+				return row;
+			}
+		}
+		return -1;
+	};
+	// What a full sort makes of the list as it was, with the change made in place.
+	const auto expectSortedLike = [&](QVector< Ban > reference, const char *what) {
+		sortBans(reference);
+		EXPECT_TRUE(editor->banList() == reference) << what;
+		QStringList rows;
+		QStringList texts;
+		for (int row = 0; row < editor->qlwBans->count(); ++row) {
+			rows << editor->qlwBans->item(row)->text();
+		}
+		for (const Ban &ban : reference) {
+			texts << ban.displayText();
+		}
+		EXPECT_EQ(rows, texts) << what;
+		EXPECT_EQ(editor->windowTitle(), QString("Ban List - %1 Ban(s)").arg(reference.size())) << what;
+	};
+
+	QVector< Ban > before = editor->banList();
+	const int second = rowOf("second");
+	editor->qlwBans->setCurrentRow(second);
+	type(editor->qleReason, "second, changed");
+	QTest::mouseClick(editor->qpbUpdate, Qt::LeftButton);
+	ASSERT_GE(rowOf("second, changed"), 0);
+	before[second] = editor->banList()[rowOf("second, changed")];
+	expectSortedLike(before, "an updated ban keeps its place among its equals");
+	EXPECT_EQ(editor->qlwBans->currentRow(), rowOf("second, changed"));
+
+	before = editor->banList();
+	const int first = rowOf("first");
+	editor->qlwBans->setCurrentRow(first);
+	type(editor->qleUser, "carol");
+	QTest::mouseClick(editor->qpbUpdate, Qt::LeftButton);
+	before[first] = editor->banList()[rowOf("first")];
+	expectSortedLike(before, "a renamed ban moves");
+
+	before = editor->banList();
+	type(editor->qleIP, "10.0.0.5");
+	type(editor->qleUser, "bob");
+	type(editor->qleReason, "added");
+	editor->qsbMask->setValue(24);
+	QTest::mouseClick(editor->qpbAdd, Qt::LeftButton);
+	ASSERT_GE(rowOf("added"), 0);
+	before.append(editor->banList()[rowOf("added")]);
+	expectSortedLike(before, "an added ban goes after its equals");
+
+	before = editor->banList();
+	const int third = rowOf("third");
+	editor->qlwBans->setCurrentRow(third);
+	QTest::mouseClick(editor->qpbRemove, Qt::LeftButton);
+	before.removeAt(third);
+	expectSortedLike(before, "a removed ban leaves its row");
+	EXPECT_EQ(editor->qlwBans->currentRow(), -1);
+}
+
 TEST_F(BanEditorTest, CancelAndEscapeSendNothing) {
 	PalvorProto::BanList list;
 	*list.add_bans() = entry(mapped(1), 120);
