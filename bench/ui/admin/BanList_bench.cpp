@@ -8,8 +8,9 @@
 // two passes of the event loop, seen by a zero-interval timer) divided by the tree's longest hold;
 // "total_vs_tree" is the editor's whole time divided by the tree's. "ms_hold" and "ms_total" are
 // the editor's figures in milliseconds (informational: the aim is that no single hold takes much
-// more than about 100 ms, on a machine several times slower than this one as well); "ms_parse" is
-// the part of the first hold spent parsing the message, before the editor sees it.
+// more than about 100 ms, on a machine several times slower than this one as well). "ms_parse" is
+// the part of the first hold spent parsing the message before the editor sees it, "ms_later" the
+// longest hold after that first one, while the editor fills.
 
 #include "proto/Palvor.pb.h"
 #include "support/RatioReporter.h"
@@ -60,6 +61,8 @@ PalvorProto::BanList largeList() {
 struct Holds {
 	double total = 0;
 	double longest = 0;
+	/// The longest after the first, which takes in the arrival itself.
+	double longestLater = 0;
 };
 
 /// Runs `open` (the work done when the list arrives), then the event loop until `done` holds, and
@@ -68,13 +71,19 @@ Holds measure(const std::function< void() > &open, const std::function< bool() >
 	Holds holds;
 	const Clock::time_point start = Clock::now();
 	Clock::time_point lastPass = start;
+	bool first = true;
+	const auto pass = [&](Clock::time_point now) {
+		const double hold = millisecondsBetween(lastPass, now);
+		holds.longest = std::max(holds.longest, hold);
+		if (!first) {
+			holds.longestLater = std::max(holds.longestLater, hold);
+		}
+		first = false;
+		lastPass = now;
+	};
 	QTimer passes;
 	passes.setInterval(0);
-	QObject::connect(&passes, &QTimer::timeout, [&] {
-		const Clock::time_point now = Clock::now();
-		holds.longest = std::max(holds.longest, millisecondsBetween(lastPass, now));
-		lastPass = now;
-	});
+	QObject::connect(&passes, &QTimer::timeout, [&] { pass(Clock::now()); });
 	passes.start();
 	open();
 	while (!done()) {
@@ -82,7 +91,7 @@ Holds measure(const std::function< void() > &open, const std::function< bool() >
 	}
 	QCoreApplication::processEvents();
 	const Clock::time_point end = Clock::now();
-	holds.longest = std::max(holds.longest, millisecondsBetween(lastPass, end));
+	pass(end);
 	holds.total = millisecondsBetween(start, end);
 	return holds;
 }
@@ -127,6 +136,7 @@ void BM_OpenBanList(benchmark::State &state) {
 			    [&] { return editor->qlwBans->count() == kBans; });
 			editorHolds.total += holds.total;
 			editorHolds.longest = std::max(editorHolds.longest, holds.longest);
+			editorHolds.longestLater = std::max(editorHolds.longestLater, holds.longestLater);
 		}
 		{
 			QTreeWidget tree;
@@ -152,6 +162,7 @@ void BM_OpenBanList(benchmark::State &state) {
 	state.counters["ms_hold"] = editorHolds.longest;
 	state.counters["ms_total"] = editorHolds.total / iterations;
 	state.counters["ms_parse"] = parseTime;
+	state.counters["ms_later"] = editorHolds.longestLater;
 }
 
 BENCHMARK(BM_OpenBanList)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -169,7 +180,8 @@ int main(int argc, char **argv) {
 	                        {"total_vs_tree", "total_vs_tree"},
 	                        {"ms_hold", "ms_hold"},
 	                        {"ms_total", "ms_total"},
-	                        {"ms_parse", "ms_parse"}});
+	                        {"ms_parse", "ms_parse"},
+	                        {"ms_later", "ms_later"}});
 	benchmark::RunSpecifiedBenchmarks(&reporter);
 	return reporter.failed() ? 1 : 0;
 }

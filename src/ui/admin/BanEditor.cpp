@@ -281,9 +281,8 @@ void BanEditor::fill(SliceBudget &budget) {
 		bans.swap(m_fill->bans());
 		m_unreadable.swap(m_fill->unreadable());
 		m_fill.reset();
-		if (budget.spent()) {
-			return;
-		}
+		// Freeing the received list takes its own time: the rows start with the next pass.
+		return;
 	}
 	if (!addRows(budget, qleSearch->text())) {
 		return;

@@ -67,27 +67,37 @@ void BanOrder::sortRuns(SliceBudget &budget) {
 	}
 	m_merged.resize(m_order.size());
 	m_next = 0;
+	m_out = -1;
 	m_width = kRunLength;
 	m_stage = Stage::Merges;
 }
 
 void BanOrder::mergeRuns(SliceBudget &budget) {
-	const auto lessThan = [this](int a, int b) { return less(a, b); };
+	// One pass over the list joins each pair of neighbouring runs of `m_width` into one; a pair is
+	// merged an element at a time, so that even the last, longest merge can stop and go on.
 	while (m_width < count()) {
 		const int middle = std::min(m_next + m_width, count());
 		const int end = std::min(middle + m_width, count());
-		// Ties take the earlier run first, which keeps the sort stable.
-		std::merge(m_order.begin() + m_next, m_order.begin() + middle, m_order.begin() + middle, m_order.begin() + end,
-		           m_merged.begin() + m_next, lessThan);
-		const int length = end - m_next;
+		if (m_out < m_next) {
+			m_left = m_next;
+			m_right = middle;
+			m_out = m_next;
+		}
+		while (m_out < end) {
+			// Ties take the earlier run first, which keeps the sort stable.
+			const bool takeLeft =
+			    m_right >= end || (m_left < middle && !less(m_order[idx(m_right)], m_order[idx(m_left)]));
+			m_merged[idx(m_out++)] = m_order[idx(takeLeft ? m_left++ : m_right++)];
+			if (budget.spend()) {
+				return;
+			}
+		}
 		m_next = end;
+		m_out = -1;
 		if (m_next == count()) {
 			m_order.swap(m_merged);
 			m_next = 0;
 			m_width *= 2;
-		}
-		if (budget.spend(length)) {
-			return;
 		}
 	}
 	m_merged = std::vector< int >();

@@ -34,6 +34,7 @@ private:
 	void moveBans(SliceBudget &budget);
 	bool less(int a, int b) const;
 	int count() const { return static_cast< int >(m_bans.size()); }
+	static std::size_t idx(int position) { return static_cast< std::size_t >(position); }
 
 	QVector< Ban > &m_bans;
 	QCollator m_collator;
@@ -47,6 +48,11 @@ private:
 	int m_next = 0;
 	/// The length of the sorted runs the current merge pass joins.
 	int m_width = 0;
+	/// Within the pair of runs being merged: the next of each run, and where the next goes; `m_out`
+	/// is -1 until the merge of a pair starts.
+	int m_left = 0;
+	int m_right = 0;
+	int m_out = -1;
 };
 
 #endif
