@@ -272,7 +272,7 @@ TEST_F(BanEditorTest, CancelAndEscapeSendNothing) {
 	EXPECT_TRUE(sent.empty());
 }
 
-TEST_F(BanEditorTest, AHundredThousandBansFillInOrderWhileTheWindowAnswers) {
+TEST_F(BanEditorTest, AHundredThousandBansFillInOrderAndOnlyThenTakeEdits) {
 	const auto editor = openFilling(numbered(100000));
 	// Nothing is read before the event loop runs; until the list is filled it cannot be edited
 	// or accepted.
