@@ -1,0 +1,25 @@
+#ifndef DRENOT_UI_LOG_LAYOUTAREAFLOOR_H_
+#define DRENOT_UI_LOG_LAYOUTAREAFLOOR_H_
+
+class QTextDocument;
+
+/// A lower bound on the area a parsed text document takes once laid out, at whatever width it is
+/// laid out: its lines never overlap and each lies inside the document, so their area (the width
+/// of the visible characters of each line times the height of the line's font) is covered by the
+/// document's. Read from the parsed document before it has a layout, in time linear in its text
+/// and far below what the layout costs, so that a text certainly too large is refused before any
+/// layout.
+///
+/// The characters' advances are summed as the font gives them one by one and halved: shaping
+/// (kerning, ligatures, joined scripts) makes a run narrower than that sum, never narrower than
+/// half of it. White space, marks, format characters and embedded objects count nothing. A
+/// document whose layout this reasoning does not cover (tables, other frames, negative margins or
+/// indents, reduced line heights, letter spacing) has the floor 0.
+///
+/// GUI thread (font metrics).
+class LayoutAreaFloor {
+public:
+	static double of(const QTextDocument &document);
+};
+
+#endif
