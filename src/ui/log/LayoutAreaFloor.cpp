@@ -4,6 +4,7 @@
 #include <QtGui/QFont>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QTextBlock>
+#include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
 #include <QtGui/QTextFrame>
 
@@ -26,9 +27,27 @@ bool spacingWidens(const QFont &font) {
 	return qFuzzyIsNull(spacing) || spacing >= 100;
 }
 
+/// Whether the character is of a script written one glyph per character, where shaping changes
+/// advances only by kerning and the ligatures of a few letters. Joined scripts, scripts whose
+/// letters combine into clusters (conjuncts, Hangul jamo) and everything else count nothing.
+bool oneGlyphEach(QChar c) {
+	switch (c.script()) {
+	case QChar::Script_Common:
+	case QChar::Script_Latin:
+	case QChar::Script_Greek:
+	case QChar::Script_Cyrillic:
+	case QChar::Script_Han:
+	case QChar::Script_Hiragana:
+	case QChar::Script_Katakana:
+		return true;
+	default:
+		return false;
+	}
+}
+
 /// Whether the character takes room on its line that shaping cannot give back entirely.
 bool takesRoom(QChar c) {
-	if (c.isSpace() || c.isSurrogate()) {
+	if (c.isSpace() || c.isSurrogate() || !oneGlyphEach(c)) {
 		return false;
 	}
 	switch (c.category()) {
@@ -40,6 +59,8 @@ bool takesRoom(QChar c) {
 	case QChar::Other_Surrogate:
 	case QChar::Other_PrivateUse:
 	case QChar::Other_NotAssigned:
+	// Pictographs: a sequence of them may be drawn as one emoji.
+	case QChar::Symbol_Other:
 		return false;
 	default:
 		// The object replacement character stands for an image, which has its own size.
@@ -67,18 +88,24 @@ qreal advanceOf(const QString &text, const QFontMetricsF &metrics) {
 } // namespace
 
 double LayoutAreaFloor::of(const QTextDocument &document) {
-	if (!document.rootFrame()->childFrames().isEmpty()) {
-		return 0;
-	}
+	QTextFrame *root = document.rootFrame();
 	const QFont defaultFont = document.defaultFont();
 	double area = 0;
 	for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-		if (!blockCovered(block.blockFormat())) {
+		// Table cells and other frames lay their lines out side by side (images are frames too,
+		// but without blocks of their own).
+		if (QTextCursor(block).currentFrame() != root || !blockCovered(block.blockFormat())) {
 			return 0;
 		}
 		for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
 			const QTextFragment fragment = it.fragment();
-			const QFont font = fragment.charFormat().font().resolve(defaultFont);
+			const QTextCharFormat format = fragment.charFormat();
+			// An image has its own size; a sub- or superscript is drawn smaller than its font.
+			if (format.isImageFormat() || format.verticalAlignment() == QTextCharFormat::AlignSubScript ||
+			    format.verticalAlignment() == QTextCharFormat::AlignSuperScript) {
+				continue;
+			}
+			const QFont font = format.font().resolve(defaultFont);
 			if (!spacingWidens(font)) {
 				return 0;
 			}

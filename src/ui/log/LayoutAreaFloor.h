@@ -10,9 +10,11 @@ class QTextDocument;
 /// and far below what the layout costs, so that a text certainly too large is refused before any
 /// layout.
 ///
-/// The characters' advances are summed as the font gives them one by one and halved: shaping
-/// (kerning, ligatures, joined scripts) makes a run narrower than that sum, never narrower than
-/// half of it. White space, marks, format characters and embedded objects count nothing. A
+/// The advances of the characters of scripts written one glyph per character (Latin, Greek,
+/// Cyrillic, Han, kana, common punctuation and symbols) are summed as the font gives them one by
+/// one and halved: kerning and ligatures make a run narrower than that sum, never narrower than
+/// half of it. Other scripts, white space, marks, format characters, images, sub- and superscripts
+/// count nothing. A
 /// document whose layout this reasoning does not cover (tables, other frames, negative margins or
 /// indents, reduced line heights, letter spacing) has the floor 0.
 ///
