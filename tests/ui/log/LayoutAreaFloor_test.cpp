@@ -35,25 +35,32 @@ TEST(LayoutAreaFloor, NeverExceedsTheAreaTheTextIsLaidOutIn) {
 	    {"ligatures", repeated(QStringLiteral("ffi ffl fi fl "), 1500)},
 	    {"asterisks", QString(20000, QLatin1Char('*'))},
 	    {"no-break spaces", repeated(QStringLiteral("a") + QChar(QChar::Nbsp), 10000)},
-	    {"bold italic heading", QStringLiteral("<h1><b><i>") + repeated(QStringLiteral("word "), 2000) + "</i></b></h1>"},
+	    {"bold italic heading",
+	     QStringLiteral("<h1><b><i>") + repeated(QStringLiteral("word "), 2000) + "</i></b></h1>"},
 	    {"small fonts", QStringLiteral("<span style=\"font-size:4px\">") + repeated(QStringLiteral("tiny "), 8000) +
 	                        QStringLiteral("</span><font size=\"-7\"><sub>") + repeated(QStringLiteral("x"), 8000) +
 	                        QStringLiteral("</sub></font>")},
-	    {"monospace and nested lists",
-	     QStringLiteral("<ul><li><code>") + repeated(QStringLiteral("i.i.i "), 1500) +
-	         QStringLiteral("</code><ol><li>") + repeated(QStringLiteral("nested "), 1000) + "</li></ol></li></ul>"},
+	    {"monospace and nested lists", QStringLiteral("<ul><li><code>") + repeated(QStringLiteral("i.i.i "), 1500) +
+	                                       QStringLiteral("</code><ol><li>") +
+	                                       repeated(QStringLiteral("nested "), 1000) + "</li></ol></li></ul>"},
 	    {"line that does not wrap",
 	     QStringLiteral("<p style=\"white-space:pre\">") + QString(12000, QLatin1Char('m')) + QStringLiteral("</p>")},
 	    // Letters of other scripts shape into fewer, narrower glyphs than they are characters.
-	    {"joined script", repeated(QString::fromUtf8("word \xd8\xa7\xd9\x84\xd9\x84\xd9\x87\xd9\x84\xd8\xa7\xd9\x84\xd8\xa7"), 2500)},
-	    {"conjuncts", repeated(QString::fromUtf8("word \xe0\xa4\x95\xe0\xa5\x8d\xe0\xa4\xb7\xe0\xa4\x95\xe0\xa5\x8d\xe0\xa4\xb7"), 2500)},
-	    {"hangul jamo", repeated(QString::fromUtf8("word \xe1\x84\x80\xe1\x85\xa1\xe1\x86\xa8\xe1\x84\x82\xe1\x85\xa5\xe1\x86\xab"), 2500)},
+	    {"joined script",
+	     repeated(QString::fromUtf8("word \xd8\xa7\xd9\x84\xd9\x84\xd9\x87\xd9\x84\xd8\xa7\xd9\x84\xd8\xa7"), 2500)},
+	    {"conjuncts",
+	     repeated(QString::fromUtf8("word \xe0\xa4\x95\xe0\xa5\x8d\xe0\xa4\xb7\xe0\xa4\x95\xe0\xa5\x8d\xe0\xa4\xb7"),
+	              2500)},
+	    {"hangul jamo",
+	     repeated(QString::fromUtf8("word \xe1\x84\x80\xe1\x85\xa1\xe1\x86\xa8\xe1\x84\x82\xe1\x85\xa5\xe1\x86\xab"),
+	              2500)},
 	    {"combining marks", repeated(QStringLiteral("a\u0301\u0302\u0303"), 8000)},
 	    {"wide characters", repeated(QString::fromUtf8("\xe6\xbc\xa2\xe5\xad\x97"), 4000)},
 	    {"image and text", QStringLiteral("<img src=\"%1\">").arg(hostile::pngDataUrl(64, 64, qRgb(1, 2, 3))) +
 	                           repeated(QStringLiteral("pic "), 3000)},
-	    {"floating image", QStringLiteral("<img align=\"left\" src=\"%1\">").arg(hostile::pngDataUrl(300, 300, qRgb(1, 2, 3))) +
-	                           repeated(QStringLiteral("pic "), 3000)},
+	    {"floating image",
+	     QStringLiteral("<img align=\"left\" src=\"%1\">").arg(hostile::pngDataUrl(300, 300, qRgb(1, 2, 3))) +
+	         repeated(QStringLiteral("pic "), 3000)},
 	};
 	for (const auto &c : cases) {
 		for (const qreal width : {0.0, 120.0, 700.0}) {
@@ -72,8 +79,8 @@ TEST(LayoutAreaFloor, NeverExceedsTheAreaTheTextIsLaidOutIn) {
 }
 
 TEST(LayoutAreaFloor, RefusesLongTextsWithoutBreaksBeforeTheirLayout) {
-	for (const QString &html : {repeated(QStringLiteral("a") + QChar(QChar::Nbsp), 64 * 1024 - 8),
-	                            QString(100000, QLatin1Char('*'))}) {
+	for (const QString &html :
+	     {repeated(QStringLiteral("a") + QChar(QChar::Nbsp), 64 * 1024 - 8), QString(100000, QLatin1Char('*'))}) {
 		LogDocument document;
 		parse(document, html);
 		EXPECT_GT(LayoutAreaFloor::of(document), 2048.0 * 2048.0);
