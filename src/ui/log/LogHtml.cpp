@@ -18,6 +18,7 @@
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocumentFragment>
+#include <QtGui/QTextLayout>
 #include <QtGui/QTextOption>
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
@@ -90,6 +91,16 @@ void stripDisallowedLinks(QTextDocument &document, const QStringList &allowed) {
 		cursor.setPosition(range.second, QTextCursor::KeepAnchor);
 		cursor.setCharFormat(QTextCharFormat());
 	}
+}
+
+/// The lines of the laid-out document (its own line count is its block count: the document
+/// layout does not count lines).
+int laidOutLines(const QTextDocument &document) {
+	int lines = 0;
+	for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+		lines += block.layout() ? block.layout()->lineCount() : 0;
+	}
+	return lines;
 }
 
 } // namespace
@@ -197,7 +208,7 @@ QString Log::layOutInto(LogDocument &document, const QString &canonicalHtml) {
 	if (!(w > 0) || !(h > 0) || std::isnan(w) || std::isnan(h)) {
 		return tr("[[ Invalid size ]]");
 	}
-	if (!(w < 4294967295.0 / h) || static_cast< quint64 >(w * h) > maxArea || document.lineCount() > maxLines) {
+	if (!(w < 4294967295.0 / h) || static_cast< quint64 >(w * h) > maxArea || laidOutLines(document) > maxLines) {
 		return tooLargeText();
 	}
 	return QString();

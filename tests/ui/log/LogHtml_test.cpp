@@ -109,6 +109,19 @@ TEST(LogHtml, LaidOutAreaDecidesAcceptance) {
 	}
 }
 
+TEST(LogHtml, TextsLaidOutInMoreThanTheMostLinesAreTooLarge) {
+	// Narrow lines, so that the area stays well within its bound.
+	const struct {
+		int lines;
+		bool accepted;
+	} cases[] = {{Log::maxLines, true}, {Log::maxLines + 1, false}};
+	for (const auto &c : cases) {
+		const QString html = repeat(QStringLiteral("a<br>"), c.lines - 1) + QStringLiteral("a");
+		EXPECT_EQ(Log::validHtml(html) != QStringLiteral("[[ Text object too large to display ]]"), c.accepted)
+		    << c.lines;
+	}
+}
+
 TEST(LogHtml, TheCanonicalTextIsBoundedSafeAndReducesToItself) {
 	// Text cannot hold a "<" unescaped: every "<" opens a tag.
 	static const QRegularExpression reference(QStringLiteral("<(?:img|a)\\b[^<>]*?\\b(src|href)=\"([^\"]*)\""));
