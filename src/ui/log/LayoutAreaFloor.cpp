@@ -8,6 +8,8 @@
 #include <QtGui/QTextDocument>
 #include <QtGui/QTextFrame>
 
+#include <algorithm>
+
 namespace {
 
 /// Whether the block lies inside the document and its lines are at least as tall as their fonts.
@@ -28,9 +30,12 @@ bool spacingWidens(const QFont &font) {
 }
 
 /// Whether the character is of a script written one glyph per character, where shaping changes
-/// advances only by kerning and the ligatures of a few letters. Joined scripts, scripts whose
-/// letters combine into clusters (conjuncts, Hangul jamo) and everything else count nothing.
+/// advances only by kerning and the ligatures of a few letters: not joined, not combined into
+/// clusters (conjuncts, Hangul jamo), not a pictograph a sequence of which may be one emoji.
 bool oneGlyphEach(QChar c) {
+	if (c.isSurrogate() || c.category() == QChar::Symbol_Other) {
+		return false;
+	}
 	switch (c.script()) {
 	case QChar::Script_Common:
 	case QChar::Script_Latin:
@@ -45,22 +50,16 @@ bool oneGlyphEach(QChar c) {
 	}
 }
 
-/// Whether the character takes room on its line that shaping cannot give back entirely.
+/// Whether a character of such a script takes room on its line.
 bool takesRoom(QChar c) {
-	if (c.isSpace() || c.isSurrogate() || !oneGlyphEach(c)) {
-		return false;
-	}
 	switch (c.category()) {
 	case QChar::Mark_NonSpacing:
 	case QChar::Mark_SpacingCombining:
 	case QChar::Mark_Enclosing:
 	case QChar::Other_Control:
 	case QChar::Other_Format:
-	case QChar::Other_Surrogate:
 	case QChar::Other_PrivateUse:
 	case QChar::Other_NotAssigned:
-	// Pictographs: a sequence of them may be drawn as one emoji.
-	case QChar::Symbol_Other:
 		return false;
 	default:
 		// The object replacement character stands for an image, which has its own size.
@@ -68,21 +67,31 @@ bool takesRoom(QChar c) {
 	}
 }
 
-/// Summed advances of the fragment's characters that take room, each character measured once.
+/// The room the fragment's text takes on its lines, white space aside (it may hang past a line's
+/// end): the characters' own advances, each character measured once, when all are of scripts
+/// written one glyph each; else the text shaped as a whole, as the layout shapes it.
 qreal advanceOf(const QString &text, const QFontMetricsF &metrics) {
 	QHash< ushort, qreal > advances;
-	qreal sum = 0;
-	for (const QChar c : text) {
-		if (!takesRoom(c)) {
-			continue;
-		}
+	const auto advance = [&advances, &metrics](QChar c) {
 		auto found = advances.constFind(c.unicode());
 		if (found == advances.constEnd()) {
 			found = advances.insert(c.unicode(), metrics.horizontalAdvance(c));
 		}
-		sum += found.value();
+		return found.value();
+	};
+	qreal sum = 0;
+	qreal white = 0;
+	bool shapes = false;
+	for (const QChar c : text) {
+		if (c.isSpace()) {
+			white += advance(c);
+		} else if (!oneGlyphEach(c)) {
+			shapes = true;
+		} else if (takesRoom(c)) {
+			sum += advance(c);
+		}
 	}
-	return sum;
+	return shapes ? std::max(0.0, metrics.horizontalAdvance(text) - white) : sum;
 }
 
 } // namespace

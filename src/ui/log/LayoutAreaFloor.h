@@ -10,12 +10,12 @@ class QTextDocument;
 /// and far below what the layout costs, so that a text certainly too large is refused before any
 /// layout.
 ///
-/// The advances of the characters of scripts written one glyph per character (Latin, Greek,
-/// Cyrillic, Han, kana, common punctuation and symbols) are summed as the font gives them one by
-/// one and halved: kerning and ligatures make a run narrower than that sum, never narrower than
-/// half of it. Other scripts, white space, marks, format characters, images, sub- and superscripts
-/// count nothing. A
-/// document whose layout this reasoning does not cover (tables, other frames, negative margins or
+/// A fragment's text counts as wide as its characters' advances, summed as the font gives them one
+/// by one, when all are of scripts written one glyph per character (Latin, Greek, Cyrillic, Han,
+/// kana, common punctuation); any other text (joined scripts, clusters, marks, emoji) is shaped
+/// as a whole. White space, images, sub- and superscripts count nothing, and the sum is halved:
+/// kerning and ligatures, or shaping a fragment apart from its neighbours, never narrow a text to
+/// half of it. A document whose layout this reasoning does not cover (tables, other frames, negative margins or
 /// indents, reduced line heights, letter spacing) has the floor 0.
 ///
 /// GUI thread (font metrics).

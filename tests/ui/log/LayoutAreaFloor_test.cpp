@@ -55,6 +55,10 @@ TEST(LayoutAreaFloor, NeverExceedsTheAreaTheTextIsLaidOutIn) {
 	     repeated(QString::fromUtf8("word \xe1\x84\x80\xe1\x85\xa1\xe1\x86\xa8\xe1\x84\x82\xe1\x85\xa5\xe1\x86\xab"),
 	              2500)},
 	    {"combining marks", repeated(QStringLiteral("a\u0301\u0302\u0303"), 8000)},
+	    {"emoji sequences",
+	     repeated(QString::fromUtf8("word \xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7 "
+	                                "\xe2\x9b\xb9\xef\xb8\x8f\xe2\x80\x8d\xe2\x99\x80\xef\xb8\x8f "),
+	              2000)},
 	    {"wide characters", repeated(QString::fromUtf8("\xe6\xbc\xa2\xe5\xad\x97"), 4000)},
 	    {"image and text", QStringLiteral("<img src=\"%1\">").arg(hostile::pngDataUrl(64, 64, qRgb(1, 2, 3))) +
 	                           repeated(QStringLiteral("pic "), 3000)},
@@ -80,7 +84,8 @@ TEST(LayoutAreaFloor, NeverExceedsTheAreaTheTextIsLaidOutIn) {
 
 TEST(LayoutAreaFloor, RefusesLongTextsWithoutBreaksBeforeTheirLayout) {
 	for (const QString &html :
-	     {repeated(QStringLiteral("a") + QChar(QChar::Nbsp), 64 * 1024 - 8), QString(100000, QLatin1Char('*'))}) {
+	     {repeated(QStringLiteral("a") + QChar(QChar::Nbsp), 64 * 1024 - 8), QString(100000, QLatin1Char('*')),
+	      repeated(QString::fromUtf8("\xd9\x84\xd8\xa7\xd9\x84\xd9\x84\xd9\x87"), 128 * 1024 / 5 - 8)}) {
 		LogDocument document;
 		parse(document, html);
 		EXPECT_GT(LayoutAreaFloor::of(document), 2048.0 * 2048.0);
