@@ -7,6 +7,7 @@
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
 #include <QtGui/QTextFrame>
+#include <QtGui/QTextTable>
 
 #include <algorithm>
 
@@ -101,9 +102,10 @@ double LayoutAreaFloor::of(const QTextDocument &document) {
 	const QFont defaultFont = document.defaultFont();
 	double area = 0;
 	for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-		// Table cells and other frames lay their lines out side by side (images are frames too,
-		// but without blocks of their own).
-		if (QTextCursor(block).currentFrame() != root || !blockCovered(block.blockFormat())) {
+		// A table's cells lie side by side inside it, each at least as wide as its lines; other
+		// frames are not covered (images are frames too, but without blocks of their own).
+		QTextFrame *frame = QTextCursor(block).currentFrame();
+		if ((frame != root && !qobject_cast< QTextTable * >(frame)) || !blockCovered(block.blockFormat())) {
 			return 0;
 		}
 		for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {

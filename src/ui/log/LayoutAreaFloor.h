@@ -15,7 +15,7 @@ class QTextDocument;
 /// kana, common punctuation); any other text (joined scripts, clusters, marks, emoji) is shaped
 /// as a whole. White space, images, sub- and superscripts count nothing, and the sum is halved:
 /// kerning and ligatures, or shaping a fragment apart from its neighbours, never narrow a text to
-/// half of it. A document whose layout this reasoning does not cover (tables, other frames, negative margins or
+/// half of it. A document whose layout this reasoning does not cover (frames other than tables, negative margins or
 /// indents, reduced line heights, letter spacing) has the floor 0.
 ///
 /// GUI thread (font metrics).

@@ -25,7 +25,7 @@ double laidOutArea(LogDocument &document) {
 TEST(LayoutAreaFloor, NeverExceedsTheAreaTheTextIsLaidOutIn) {
 	// Each text near the largest area shown (2048 by 2048), in the forms that narrow its lines:
 	// kerning and ligatures, small and changed fonts, joined and combining scripts, lists, lines
-	// that do not wrap.
+	// that do not wrap, table cells.
 	const struct {
 		const char *name;
 		QString html;
@@ -54,6 +54,17 @@ TEST(LayoutAreaFloor, NeverExceedsTheAreaTheTextIsLaidOutIn) {
 	    {"hangul jamo",
 	     repeated(QString::fromUtf8("word \xe1\x84\x80\xe1\x85\xa1\xe1\x86\xa8\xe1\x84\x82\xe1\x85\xa5\xe1\x86\xab"),
 	              2500)},
+	    {"table of one cell", "<table><tr><td>" + repeated(QStringLiteral("abcd efgh "), 2000) + "</td></tr></table>"},
+	    {"table cells", "<table border=\"3\" cellpadding=\"9\"><tr><td>" + repeated(QStringLiteral("abcd efgh "), 800) +
+	                        "</td><td>" + repeated(QStringLiteral("mmmmmmmmm "), 800) +
+	                        "</td></tr><tr><td colspan=\"2\">" + QString(3000, 'x') + "</td></tr></table>"},
+	    {"narrow table", "<table width=\"50\"><tr><td>" + QString(8000, 'w') + "</td><td nowrap=\"1\">" +
+	                         repeated(QStringLiteral("ab "), 1000) + "</td></tr></table>"},
+	    {"nested tables", repeated(QStringLiteral("<table><tr><td>abc def ghi jkl "), 5) +
+	                          repeated(QStringLiteral("nested words "), 1500)},
+	    {"table of shares", "<table width=\"100%\"><tr><td width=\"10%\">" + repeated(QStringLiteral("ab "), 3000) +
+	                            "</td><td width=\"90%\">" + repeated(QStringLiteral("cd "), 3000) +
+	                            "</td></tr></table>"},
 	    {"combining marks", repeated(QStringLiteral("a\u0301\u0302\u0303"), 8000)},
 	    {"emoji sequences",
 	     repeated(QString::fromUtf8("word \xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7 "
@@ -85,7 +96,9 @@ TEST(LayoutAreaFloor, NeverExceedsTheAreaTheTextIsLaidOutIn) {
 TEST(LayoutAreaFloor, RefusesLongTextsWithoutBreaksBeforeTheirLayout) {
 	for (const QString &html :
 	     {repeated(QStringLiteral("a") + QChar(QChar::Nbsp), 64 * 1024 - 8), QString(100000, QLatin1Char('*')),
-	      repeated(QString::fromUtf8("\xd9\x84\xd8\xa7\xd9\x84\xd9\x84\xd9\x87"), 128 * 1024 / 5 - 8)}) {
+	      repeated(QString::fromUtf8("\xd9\x84\xd8\xa7\xd9\x84\xd9\x84\xd9\x87"), 128 * 1024 / 5 - 8),
+	      QStringLiteral("<table><tr><td>%1</td></tr></table>")
+	          .arg(repeated(QStringLiteral("a") + QChar(QChar::Nbsp), 60 * 1024))}) {
 		LogDocument document;
 		parse(document, html);
 		EXPECT_GT(LayoutAreaFloor::of(document), 2048.0 * 2048.0);
@@ -94,8 +107,7 @@ TEST(LayoutAreaFloor, RefusesLongTextsWithoutBreaksBeforeTheirLayout) {
 
 TEST(LayoutAreaFloor, IsZeroWhereItsReasoningDoesNotHold) {
 	const QString text = repeated(QStringLiteral("word "), 4000);
-	for (const QString &html : {QStringLiteral("<table><tr><td>%1</td><td>x</td></tr></table>").arg(text),
-	                            QStringLiteral("<p style=\"margin-left:-50px\">%1</p>").arg(text),
+	for (const QString &html : {QStringLiteral("<p style=\"margin-left:-50px\">%1</p>").arg(text),
 	                            QStringLiteral("<p style=\"text-indent:-50px\">%1</p>").arg(text)}) {
 		LogDocument document;
 		parse(document, html);
