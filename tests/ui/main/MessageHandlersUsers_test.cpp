@@ -3,6 +3,7 @@
 #include "model/ChannelListenerManager.h"
 #include "model/UserModel.h"
 #include "storage/Database.h"
+#include "ui/main/ControlMessageQueue.h"
 #include "ui/main/UserLocalMemory.h"
 
 #include <QtCore/QCryptographicHash>
@@ -143,7 +144,12 @@ TEST_F(UserStateTest, AFloodOfBadMessagesCostsALineASecondPerKind) {
 			QCoreApplication::postEvent(window.get(),
 			                            new ServerHandlerMessageEvent(QByteArray::fromStdString(m.second), m.first));
 		}
-		QCoreApplication::processEvents();
+		// The window handles a slice of them per turn of the event loop; a slow run (the
+		// sanitizers) needs several turns. All of the case's messages are handled before its own
+		// session is put back.
+		do {
+			QCoreApplication::processEvents();
+		} while (window->controlMessages->pending() > 0);
 		const qint64 seconds = clock.elapsed() / 1000;
 		EXPECT_LE(DeveloperLines::count(c.warning), 2 + seconds);
 		state->sessionId = 1;
