@@ -55,11 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 		}
 	}
 
-	// libxml2 still rebuilds a few misnested structures (an item directly in an item) when it reads
-	// the canonical text again, so the fixed point is checked from the second reduction on.
 	const OutsideHtml::Result again = OutsideHtml::reduce(reduced.html, schemes);
-	check(again.accepted);
-	const OutsideHtml::Result third = OutsideHtml::reduce(again.html, schemes);
-	check(third.accepted && third.html == again.html);
+	check(again.accepted && again.html == reduced.html);
 	return 0;
 }

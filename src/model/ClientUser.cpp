@@ -65,6 +65,7 @@ ClientUser *ClientUser::add(std::uint32_t session, QObject *parent) {
 	// A deleter without state: the counted reference's control block holds no function pointer.
 	const ClientUserPtr user(new ClientUser(), [](ClientUser *released) { release(released); });
 	user->session = session;
+	user->m_registered = true;
 	user->m_self = user;
 	// Connected before any other thread can find the user and emit its signals.
 	emit ModelNotifier::instance().userAdded(user.get());
@@ -165,8 +166,11 @@ QString ClientUser::getFlagsString() const {
 	return flags.join(QStringLiteral(", "));
 }
 
-void ClientUser::announceStateChange() const {
-	emit ModelNotifier::instance().userStateChanged(session);
+void ClientUser::announceStateChange(ModelNotifier::UserChange change) const {
+	// Users outside the registry (loopback, recording) may share a registered user's session.
+	if (m_registered) {
+		emit ModelNotifier::instance().userStateChanged(session, change);
+	}
 }
 
 void ClientUser::setTalking(Settings::TalkState state) {
@@ -175,7 +179,7 @@ void ClientUser::setTalking(Settings::TalkState state) {
 	}
 	talkStateTime = monotonicMicroseconds();
 	emit talkingStateChanged();
-	announceStateChange();
+	announceStateChange(ModelNotifier::UserChange::TalkingState);
 }
 
 void ClientUser::setMute(bool value) {
@@ -187,7 +191,7 @@ void ClientUser::setMute(bool value) {
 		deaf = false;
 	}
 	emit muteDeafStateChanged();
-	announceStateChange();
+	announceStateChange(ModelNotifier::UserChange::MuteDeafState);
 }
 
 void ClientUser::setDeaf(bool value) {
@@ -196,7 +200,7 @@ void ClientUser::setDeaf(bool value) {
 		mute = true;
 	}
 	emit muteDeafStateChanged();
-	announceStateChange();
+	announceStateChange(ModelNotifier::UserChange::MuteDeafState);
 }
 
 void ClientUser::setSuppress(bool value) {
@@ -205,7 +209,7 @@ void ClientUser::setSuppress(bool value) {
 	}
 	suppress = value;
 	emit muteDeafStateChanged();
-	announceStateChange();
+	announceStateChange(ModelNotifier::UserChange::MuteDeafState);
 }
 
 void ClientUser::setLocalIgnore(bool value) {
@@ -214,7 +218,7 @@ void ClientUser::setLocalIgnore(bool value) {
 	}
 	localIgnore = value;
 	emit muteDeafStateChanged();
-	announceStateChange();
+	announceStateChange(ModelNotifier::UserChange::MuteDeafState);
 }
 
 void ClientUser::setLocalIgnoreTTS(bool value) {
@@ -227,7 +231,7 @@ void ClientUser::setLocalMute(bool value) {
 	}
 	localMute = value;
 	emit muteDeafStateChanged();
-	announceStateChange();
+	announceStateChange(ModelNotifier::UserChange::MuteDeafState);
 }
 
 void ClientUser::setSelfMute(bool value) {
@@ -236,7 +240,7 @@ void ClientUser::setSelfMute(bool value) {
 		selfDeaf = false;
 	}
 	emit muteDeafStateChanged();
-	announceStateChange();
+	announceStateChange(ModelNotifier::UserChange::MuteDeafState);
 }
 
 void ClientUser::setSelfDeaf(bool value) {
@@ -245,7 +249,7 @@ void ClientUser::setSelfDeaf(bool value) {
 		selfMute = true;
 	}
 	emit muteDeafStateChanged();
-	announceStateChange();
+	announceStateChange(ModelNotifier::UserChange::MuteDeafState);
 }
 
 void ClientUser::setPrioritySpeaker(bool value) {
@@ -254,7 +258,7 @@ void ClientUser::setPrioritySpeaker(bool value) {
 	}
 	prioritySpeaker = value;
 	emit prioritySpeakerStateChanged();
-	announceStateChange();
+	announceStateChange(ModelNotifier::UserChange::PrioritySpeakerState);
 }
 
 void ClientUser::setRecording(bool value) {
@@ -263,13 +267,13 @@ void ClientUser::setRecording(bool value) {
 	}
 	recording = value;
 	emit recordingStateChanged();
-	announceStateChange();
+	announceStateChange(ModelNotifier::UserChange::RecordingState);
 }
 
 void ClientUser::setLocalVolumeAdjustment(float factor) {
 	const float old = localVolume.exchange(factor);
 	emit localVolumeAdjustmentsChanged(factor, old);
-	announceStateChange();
+	announceStateChange(ModelNotifier::UserChange::LocalVolumeAdjustments);
 }
 
 void ClientUser::setLocalNickname(const QString &nickname) {
@@ -278,7 +282,7 @@ void ClientUser::setLocalNickname(const QString &nickname) {
 	}
 	localNickname = nickname;
 	emit localNicknameChanged();
-	announceStateChange();
+	announceStateChange(ModelNotifier::UserChange::LocalNickname);
 }
 
 #include "moc_ClientUser.cpp"

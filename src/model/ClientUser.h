@@ -1,6 +1,7 @@
 #ifndef DRENOT_MODEL_CLIENTUSER_H_
 #define DRENOT_MODEL_CLIENTUSER_H_
 
+#include "model/ModelNotifier.h"
 #include "model/User.h"
 #include "settings/Settings.h"
 
@@ -98,6 +99,14 @@ public:
 	bool localIgnoreTTS = false;
 	/// The voice is muted locally. Read by the audio output thread.
 	std::atomic< bool > localMute{false};
+
+private:
+	// Declared among the public fields, where it fills what would be padding.
+	/// Made by `add`: its state changes are announced through `ModelNotifier`. Set before any
+	/// other thread can find the user and never changed after.
+	bool m_registered = false;
+
+public:
 	/// The speech level bounds and the average jitter-buffer fill, kept by the user's speech stream
 	/// on the audio output thread.
 	float levelMin = 0.0f;
@@ -139,8 +148,9 @@ protected:
 private:
 	/// The deleter of the counted references.
 	static void release(ClientUser *user);
-	/// After each of the six state signals: `ModelNotifier::userStateChanged` on the same thread.
-	void announceStateChange() const;
+	/// After each of the six state signals: `ModelNotifier::userStateChanged` on the same thread,
+	/// for a user made by `add`.
+	void announceStateChange(ModelNotifier::UserChange change) const;
 
 	/// The owner's reference of a user made by `add`; dropped by `destroy`.
 	ClientUserPtr m_self;

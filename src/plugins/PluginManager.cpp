@@ -41,13 +41,15 @@ std::shared_ptr< Plugin > wrapLibrary(const QString &path) {
 } // namespace
 
 PluginManager::PluginManager(QObject *parent) : QObject(parent) {
-	// Every user and channel the model makes reports its talking and its moves to the plugins.
-	connect(
-	    &ModelNotifier::instance(), &ModelNotifier::userAdded, this,
-	    [this](ClientUser *user) {
-		    connect(user, &ClientUser::talkingStateChanged, this, &PluginManager::on_userTalkingStateChanged);
-	    },
-	    Qt::DirectConnection);
+	// Every user the model makes reports its talking to the plugins, through one connection for all
+	// of them (automatic: talk states change on the audio threads, and then arrive queued).
+	connect(&ModelNotifier::instance(), &ModelNotifier::userStateChanged, this,
+	        [this](uint session, ModelNotifier::UserChange change) {
+		        if (change == ModelNotifier::UserChange::TalkingState) {
+			        reportTalkingState(ClientUser::get(session));
+		        }
+	        });
+	// Every channel reports its users' moves.
 	connect(
 	    &ModelNotifier::instance(), &ModelNotifier::channelAdded, this,
 	    [this](Channel *channel) {

@@ -125,7 +125,8 @@ public slots:
 	/// channel (handed over as -1).
 	void on_channelEntered(const Channel *newChannel, const Channel *previousChannel, const User *user);
 	void on_channelExited(const Channel *channel, const User *user);
-	/// GUI thread (queued from the audio threads); the sender is the user whose state changed.
+	/// GUI thread; the sender is the user whose talk state changed. The registered users' talk
+	/// states arrive through `ModelNotifier::userStateChanged` instead, one connection for all.
 	void on_userTalkingStateChanged();
 	/// Audio threads, connected directly: the plugins may change the samples in place.
 	void on_audioInput(short *samples, unsigned int sampleCount, unsigned int channelCount, unsigned int sampleRate,
@@ -147,6 +148,9 @@ public slots:
 	void reportPermanentError(palvor_plugin_id_t id);
 
 private:
+	/// Hands the user's talk state to the plugins; nothing for a null user or without a server
+	/// connection. GUI thread.
+	void reportTalkingState(const ClientUser *user);
 	/// Shuts every loaded plugin down and empties the map.
 	void clearPlugins();
 	/// Calls call with every loaded plugin, under the read side of the collection lock.

@@ -127,7 +127,10 @@ void PluginManager::on_channelExited(const Channel *channel, const User *user) {
 }
 
 void PluginManager::on_userTalkingStateChanged() {
-	const auto *user = qobject_cast< const ClientUser * >(sender());
+	reportTalkingState(qobject_cast< const ClientUser * >(sender()));
+}
+
+void PluginManager::reportTalkingState(const ClientUser *user) {
 	palvor_connection_t connection = -1;
 	if (!user || !currentConnection(connection)) {
 		return;

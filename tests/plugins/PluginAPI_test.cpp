@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -425,6 +426,34 @@ TEST_F(PluginAPITest, ReceivedDataOverTheSendingLimitsIsDropped) {
 			EXPECT_EQ(library->record().eventArguments[2], static_cast< std::int64_t >(c.length));
 		}
 	}
+}
+
+TEST_F(PluginAPITest, TalkStatesOfRegisteredUsersReachThePluginsFromTheAudioThreads) {
+	connect(true);
+	ClientUser *user = ClientUser::add(5, nullptr);
+	// A user outside the registry under the same session, as the loopback user may be.
+	struct Outside : ClientUser {
+		~Outside() override = default;
+	} outside;
+	outside.session = 5;
+
+	std::thread([user, &outside] {
+		user->setTalking(Settings::TalkState::Whispering);
+		outside.setTalking(Settings::TalkState::Shouting);
+	}).join();
+	EXPECT_TRUE(pumpUntil([this] { return library->calls().contains(QStringLiteral("onUserTalkingStateChanged")); },
+	                      5000));
+	QCoreApplication::processEvents();
+	EXPECT_EQ(library->calls().count(QStringLiteral("onUserTalkingStateChanged")), 1);
+	EXPECT_EQ(library->record().eventArguments[0], environment.state().serverHandler->iConnectionId);
+	EXPECT_EQ(library->record().eventArguments[1], 5);
+	EXPECT_EQ(library->record().eventArguments[2], PALVOR_TS_WHISPERING);
+
+	// A change still queued when the user left is not handed on.
+	std::thread([user] { user->setTalking(Settings::TalkState::Talking); }).join();
+	ClientUser::destroy(user);
+	QCoreApplication::processEvents();
+	EXPECT_EQ(library->calls().count(QStringLiteral("onUserTalkingStateChanged")), 1);
 }
 
 TEST(PluginAPI, BlocksNeverFreedAreReportedAtExit) {

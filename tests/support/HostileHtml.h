@@ -70,6 +70,8 @@ inline std::vector< Case > cases() {
 	    {"10000 deep divisions", repeated(QStringLiteral("<div>"), 10000) + QStringLiteral("x"), nullptr},
 	    {"10000 deep styled spans", repeated(QStringLiteral("<span style=\"font-size:20pt\">"), 10000) + "x", nullptr},
 	    {"100k asterisks", QString(100000, QLatin1Char('*')), nullptr},
+	    // Just within the largest area shown: laid out in full, and shown.
+	    {"long plain text", repeated(QStringLiteral("abcd efgh "), 2000), "abcd efgh abcd efgh "},
 	    {"unclosed tags", repeated(QStringLiteral("<b><i><u><font color=red>"), 20) + QStringLiteral("x"), "x"},
 	    {"unclosed comment", QStringLiteral("a<!-- <img src=\"file:///etc/hostname\">"), "a"},
 	    {"cdata", QStringLiteral("a<![CDATA[<img src=\"file:///etc/hostname\">]]>b"), "a<![CDATA[]]>b"},

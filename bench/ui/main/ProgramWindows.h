@@ -9,8 +9,8 @@
 #include <memory>
 
 /// The main window and the talking window, made and wired to each other as the program's start
-/// makes them (the talking window exists before any server's users arrive, so each arriving user
-/// connects its state signals to it), and taken out of the global state again when destroyed.
+/// makes them (the talking window exists before any server's users arrive and follows their
+/// states from the start), and taken out of the global state again when destroyed.
 class ProgramWindows {
 public:
 	explicit ProgramWindows(GlobalState &state) : m_state(state) {

@@ -2,8 +2,8 @@
 // in 1,000 channels of whom 50 are talking (50 rows in 50 boxes), the window shown.
 //
 // A change reaches the window as the audio threads send it: the state is set on another thread, and
-// the signal, through the connection the window's dispatch made when the user arrived, comes
-// queued through the event loop. One measured change is the state flip of one of the 50 talking
+// the model's announcement of it, through the one connection the window holds for every user,
+// comes queued through the event loop. One measured change is the state flip of one of the 50 talking
 // users (talking and whispering in turn, so that no row expires) on that thread and the GUI
 // thread's event loop pass that follows it (the queued signal, the row's new icon, the window's
 // deferred resize, the repaint).

@@ -1,10 +1,12 @@
 #include "ui/admin/BanEditor.h"
 
+#include "core/SliceBudget.h"
 #include "platform/MessageBox.h"
+#include "ui/admin/BanListFill.h"
+#include "ui/admin/BanOrder.h"
 
-#include <QtCore/QCollator>
-#include <QtCore/QCollatorSortKey>
-#include <QtCore/QLocale>
+#include <QtCore/QSignalBlocker>
+#include <QtCore/QTimer>
 #include <QtNetwork/QHostAddress>
 #include <QtWidgets/QDateTimeEdit>
 #include <QtWidgets/QDialogButtonBox>
@@ -19,12 +21,17 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
-#include <numeric>
+#include <initializer_list>
 
 namespace {
 
 constexpr int kMappedOffset = 96;
 const char *const kDateTimeFormat = "yyyy-MM-dd HH:mm";
+/// The time one pass of the event loop spends filling the list: well under the 100 ms at a time a
+/// user notices, even where the machine is several times slower.
+constexpr int kFillSliceMilliseconds = 20;
+/// The rows added to the list at once; each addition makes the view lay out its rows again.
+constexpr int kRowsPerAddition = 5000;
 
 /// The mask limit of an address text: 32 for IPv4, 128 for IPv6, 0 when it is no address.
 int maskLimit(const QString &text) {
@@ -43,45 +50,26 @@ QDateTime toMinute(const QDateTime &time) {
 } // namespace
 
 void sortBans(QVector< Ban > &bans) {
-	QCollator collator{QLocale()};
-	std::vector< QCollatorSortKey > keys;
-	keys.reserve(static_cast< std::size_t >(bans.size()));
-	for (const Ban &ban : bans) {
-		keys.push_back(collator.sortKey(ban.userName));
-	}
-	std::vector< int > order(static_cast< std::size_t >(bans.size()));
-	std::iota(order.begin(), order.end(), 0);
-	std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-		const int names = keys[static_cast< std::size_t >(a)].compare(keys[static_cast< std::size_t >(b)]);
-		if (names != 0) {
-			return names < 0;
-		}
-		return bans[a].address < bans[b].address;
-	});
-	QVector< Ban > sorted;
-	sorted.reserve(bans.size());
-	for (int index : order) {
-		sorted.append(std::move(bans[index]));
-	}
-	bans.swap(sorted);
+	SliceBudget budget = SliceBudget::unlimited();
+	BanOrder(bans).advance(budget);
 }
 
 BanEditor::BanEditor(const PalvorProto::BanList &msg, AdminSend send, QWidget *parent)
-    : QDialog(parent), m_send(std::move(send)) {
+    : BanEditor(PalvorProto::BanList(msg), std::move(send), parent) {}
+
+BanEditor::BanEditor(PalvorProto::BanList &&msg, AdminSend send, QWidget *parent)
+    : QDialog(parent), m_send(std::move(send)), m_fill(std::make_unique< BanListFill >(std::move(msg))) {
 	buildForm();
-	qlwBans->setFocus();
-	bans.reserve(msg.bans_size());
-	for (const PalvorProto::BanList_BanEntry &entry : msg.bans()) {
-		const Ban ban = Ban::fromEntry(entry);
-		if (ban.isValid()) {
-			bans.append(ban);
-		} else {
-			m_unreadable.push_back(entry);
-		}
-	}
 	clearFields();
-	refreshBanList();
+	m_fillTimer = new QTimer(this);
+	m_fillTimer->setInterval(0);
+	connect(m_fillTimer, &QTimer::timeout, this, [this] {
+		SliceBudget budget(kFillSliceMilliseconds);
+		fill(budget);
+	});
 	QMetaObject::connectSlotsByName(this);
+	setFilling(true);
+	m_fillTimer->start();
 }
 
 BanEditor::~BanEditor() = default;
@@ -272,15 +260,108 @@ void BanEditor::selectBan(const Ban &ban) {
 }
 
 void BanEditor::refreshBanList() {
+	if (m_filling) {
+		// The filling lists every ban once they are all in order.
+		return;
+	}
 	qlwBans->clear();
+	m_rowsFiltered = false;
 	sortBans(bans);
+	SliceBudget budget = SliceBudget::unlimited();
+	while (!addRows(budget, QString())) {
+	}
+	showCount();
+}
+
+void BanEditor::fill(SliceBudget &budget) {
+	if (m_fill) {
+		if (!m_fill->advance(budget)) {
+			return;
+		}
+		bans.swap(m_fill->bans());
+		m_unreadable.swap(m_fill->unreadable());
+		m_fill.reset();
+		// Freeing the received list takes its own time: the rows start with the next pass.
+		return;
+	}
+	if (!addRows(budget, qleSearch->text())) {
+		return;
+	}
+	m_fillTimer->stop();
+	showCount();
+	setFilling(false);
+	emit filled();
+}
+
+bool BanEditor::addRows(SliceBudget &budget, const QString &search) {
+	const int first = qlwBans->count();
+	const int end = std::min(static_cast< int >(bans.size()), first + kRowsPerAddition);
 	QStringList texts;
-	texts.reserve(bans.size());
-	for (const Ban &ban : bans) {
-		texts.append(ban.displayText());
+	texts.reserve(end - first);
+	for (int row = first; row < end; ++row) {
+		texts.append(bans.at(row).displayText());
 	}
 	qlwBans->addItems(texts);
+	if (!search.isEmpty()) {
+		m_rowsFiltered = true;
+		for (int row = first; row < end; ++row) {
+			QListWidgetItem *item = qlwBans->item(row);
+			item->setHidden(!item->text().contains(search, Qt::CaseInsensitive));
+		}
+	}
+	budget.spend(end - first);
+	return end == bans.size();
+}
+
+void BanEditor::setFilling(bool filling) {
+	m_filling = filling;
+	for (QWidget *widget :
+	     std::initializer_list< QWidget * >{qlwBans, qleUser, qleIP, qsbMask, qleReason, qdteEnd, qleHash, qpbClear,
+	                                        qbbButtons->button(QDialogButtonBox::Ok)}) {
+		widget->setEnabled(!filling);
+	}
+	// Add, Update and Remove stay as they are: nothing enables them while the rest is disabled.
+	// The search is what works at once; the filled list takes the focus unless a search was typed.
+	if (filling) {
+		qleSearch->setFocus();
+	} else if (qleSearch->text().isEmpty()) {
+		qlwBans->setFocus();
+	}
+}
+
+void BanEditor::showCount() {
 	setWindowTitle(tr("Ban List - %n Ban(s)", nullptr, static_cast< int >(bans.size())));
+}
+
+void BanEditor::changeBans(int removedRow, const Ban *added) {
+	{
+		// As after a full refresh, no row is current while the rows change.
+		const QSignalBlocker blocker(qlwBans);
+		qlwBans->setCurrentRow(-1);
+		if (removedRow >= 0) {
+			bans.removeAt(removedRow);
+			delete qlwBans->takeItem(removedRow);
+		}
+		if (added) {
+			// A sort keeps bans that are equal in list order as they were: an added ban goes after
+			// them, a replaced one where it stood among them.
+			const auto lower = std::lower_bound(bans.cbegin(), bans.cend(), *added);
+			const auto upper = std::upper_bound(lower, bans.cend(), *added);
+			int row = static_cast< int >(upper - bans.cbegin());
+			if (removedRow >= 0) {
+				row = std::clamp(removedRow, static_cast< int >(lower - bans.cbegin()), row);
+			}
+			bans.insert(row, *added);
+			qlwBans->insertItem(row, added->displayText());
+		}
+	}
+	if (m_rowsFiltered) {
+		for (int row = 0; row < qlwBans->count(); ++row) {
+			qlwBans->item(row)->setHidden(false);
+		}
+		m_rowsFiltered = false;
+	}
+	showCount();
 }
 
 void BanEditor::on_qlwBans_currentRowChanged() {
@@ -351,8 +432,7 @@ void BanEditor::on_qpbAdd_clicked() {
 	bool ok = false;
 	const Ban ban = toBan(ok);
 	if (ok && endIsAcceptable()) {
-		bans.append(ban);
-		refreshBanList();
+		changeBans(-1, &ban);
 		selectBan(ban);
 	}
 	qlwBans->setCurrentRow(-1);
@@ -369,17 +449,13 @@ void BanEditor::on_qpbUpdate_clicked() {
 	if (!ok || !endIsAcceptable()) {
 		return;
 	}
-	bans[row] = ban;
-	refreshBanList();
+	changeBans(row, &ban);
 	selectBan(ban);
 }
 
 void BanEditor::on_qpbRemove_clicked() {
 	const int row = qlwBans->currentRow();
-	if (row >= 0 && row < bans.size()) {
-		bans.removeAt(row);
-	}
-	refreshBanList();
+	changeBans(row >= 0 && row < bans.size() ? row : -1, nullptr);
 	clearFields();
 	qpbRemove->setEnabled(false);
 	qpbAdd->setEnabled(false);
@@ -405,6 +481,7 @@ void BanEditor::on_qleSearch_textChanged(const QString &text) {
 	const QDateTime now = QDateTime::currentDateTime();
 	qdteStart->setDateTime(now);
 	setEnd(now);
+	m_rowsFiltered = !text.isEmpty();
 	for (int i = 0; i < qlwBans->count(); ++i) {
 		QListWidgetItem *item = qlwBans->item(i);
 		item->setHidden(!item->text().contains(text, Qt::CaseInsensitive));
@@ -412,6 +489,11 @@ void BanEditor::on_qleSearch_textChanged(const QString &text) {
 }
 
 void BanEditor::accept() {
+	// OK is disabled until the list is filled; an accept from elsewhere still sends every ban.
+	while (m_filling) {
+		SliceBudget budget = SliceBudget::unlimited();
+		fill(budget);
+	}
 	PalvorProto::BanList msg;
 	for (const Ban &ban : bans) {
 		ban.toEntry(*msg.add_bans());

@@ -7,10 +7,12 @@
 #include <QtCore/QVector>
 #include <QtWidgets/QDialog>
 
+#include <memory>
 #include <vector>
 
 #include "proto/Palvor.pb.h"
 
+class BanListFill;
 class QDateTimeEdit;
 class QDialogButtonBox;
 class QGroupBox;
@@ -19,6 +21,8 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QSpinBox;
+class QTimer;
+class SliceBudget;
 
 /// Puts bans in list order (`Ban::operator<`) with one collation key per name, so that long lists
 /// sort without building a collator for every comparison.
@@ -27,15 +31,24 @@ void sortBans(QVector< Ban > &bans);
 /// The editor of the server's ban list, opened with the list the server sent. Accepting sends the
 /// whole edited list back; Cancel sends nothing. Entries the client cannot read (an address that
 /// is not 16 bytes, a mask outside 8 to 128) are not shown and go back to the server unchanged.
+///
+/// A long list is read, sorted and listed a slice per pass of the event loop, so that the window
+/// keeps answering while it fills. Until it is filled the search field works on the rows listed so
+/// far and on every row that follows, while the list, the fields, the buttons that edit and OK
+/// stay disabled: an edit or an accepted list would otherwise work on part of the bans.
 class BanEditor : public QDialog {
 	Q_OBJECT
 	Q_DISABLE_COPY(BanEditor)
 
 public:
 	BanEditor(const PalvorProto::BanList &msg, AdminSend send, QWidget *parent = nullptr);
+	/// Takes the received list over without copying it.
+	BanEditor(PalvorProto::BanList &&msg, AdminSend send, QWidget *parent = nullptr);
 	~BanEditor() override;
 
 	const QVector< Ban > &banList() const { return bans; }
+	/// True until every ban is in the list.
+	bool isFilling() const { return m_filling; }
 
 	QGroupBox *qgbBanList = nullptr;
 	QLineEdit *qleSearch = nullptr;
@@ -75,7 +88,22 @@ public slots:
 	void on_qleIP_textChanged(const QString &text);
 	void on_qleUser_textChanged(const QString &text);
 
+signals:
+	/// Every ban received is in the list, and the editor takes edits.
+	void filled();
+
 private:
+	/// Goes on filling the list until the budget is spent or the list is filled.
+	void fill(SliceBudget &budget);
+	/// Lists the bans that have no row yet, a bounded number per call, hiding those that do not
+	/// contain `search`; true once every ban has its row.
+	bool addRows(SliceBudget &budget, const QString &search);
+	void setFilling(bool filling);
+	/// Removes the ban at `removedRow` (when not -1) and puts `added` (when given) where sorting
+	/// the list would put it, row and ban alike, without sorting and listing every ban again;
+	/// then every row is shown, as after a refresh.
+	void changeBans(int removedRow, const Ban *added);
+	void showCount();
 	void buildForm();
 	Ban toBan(bool &ok);
 	/// Refuses, with a message, an end the user chose that lies before the current minute: such a
@@ -93,6 +121,13 @@ private:
 	/// The end last put into the field by the editor itself; any other value is the user's.
 	QDateTime m_shownEnd;
 	AdminSend m_send;
+	/// The received list on its way into `bans`; gone once it is there.
+	std::unique_ptr< BanListFill > m_fill;
+	/// Fires on every pass of the event loop while the editor fills.
+	QTimer *m_fillTimer = nullptr;
+	bool m_filling = false;
+	/// Whether a search may have hidden rows.
+	bool m_rowsFiltered = false;
 };
 
 #endif

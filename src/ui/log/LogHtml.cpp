@@ -6,6 +6,7 @@
 #include "model/ClientUser.h"
 #include "net/ServerHandler.h"
 #include "settings/GlobalState.h"
+#include "ui/log/LayoutAreaFloor.h"
 #include "ui/log/Log.h"
 #include "ui/log/LogDocument.h"
 
@@ -17,6 +18,7 @@
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocumentFragment>
+#include <QtGui/QTextLayout>
 #include <QtGui/QTextOption>
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
@@ -91,6 +93,16 @@ void stripDisallowedLinks(QTextDocument &document, const QStringList &allowed) {
 	}
 }
 
+/// The lines of the laid-out document (its own line count is its block count: the document
+/// layout does not count lines).
+int laidOutLines(const QTextDocument &document) {
+	int lines = 0;
+	for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+		lines += block.layout() ? block.layout()->lineCount() : 0;
+	}
+	return lines;
+}
+
 } // namespace
 
 QString Log::formatSpan(const QString &text, SpanKind kind) {
@@ -149,6 +161,9 @@ CheckedText &lastChecked() {
 	return checked;
 }
 
+/// The largest laid-out area of a text shown, in square units (2048 by 2048).
+constexpr quint64 maxArea = 4194304ULL;
+
 /// The longest beginning of a log line in front of a checked text (who sent it, where).
 constexpr int maxLinePrefix = 4096;
 
@@ -177,11 +192,14 @@ QString Log::layOutInto(LogDocument &document, const QString &canonicalHtml) {
 	if (qApp) {
 		document.setDefaultStyleSheet(qApp->styleSheet());
 	}
-	// The layout exists before the content, so inline images are loaded (and checked) while the
-	// HTML is parsed.
-	document.documentLayout();
+	// Parsed before the document has a layout: a text whose lines certainly cover more than the
+	// largest area is refused without being laid out even once (adjusting the size lays it out
+	// several times). The layout loads (and checks) the inline images through the document.
 	document.setHtml(canonicalHtml);
 	stripDisallowedLinks(document, allowedSchemes());
+	if (LayoutAreaFloor::of(document) > double(maxArea)) {
+		return tooLargeText();
+	}
 
 	document.adjustSize();
 	const QSizeF size = document.size();
@@ -190,7 +208,7 @@ QString Log::layOutInto(LogDocument &document, const QString &canonicalHtml) {
 	if (!(w > 0) || !(h > 0) || std::isnan(w) || std::isnan(h)) {
 		return tr("[[ Invalid size ]]");
 	}
-	if (!(w < 4294967295.0 / h) || static_cast< quint64 >(w * h) > 4194304ULL || document.lineCount() > maxLines) {
+	if (!(w < 4294967295.0 / h) || static_cast< quint64 >(w * h) > maxArea || laidOutLines(document) > maxLines) {
 		return tooLargeText();
 	}
 	return QString();

@@ -4,6 +4,7 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QHash>
+#include <QtCore/QSet>
 #include <QtCore/QUrl>
 #include <QtGui/QImageReader>
 
@@ -255,6 +256,40 @@ xmlNode *findBody(xmlNode *root) {
 	return nullptr;
 }
 
+/// The elements whose start tag the parser reads as the end of an open element of the same name
+/// (a paragraph or list item in another), as libxml2 itself parses them.
+const QSet< QByteArray > &closingItself() {
+	static const QSet< QByteArray > names = [] {
+		QSet< QByteArray > found;
+		for (auto it = elementRules().constBegin(); it != elementRules().constEnd(); ++it) {
+			const QByteArray twice = "<html><body><" + it.key() + "><" + it.key() + ">";
+			std::unique_ptr< xmlDoc, XmlDocFree > doc(
+			    htmlReadMemory(twice.constData(), twice.size(), nullptr, "UTF-8",
+			                   HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NOIMPLIED));
+			xmlNode *body = doc ? findBody(xmlDocGetRootElement(doc.get())) : nullptr;
+			xmlNode *first = body ? body->children : nullptr;
+			if (first && first->next) {
+				found.insert(it.key());
+			}
+		}
+		return found;
+	}();
+	return names;
+}
+
+/// Whether the parser, reading the start tag of opening while open is the innermost open element,
+/// ends open first. Written there, the element would be read back elsewhere.
+bool startCloses(const QByteArray &opening, const QByteArray &open) {
+	if (opening == open) {
+		return closingItself().contains(opening);
+	}
+	// Asked of an element without children, libxml2 answers for its start tag alone.
+	xmlNode probe{};
+	probe.type = XML_ELEMENT_NODE;
+	probe.name = reinterpret_cast< const xmlChar * >(opening.constData());
+	return htmlAutoCloseTag(nullptr, reinterpret_cast< const xmlChar * >(open.constData()), &probe) == 1;
+}
+
 /// Writes the canonical form of a parsed body. The walk holds its open elements on an explicit
 /// stack, so no input depth reaches the machine's stack.
 class Serializer {
@@ -284,6 +319,9 @@ private:
 	bool allowedLink(const QString &href) const;
 	/// Whether a table or table part of this name may be written in the innermost written element.
 	bool fitsTable(const QByteArray &part) const;
+	/// Whether the element's start tag, written here, would end the innermost written element when
+	/// read again (an unwritten element in between kept them apart in the input).
+	bool endsWritten(const QByteArray &name) const { return !m_written.empty() && startCloses(name, m_written.back()); }
 	int textLength() const { return m_out.size() - m_imageCharacters - m_insertedBreaks; }
 
 	const QStringList &m_allowedSchemes;
@@ -361,12 +399,12 @@ bool Serializer::enter(xmlNode *node, Open &open) {
 	case Kind::Unwrap:
 		return true;
 	case Kind::Image:
-		if (!m_flattened) {
+		if (!m_flattened && !endsWritten(name)) {
 			writeImage(node, rule);
 		}
 		return false;
 	case Kind::Void:
-		if (!m_flattened && m_depth < OutsideHtml::maxDepth) {
+		if (!m_flattened && m_depth < OutsideHtml::maxDepth && !endsWritten(name)) {
 			m_out += QLatin1Char('<') + QString::fromLatin1(name);
 			writeAttributes(node, rule);
 			m_out += QLatin1String(" />");
@@ -421,7 +459,7 @@ bool Serializer::enter(xmlNode *node, Open &open) {
 	// A row or cell is written only inside a written table or table part: elsewhere a reader
 	// would rebuild it differently.
 	const bool partOutsideTable = (rule.kind == Kind::TablePart || rule.kind == Kind::Table) && !fitsTable(name);
-	if (m_flattened || m_depth >= OutsideHtml::maxDepth || tableTooDeep || partOutsideTable) {
+	if (m_flattened || m_depth >= OutsideHtml::maxDepth || tableTooDeep || partOutsideTable || endsWritten(name)) {
 		return true;
 	}
 	const QString tag = QString::fromLatin1(name);

@@ -141,7 +141,7 @@ public:
 	void msgPermissionQuery(const PalvorProto::PermissionQuery &msg);
 	void msgACL(const PalvorProto::ACL &msg);
 	void msgQueryUsers(const PalvorProto::QueryUsers &msg);
-	void msgBanList(const PalvorProto::BanList &msg);
+	void msgBanList(PalvorProto::BanList &&msg);
 	void msgUserList(const PalvorProto::UserList &msg);
 	void msgContextActionModify(const PalvorProto::ContextActionModify &msg);
 	void removeContextAction(const PalvorProto::ContextActionModify &msg);

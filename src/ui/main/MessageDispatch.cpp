@@ -55,7 +55,8 @@ void MainWindow::dispatchControlMessage(unsigned int type, const QByteArray &pay
 		parseAndRun< PalvorProto::UserState >(payload, [this](const auto &m) { msgUserState(m); });
 		break;
 	case TCPMessageType::BanList:
-		parseAndRun< PalvorProto::BanList >(payload, [this](const auto &m) { msgBanList(m); });
+		// The editor takes a long list over rather than copying it.
+		parseAndRun< PalvorProto::BanList >(payload, [this](auto &m) { msgBanList(std::move(m)); });
 		break;
 	case TCPMessageType::TextMessage:
 		parseAndRun< PalvorProto::TextMessage >(payload, [this](const auto &m) { msgTextMessage(m); });

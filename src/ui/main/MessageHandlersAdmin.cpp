@@ -103,9 +103,9 @@ void MainWindow::msgQueryUsers(const PalvorProto::QueryUsers &msg) {
 	}
 }
 
-void MainWindow::msgBanList(const PalvorProto::BanList &msg) {
+void MainWindow::msgBanList(PalvorProto::BanList &&msg) {
 	closeDialog(banEditor);
-	banEditor = new BanEditor(msg, sendThroughCurrentConnection(), this);
+	banEditor = new BanEditor(std::move(msg), sendThroughCurrentConnection(), this);
 	banEditor->show();
 }
 

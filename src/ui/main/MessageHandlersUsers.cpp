@@ -21,7 +21,6 @@
 #include "ui/main/UserLocalMemory.h"
 
 #include <QtCore/QCryptographicHash>
-#include <QtCore/QMetaMethod>
 
 #include <algorithm>
 #include <cmath>
@@ -62,21 +61,6 @@ QString target(ClientUser *user, const QString &displayName = QString()) {
 	return Log::formatClientUser(user, Log::SpanTarget, displayName);
 }
 
-/// Connects a new user's talk-state and mute/deafen signals to the talking window's slots, with
-/// automatic connections: talk states change on the audio threads and arrive queued. Connected by
-/// method, not by member-function pointer: such a connection holds no slot object of its own,
-/// which with thousands of users is a measurable part of a session's memory.
-void connectToTalkingWindow(const ClientUser *user, const TalkingUI *talking) {
-	static const QMetaMethod talkingStateChanged = QMetaMethod::fromSignal(&ClientUser::talkingStateChanged);
-	static const QMetaMethod muteDeafStateChanged = QMetaMethod::fromSignal(&ClientUser::muteDeafStateChanged);
-	static const QMetaMethod onTalkingStateChanged =
-	    TalkingUI::staticMetaObject.method(TalkingUI::staticMetaObject.indexOfSlot("on_talkingStateChanged()"));
-	static const QMetaMethod onMuteDeafStateChanged =
-	    TalkingUI::staticMetaObject.method(TalkingUI::staticMetaObject.indexOfSlot("on_muteDeafStateChanged()"));
-	QObject::connect(user, talkingStateChanged, talking, onTalkingStateChanged);
-	QObject::connect(user, muteDeafStateChanged, talking, onMuteDeafStateChanged);
-}
-
 } // namespace
 
 void MainWindow::msgUserState(const PalvorProto::UserState &msg) {
@@ -108,9 +92,8 @@ void MainWindow::msgUserState(const PalvorProto::UserState &msg) {
 		if (!who.target) {
 			return;
 		}
-		if (const TalkingUI *talking = g_globalState->talkingUI) {
-			connectToTalkingWindow(who.target, talking);
-		}
+		// The talking window follows the user's talk state and mute and deafen through the one
+		// connection it holds to `ModelNotifier::userStateChanged`.
 		if (channel && channel != who.target->channel) {
 			userModel->moveUser(who.target, channel);
 		}

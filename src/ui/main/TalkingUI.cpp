@@ -43,6 +43,9 @@ TalkingUI::TalkingUI(GlobalState &state, CountdownClock *clock, QWidget *parent)
 	m_iconSize =
 	    std::max(1, static_cast< int >(QFontMetrics(font()).height() * m_state.settings.relative_font_size / 100.0));
 
+	// Automatic: talk states change on the audio threads, and then arrive queued.
+	connect(&ModelNotifier::instance(), &ModelNotifier::userStateChanged, this, &TalkingUI::userStateChanged);
+
 	MainWindow *window = m_state.mainWindow;
 	if (window && window->qtvUsers && window->qtvUsers->selectionModel()) {
 		connect(window->qtvUsers->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -149,8 +152,6 @@ TalkingUIUser *TalkingUI::findOrAddUser(const ClientUser *user) {
 	row->setPriority(local ? 3 : 2);
 	// A row shows the user's state from the start, not only after the next change of it.
 	row->setStatus(user->mute, user->selfMute, user->localMute, user->deaf, user->selfDeaf);
-	connect(user, &ClientUser::localVolumeAdjustmentsChanged, this, &TalkingUI::on_userLocalVolumeAdjustmentsChanged,
-	        Qt::UniqueConnection);
 
 	const MainWindow *window = m_state.mainWindow;
 	if (window && window->userModel && window->userModel->getSelectedUser() == user) {
@@ -354,19 +355,56 @@ void TalkingUI::mousePressEvent(QMouseEvent *event) {
 
 // ---- Slots ----
 
-void TalkingUI::on_talkingStateChanged() {
-	ClientUser *user = qobject_cast< ClientUser * >(sender());
-	if (!user) {
-		return;
+void TalkingUI::userStateChanged(uint session, ModelNotifier::UserChange change) {
+	const ClientUser *user = ClientUser::get(session);
+	switch (change) {
+	case ModelNotifier::UserChange::TalkingState:
+		showTalkingState(user, session);
+		break;
+	case ModelNotifier::UserChange::MuteDeafState:
+		if (user) {
+			showMuteDeafState(*user);
+		}
+		break;
+	case ModelNotifier::UserChange::LocalVolumeAdjustments:
+		if (user) {
+			showLocalVolume(*user);
+		}
+		break;
+	case ModelNotifier::UserChange::PrioritySpeakerState:
+	case ModelNotifier::UserChange::RecordingState:
+	case ModelNotifier::UserChange::LocalNickname:
+		break;
 	}
-	if (user->channel) {
+}
+
+void TalkingUI::showTalkingState(const ClientUser *user, unsigned int session) {
+	if (user && user->channel) {
 		if (TalkingUIUser *row = findOrAddUser(user)) {
 			row->setTalkingState(user->talkState.load());
 		}
 	} else {
-		on_clientDisconnected(user->session);
+		on_clientDisconnected(session);
 	}
 	scheduleAdjustSize();
+}
+
+void TalkingUI::showMuteDeafState(const ClientUser &user) {
+	if (TalkingUIUser *row = findUser(user.session)) {
+		row->setStatus(user.mute, user.selfMute, user.localMute, user.deaf, user.selfDeaf);
+	}
+}
+
+void TalkingUI::showLocalVolume(const ClientUser &user) {
+	if (TalkingUIUser *row = findUser(user.session)) {
+		row->setDisplayString(displayString(user, false, nullptr));
+	}
+}
+
+void TalkingUI::on_talkingStateChanged() {
+	if (const auto *user = qobject_cast< const ClientUser * >(sender())) {
+		showTalkingState(user, user->session);
+	}
 }
 
 void TalkingUI::on_mainWindowSelectionChanged(const QModelIndex &current, const QModelIndex &) {
@@ -485,22 +523,14 @@ void TalkingUI::on_clientDisconnected(unsigned int userSession) {
 }
 
 void TalkingUI::on_muteDeafStateChanged() {
-	const ClientUser *user = qobject_cast< const ClientUser * >(sender());
-	if (!user) {
-		return;
-	}
-	if (TalkingUIUser *row = findUser(user->session)) {
-		row->setStatus(user->mute, user->selfMute, user->localMute, user->deaf, user->selfDeaf);
+	if (const auto *user = qobject_cast< const ClientUser * >(sender())) {
+		showMuteDeafState(*user);
 	}
 }
 
 void TalkingUI::on_userLocalVolumeAdjustmentsChanged(float, float) {
-	const ClientUser *user = qobject_cast< const ClientUser * >(sender());
-	if (!user) {
-		return;
-	}
-	if (TalkingUIUser *row = findUser(user->session)) {
-		row->setDisplayString(displayString(*user, false, nullptr));
+	if (const auto *user = qobject_cast< const ClientUser * >(sender())) {
+		showLocalVolume(*user);
 	}
 }
 

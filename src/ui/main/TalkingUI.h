@@ -1,6 +1,7 @@
 #ifndef DRENOT_UI_MAIN_TALKINGUI_H_
 #define DRENOT_UI_MAIN_TALKINGUI_H_
 
+#include "model/ModelNotifier.h"
 #include "ui/main/ModelPointers.h"
 #include "ui/main/TalkingUIComponent.h"
 #include "ui/main/TalkingUISelection.h"
@@ -24,7 +25,9 @@ class QVBoxLayout;
 /// right click opens the tree's context menu for the item.
 ///
 /// Made after the main window (whose tree selection it follows), built hidden. GUI thread only;
-/// the users' talk-state signals come from the audio threads and arrive queued.
+/// every registered user's talk state, mute and deafen and local volume reach it through one
+/// connection to `ModelNotifier::userStateChanged`, queued when the audio threads change a talk
+/// state.
 class TalkingUI : public QWidget {
 	Q_OBJECT
 	Q_DISABLE_COPY(TalkingUI)
@@ -61,7 +64,8 @@ public:
 	QSize minimumSizeHint() const override;
 
 public slots:
-	/// The sending user's talk state changed.
+	/// The sending user (a `ClientUser`) changed its talk state: the row is made or updated, or
+	/// removed when the user is in no channel.
 	void on_talkingStateChanged();
 	/// Mirrors the main tree's current item.
 	void on_mainWindowSelectionChanged(const QModelIndex &current, const QModelIndex &previous);
@@ -88,6 +92,14 @@ protected:
 	void mousePressEvent(QMouseEvent *event) override;
 
 private:
+	/// A registered user's state changed (`ModelNotifier::userStateChanged`); the user is looked
+	/// up again, as it may have left since.
+	void userStateChanged(uint session, ModelNotifier::UserChange change);
+	/// What the three state slots do for the user (null: gone from the registry).
+	void showTalkingState(const ClientUser *user, unsigned int session);
+	void showMuteDeafState(const ClientUser &user);
+	void showLocalVolume(const ClientUser &user);
+
 	bool isLocalUser(const ClientUser &user) const;
 	/// The text of a user or listener row as the user tree shows it.
 	QString displayString(const ClientUser &user, bool asListener, const Channel *channel) const;

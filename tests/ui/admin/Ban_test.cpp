@@ -1,8 +1,12 @@
 #include "AdminFixture.h"
 
+#include "core/SliceBudget.h"
 #include "proto/Palvor.pb.h"
 #include "ui/admin/Ban.h"
 #include "ui/admin/BanEditor.h"
+#include "ui/admin/BanOrder.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -101,6 +105,34 @@ TEST_F(AdminTest, BansSortByLocaleNameThenAddress) {
 	EXPECT_EQ(order, (QStringList{"2000::3", "2000::9", "alice", "Bob"}));
 	EXPECT_TRUE(bans[2] < bans[3]);
 	EXPECT_FALSE(bans[3] < bans[2]);
+}
+
+TEST_F(AdminTest, AnOrderMadeOneStepAtATimeIsTheListOrder) {
+	// Names that repeat, differ in case only or are empty, so that the addresses and then the
+	// message order decide; the reason tells bans with the same name and address apart.
+	const char *const names[] = {"", "bob", "Bob", "alice", "Çağla", "cem", "zeynep", "10"};
+	QVector< Ban > bans;
+	for (int i = 0; i < 3000; ++i) {
+		Ban ban;
+		ban.userName = QString::fromUtf8(names[(i * 7) % 8]);
+		ban.address = HostAddress(QByteArray::fromStdString(v6(0x20, static_cast< std::uint8_t >((i * 13) % 5))));
+		ban.mask = 64;
+		ban.reason = QString::number(i);
+		bans.append(ban);
+	}
+	QVector< Ban > expected = bans;
+	std::stable_sort(expected.begin(), expected.end());
+
+	// A budget spent at once: every call does the least it can, so each stage stops and goes on
+	// again many times.
+	BanOrder order(bans);
+	int calls = 0;
+	for (bool done = false; !done; ++calls) {
+		SliceBudget spent(0);
+		done = order.advance(spent);
+	}
+	EXPECT_GT(calls, 3000);
+	EXPECT_TRUE(bans == expected);
 }
 
 } // namespace

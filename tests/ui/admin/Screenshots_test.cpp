@@ -13,6 +13,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QSet>
 #include <QtGui/QImage>
+#include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 
@@ -65,6 +66,7 @@ TEST_F(AdminTest, ScreenshotsOfEveryDialogWithContent) {
 	}
 	BanEditor banEditor(bans, AdminSend());
 	banEditor.show();
+	ASSERT_TRUE(QTest::qWaitFor([&] { return !banEditor.isFilling(); }));
 	banEditor.qlwBans->setCurrentRow(1);
 	checkShot(banEditor, "ban-editor", {"qlwBans", "qleIP", "qsbMask", "qleReason", "qdteEnd", "qpbRemove"});
 

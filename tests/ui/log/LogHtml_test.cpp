@@ -109,6 +109,19 @@ TEST(LogHtml, LaidOutAreaDecidesAcceptance) {
 	}
 }
 
+TEST(LogHtml, TextsLaidOutInMoreThanTheMostLinesAreTooLarge) {
+	// Narrow lines, so that the area stays well within its bound.
+	const struct {
+		int lines;
+		bool accepted;
+	} cases[] = {{Log::maxLines, true}, {Log::maxLines + 1, false}};
+	for (const auto &c : cases) {
+		const QString html = repeat(QStringLiteral("a<br>"), c.lines - 1) + QStringLiteral("a");
+		EXPECT_EQ(Log::validHtml(html) != QStringLiteral("[[ Text object too large to display ]]"), c.accepted)
+		    << c.lines;
+	}
+}
+
 TEST(LogHtml, TheCanonicalTextIsBoundedSafeAndReducesToItself) {
 	// Text cannot hold a "<" unescaped: every "<" opens a tag.
 	static const QRegularExpression reference(QStringLiteral("<(?:img|a)\\b[^<>]*?\\b(src|href)=\"([^\"]*)\""));
@@ -117,6 +130,11 @@ TEST(LogHtml, TheCanonicalTextIsBoundedSafeAndReducesToItself) {
 	cases.push_back({"escaped entities", QStringLiteral("a &amp;lt;b&gt; &#x3c;i&#62; &nbsp;c"), nullptr});
 	cases.push_back({"table text", QStringLiteral("<table> <tr> x <td>y</td></tr></table>z"), nullptr});
 	cases.push_back({"block in inline", QStringLiteral("<b>a<p>b</p>c</b><ul><li>d<li>e</ul>"), nullptr});
+	// An element the reader would end on reading the inner start tag, kept apart by an unknown one.
+	cases.push_back({"misnested through unknown elements",
+	                 QStringLiteral("<li><x><li>a</li></x></li><p><x><p>b<hr></x></p><ol><x><ul><li>c</ul></x></ol>"
+	                                "<p><x><table><tr><td>d</td></tr></table></x></p><b><x><center>e</center></x></b>"),
+	                 nullptr});
 	for (const hostile::Case &c : cases) {
 		const OutsideHtml::Result reduced = OutsideHtml::reduce(c.html, Log::allowedSchemes());
 		if (!reduced.accepted) {

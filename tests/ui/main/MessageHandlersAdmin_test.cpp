@@ -9,8 +9,10 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QTreeView>
 
 #include <string>
@@ -102,6 +104,7 @@ TEST_F(AdminMessageTest, BanAndUserListsReplaceTheirOpenDialog) {
 	deliver(TCPMessageType::BanList, bans);
 	EXPECT_FALSE(first);
 	ASSERT_TRUE(window->banEditor);
+	ASSERT_TRUE(QTest::qWaitFor([&] { return !window->banEditor->isFilling(); }));
 	EXPECT_EQ(window->banEditor->banList().size(), 1);
 
 	PalvorProto::UserList users;
@@ -112,6 +115,46 @@ TEST_F(AdminMessageTest, BanAndUserListsReplaceTheirOpenDialog) {
 	deliver(TCPMessageType::UserList, users);
 	EXPECT_FALSE(edit);
 	EXPECT_EQ(window->userEdit->userModel()->rowCount(), 1);
+}
+
+TEST_F(AdminMessageTest, ABanListArrivingOrAConnectionEndingWhileTheEditorFillsReplacesItCleanly) {
+	const auto list = [](int count, const char *prefix) {
+		PalvorProto::BanList bans;
+		for (int i = 0; i < count; ++i) {
+			auto *ban = bans.add_bans();
+			ban->set_address(std::string("\0\0\0\0\0\0\0\0\0\0\xff\xff\x0a\0\0", 15) + static_cast< char >(i));
+			ban->set_mask(120);
+			ban->set_name(prefix + std::to_string(count - i));
+		}
+		return bans;
+	};
+	// A long list fills over many passes of the event loop; a new one replaces it meanwhile.
+	deliver(TCPMessageType::BanList, list(20000, "old "));
+	QPointer< BanEditor > filling = window->banEditor;
+	ASSERT_TRUE(filling);
+	ASSERT_TRUE(filling->isFilling());
+	deliver(TCPMessageType::BanList, list(2, "new "));
+	EXPECT_FALSE(filling);
+	ASSERT_TRUE(window->banEditor);
+	// Generous for the sanitizer's build.
+	ASSERT_TRUE(QTest::qWaitFor([&] { return !window->banEditor->isFilling(); }, 60000));
+	ASSERT_EQ(window->banEditor->qlwBans->count(), 2);
+	EXPECT_EQ(window->banEditor->qlwBans->item(0)->text(), "new 1");
+	EXPECT_EQ(window->banEditor->qlwBans->item(1)->text(), "new 2");
+	EXPECT_EQ(window->banEditor->windowTitle(), "Ban List - 2 Ban(s)");
+
+	// The connection ending closes an editor that is still filling.
+	deliver(TCPMessageType::BanList, list(20000, "old "));
+	filling = window->banEditor;
+	ASSERT_TRUE(filling);
+	ASSERT_TRUE(filling->isFilling());
+	handler();
+	window->serverDisconnected(QAbstractSocket::RemoteHostClosedError, QString());
+	EXPECT_FALSE(filling);
+	EXPECT_FALSE(window->banEditor);
+	for (int pass = 0; pass < 20; ++pass) {
+		QCoreApplication::processEvents();
+	}
 }
 
 TEST_F(AdminMessageTest, ContextActionsJoinTheirMenusAndLeaveByName) {

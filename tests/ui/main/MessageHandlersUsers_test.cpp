@@ -144,9 +144,9 @@ TEST_F(UserStateTest, AFloodOfBadMessagesCostsALineASecondPerKind) {
 			QCoreApplication::postEvent(window.get(),
 			                            new ServerHandlerMessageEvent(QByteArray::fromStdString(m.second), m.first));
 		}
-		// The window handles them a slice at a time between turns of the event loop; on a slow
-		// machine (or under the sanitizer) that takes several turns, and the next case's session
-		// must not apply to this case's messages.
+		// The window handles a slice of them per turn of the event loop; a slow run (the
+		// sanitizers) needs several turns. All of the case's messages are handled before its own
+		// session is put back.
 		do {
 			QCoreApplication::processEvents();
 		} while (window->controlMessages->pending() > 0);

@@ -8,6 +8,7 @@
 #include "model/UserModel.h"
 #include "ui/config/ConfigDialog.h"
 #include "ui/main/TalkingUI.h"
+#include "ui/widgets/UserLocalVolumeSlider.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QTimer>
@@ -21,7 +22,9 @@
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLayout>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSlider>
 
 #include <thread>
 
@@ -352,6 +355,41 @@ TEST_F(TalkingUITest, RowsFollowMovesRenamesDeparturesAndTheConnection) {
 	emit state->serverHandler->disconnected(QAbstractSocket::RemoteHostClosedError, QString());
 	QCoreApplication::processEvents();
 	EXPECT_TRUE(describe().isEmpty());
+}
+
+TEST_F(TalkingUITest, ATalkStateStillQueuedWhenItsUserLeftAddsNoRow) {
+	// The audio thread's change waits in the event queue while the server removes the user.
+	ClientUser *bob = ClientUser::get(2);
+	ASSERT_NE(bob, nullptr);
+	std::thread([bob] { bob->setTalking(Settings::TalkState::Talking); }).join();
+	PalvorProto::UserRemove gone;
+	gone.set_session(2);
+	window->dispatchControlMessage(static_cast< unsigned int >(TCPMessageType::UserRemove),
+	                               QByteArray::fromStdString(gone.SerializeAsString()));
+	QCoreApplication::processEvents();
+	EXPECT_EQ(row(2), nullptr);
+	EXPECT_TRUE(describe().isEmpty());
+
+	// The users who stay still show.
+	talk(3, Settings::TalkState::Talking);
+	EXPECT_EQ(describe(), QStringList{"/Root/Games|cem"});
+}
+
+TEST_F(TalkingUITest, ALocalVolumeSetInTheUserMenuShowsInTheRow) {
+	talk(2, Settings::TalkState::Talking);
+	talk(3, Settings::TalkState::Talking);
+	EXPECT_EQ(plain(row(2)->displayText()), QStringLiteral("bob"));
+
+	// The menu for bob, filled as it is about to show, and a click at the loud end of its slider.
+	window->qtvUsers->setCurrentIndex(window->userModel->index(ClientUser::get(2)));
+	emit window->qmUser->aboutToShow();
+	QSlider *slider = window->userLocalVolumeSlider->volumeSlider;
+	QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, QPoint(slider->width() - 3, slider->height() / 2));
+	const int decibels = slider->value();
+	ASSERT_GT(decibels, 0);
+	// The row is rich text, which shows the three spaces before the adjustment as one.
+	EXPECT_EQ(plain(row(2)->displayText()).simplified(), QStringLiteral("bob |+%1|").arg(decibels));
+	EXPECT_EQ(plain(row(3)->displayText()), QStringLiteral("cem"));
 }
 
 TEST_F(TalkingUITest, StatusIconsShowMuteAndDeafen) {
