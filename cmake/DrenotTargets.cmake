@@ -101,10 +101,11 @@ function(drenot_add_gtest name)
 endfunction()
 
 # drenot_test_compile_options(TARGET)
-# Test code is compiled with light optimisation: it is mostly assertions around calls into the
-# libraries, which keep the full optimisation, and it compiles much quicker.
+# Test code is compiled without optimisation: it is mostly assertions around calls into the
+# libraries, which keep the full optimisation, and most of its compile time went into optimising
+# the code GoogleTest's macros expand to (a quarter of the heaviest test sources' time).
 function(drenot_test_compile_options name)
-    target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+    target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
 endfunction()
 
 # drenot_gtest_cases(TARGET [SHARDS n] [TIMEOUT seconds])
@@ -136,10 +137,14 @@ function(drenot_gtest_cases name)
         add_test(NAME ${_run_test}
             COMMAND ${DRENOT_PYTHON} "${_runner}" run "${_results}/${shard}" -- $<TARGET_FILE:${name}>)
         # COST: the programs start before the cheap per-case tests (CTest has no timings of a fresh
-        # build), the black-box tests (higher still) before both.
+        # build), the black-box tests (higher still) before both. PROCESSORS: a test program keeps a
+        # core busy, while a black-box test mostly waits on the program, the sound server or X;
+        # scripts/test runs twice as many tests as there are cores, so that the waiting ones fill
+        # the gaps but at most one program runs per core.
         set_tests_properties(${_run_test} PROPERTIES
             FIXTURES_SETUP ${name}
             COST 50
+            PROCESSORS 2
             TIMEOUT ${ARG_TIMEOUT}
             LABELS gtest-run
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")

@@ -31,13 +31,35 @@ class Desktop:
                     "HOME": str(root), "MAGICK_THREAD_LIMIT": "1", "OMP_NUM_THREADS": "1"}
         self.processes.append(subprocess.Popen(["openbox"], env=self.env, stdout=self.log,
                                                stderr=subprocess.STDOUT))
-        self.processes.append(subprocess.Popen(
-            ["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width", "120",
-             "--heighttype", "pixel", "--height", "28", "--transparent", "false", "--tint", "0x303030"],
-            env=self.env, stdout=self.log, stderr=subprocess.STDOUT))
-        # The panel exists once trayer owns the tray; it is mapped only while it holds icons.
-        self.wait_for_window("panel", visible=False)
-        self.wait_for_window_manager()
+        try:
+            self.start_tray()
+            self.wait_for_window_manager()
+        except BaseException:
+            self.close()
+            raise
+
+    TRAY = ["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width", "120",
+            "--heighttype", "pixel", "--height", "28", "--transparent", "false", "--tint", "0x303030"]
+
+    def start_tray(self, attempts=3, timeout=40.0):
+        """Starts trayer and waits for its panel, which exists once trayer owns the tray (it is mapped
+        only while it holds icons). A trayer that quits before that (seen on a loaded machine) is
+        started again; the error names what each try printed."""
+        for attempt in range(1, attempts + 1):
+            tray = subprocess.Popen(self.TRAY, env=self.env, stdout=self.log, stderr=subprocess.STDOUT)
+            self.processes.append(tray)
+            deadline = time.monotonic() + timeout
+            while time.monotonic() < deadline and tray.poll() is None:
+                if self.windows_named("panel", visible=False):
+                    return
+                time.sleep(0.1)
+            if tray.poll() is None:
+                break
+            self.log.write(f"trayer quit with exit code {tray.returncode} (try {attempt} of {attempts})\n")
+            self.log.flush()
+        self.log.flush()
+        printed = Path(self.log.name).read_text(errors="replace")[-2000:]
+        raise AssertionError(f"the tray's panel did not appear on {self.display}; the desktop printed:\n{printed}")
 
     def wait_for_window_manager(self, timeout=40.0):
         """Returns once openbox manages the screen: it then lists _NET_ACTIVE_WINDOW among the hints it
