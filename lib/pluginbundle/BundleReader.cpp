@@ -147,7 +147,7 @@ QString extractLibrary(const QString &bundlePath, const QString &targetFolder) {
 } // namespace
 
 extern "C" DRENOT_PLUGINBUNDLE_EXPORT bool drenot_pluginbundle_extract(const QString *bundlePath,
-                                                                    const QString *targetFolder, QString *result) {
+                                                                       const QString *targetFolder, QString *result) {
 	try {
 		*result = extractLibrary(*bundlePath, *targetFolder);
 		return true;

@@ -9,6 +9,6 @@
 /// pair from the bundle at bundlePath into targetFolder. True with the written file's path in
 /// result; false with the (translated) reason in result.
 extern "C" DRENOT_PLUGINBUNDLE_EXPORT bool drenot_pluginbundle_extract(const QString *bundlePath,
-                                                                    const QString *targetFolder, QString *result);
+                                                                       const QString *targetFolder, QString *result);
 
 #endif

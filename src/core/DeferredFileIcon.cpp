@@ -3,28 +3,13 @@
 #include <QtGui/QIconEngine>
 #include <QtGui/QPainter>
 
-#include <memory>
+#include <optional>
 
 namespace {
 
-/// The file's icon, read on first use and then shared by every copy of the engine.
-struct LoadOnce {
-	explicit LoadOnce(QString name) : file(std::move(name)) {}
-
-	QIcon &icon() {
-		if (!loaded) {
-			loaded = std::make_unique< QIcon >(file);
-		}
-		return *loaded;
-	}
-
-	const QString file;
-	std::unique_ptr< QIcon > loaded;
-};
-
 class DeferredFileIconEngine final : public QIconEngine {
 public:
-	explicit DeferredFileIconEngine(std::shared_ptr< LoadOnce > source) : m_source(std::move(source)) {}
+	explicit DeferredFileIconEngine(QString file) : m_file(std::move(file)) {}
 
 	void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override {
 		icon().paint(painter, rect, Qt::AlignCenter, mode, state);
@@ -46,7 +31,9 @@ public:
 	}
 	QString iconName() const override { return icon().name(); }
 	QString key() const override { return QStringLiteral("DeferredFileIconEngine"); }
-	QIconEngine *clone() const override { return new DeferredFileIconEngine(m_source); }
+	// A copy that is changed (a detached icon) changes only itself: the loaded icon is copied on
+	// write, an unloaded one is read again by the copy.
+	QIconEngine *clone() const override { return new DeferredFileIconEngine(*this); }
 	void virtual_hook(int id, void *data) override {
 		if (id == QIconEngine::IsNullHook) {
 			*static_cast< bool * >(data) = icon().isNull();
@@ -56,13 +43,22 @@ public:
 	}
 
 private:
-	QIcon &icon() const { return m_source->icon(); }
+	DeferredFileIconEngine(const DeferredFileIconEngine &) = default;
 
-	std::shared_ptr< LoadOnce > m_source;
+	QIcon &icon() const {
+		if (!m_icon) {
+			m_icon.emplace(m_file);
+		}
+		return *m_icon;
+	}
+
+	const QString m_file;
+	/// The file's icon once it has been asked for.
+	mutable std::optional< QIcon > m_icon;
 };
 
 } // namespace
 
 QIcon deferredFileIcon(const QString &file) {
-	return QIcon(new DeferredFileIconEngine(std::make_shared< LoadOnce >(file)));
+	return QIcon(new DeferredFileIconEngine(file));
 }

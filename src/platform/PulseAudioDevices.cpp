@@ -397,8 +397,9 @@ private:
 			return;
 		}
 		pa_operation *op =
-		    flow == eRender ? pulse().pa_context_get_sink_info_by_index(ctx, index, &PulseConnection::onSinkChanged, self)
-		                    : pulse().pa_context_get_source_info_by_index(ctx, index, &PulseConnection::onSourceChanged, self);
+		    flow == eRender
+		        ? pulse().pa_context_get_sink_info_by_index(ctx, index, &PulseConnection::onSinkChanged, self)
+		        : pulse().pa_context_get_source_info_by_index(ctx, index, &PulseConnection::onSourceChanged, self);
 		if (op) {
 			pulse().pa_operation_unref(op);
 		}
@@ -814,11 +815,12 @@ public:
 			return E_INVALIDARG;
 		}
 		pa_cvolume volume;
-		pulse().pa_cvolume_set(&volume, std::max< unsigned >(1, m_facts.volume.channels), pulse().pa_sw_volume_from_linear(level));
+		pulse().pa_cvolume_set(&volume, std::max< unsigned >(1, m_facts.volume.channels),
+		                       pulse().pa_sw_volume_from_linear(level));
 		PulseConnection::Lock lock(*m_connection);
 		m_ok = false;
 		m_connection->waitFor(pulse().pa_context_set_sink_input_volume(m_connection->context(), m_facts.index, &volume,
-		                                                       &PulseSession::onSuccess, this));
+		                                                               &PulseSession::onSuccess, this));
 		return m_ok ? S_OK : AUDCLNT_E_DEVICE_INVALIDATED;
 	}
 	HRESULT GetMasterVolume(float *level) override {

@@ -408,6 +408,7 @@ bool Database::findFile() {
 			if (QFileInfo(path).isFile()) {
 				m_db.setDatabaseName(path);
 				if (m_db.open()) {
+					m_madeFile = false;
 					return true;
 				}
 			}
@@ -438,9 +439,10 @@ QSqlError Database::upgradeSchema() {
 	// the whole file and wait for the disk three more times for nothing.
 	QList< SchemaStatement > statements = schemaStatements();
 	if (m_madeFile) {
-		statements.erase(std::remove_if(statements.begin(), statements.end(),
-		                                [](const SchemaStatement &statement) { return statement.text == QLatin1String("VACUUM"); }),
-		                 statements.end());
+		statements.erase(
+		    std::remove_if(statements.begin(), statements.end(),
+		                   [](const SchemaStatement &statement) { return statement.text == QLatin1String("VACUUM"); }),
+		    statements.end());
 	}
 	const auto ungroupable = [](const SchemaStatement &statement) {
 		return statement.text.startsWith(QLatin1String("VACUUM")) || statement.text.startsWith(QLatin1String("PRAGMA"));
