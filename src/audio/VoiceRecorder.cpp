@@ -264,7 +264,8 @@ bool VoiceRecorder::writePending() {
 }
 
 bool VoiceRecorder::writeSamples(RecordInfo &info, const float *samples, std::int64_t count) {
-	const sf_count_t written = SndfileLibrary::get().writeFloat(info.soundFile, samples, static_cast< sf_count_t >(count));
+	const sf_count_t written =
+	    SndfileLibrary::get().writeFloat(info.soundFile, samples, static_cast< sf_count_t >(count));
 	if (written == static_cast< sf_count_t >(count)) {
 		return true;
 	}

@@ -21,63 +21,63 @@ namespace {
 /// The PulseAudio client library, loaded with the first connection instead of with the program:
 /// the library and the ones it brings (D-Bus, systemd, the sound-file codecs) then cost nothing at
 /// a start before any sound device is opened. Complete when every function was found.
-#define DRENOT_PULSE_FUNCTIONS(X) \
-    X(pa_channel_map_equal) \
-    X(pa_channel_map_init_extend) \
-    X(pa_context_connect) \
-    X(pa_context_disconnect) \
-    X(pa_context_get_server_info) \
-    X(pa_context_get_sink_info_by_index) \
-    X(pa_context_get_sink_info_list) \
-    X(pa_context_get_sink_input_info) \
-    X(pa_context_get_sink_input_info_list) \
-    X(pa_context_get_source_info_by_index) \
-    X(pa_context_get_source_info_list) \
-    X(pa_context_get_state) \
-    X(pa_context_new_with_proplist) \
-    X(pa_context_set_sink_input_volume) \
-    X(pa_context_set_state_callback) \
-    X(pa_context_set_subscribe_callback) \
-    X(pa_context_subscribe) \
-    X(pa_context_unref) \
-    X(pa_cvolume_max) \
-    X(pa_cvolume_set) \
-    X(pa_frame_size) \
-    X(pa_operation_get_state) \
-    X(pa_operation_unref) \
-    X(pa_proplist_free) \
-    X(pa_proplist_gets) \
-    X(pa_proplist_new) \
-    X(pa_proplist_sets) \
-    X(pa_sample_spec_equal) \
-    X(pa_sample_spec_valid) \
-    X(pa_stream_connect_playback) \
-    X(pa_stream_connect_record) \
-    X(pa_stream_cork) \
-    X(pa_stream_disconnect) \
-    X(pa_stream_drop) \
-    X(pa_stream_get_buffer_attr) \
-    X(pa_stream_get_state) \
-    X(pa_stream_new) \
-    X(pa_stream_peek) \
-    X(pa_stream_set_read_callback) \
-    X(pa_stream_set_state_callback) \
-    X(pa_stream_set_write_callback) \
-    X(pa_stream_unref) \
-    X(pa_stream_writable_size) \
-    X(pa_stream_write) \
-    X(pa_sw_volume_from_linear) \
-    X(pa_sw_volume_to_linear) \
-    X(pa_threaded_mainloop_free) \
-    X(pa_threaded_mainloop_get_api) \
-    X(pa_threaded_mainloop_lock) \
-    X(pa_threaded_mainloop_new) \
-    X(pa_threaded_mainloop_signal) \
-    X(pa_threaded_mainloop_start) \
-    X(pa_threaded_mainloop_stop) \
-    X(pa_threaded_mainloop_unlock) \
-    X(pa_threaded_mainloop_wait) \
-    X(pa_usec_to_bytes)
+#define DRENOT_PULSE_FUNCTIONS(X)                                                                                      \
+	X(pa_channel_map_equal)                                                                                            \
+	X(pa_channel_map_init_extend)                                                                                      \
+	X(pa_context_connect)                                                                                              \
+	X(pa_context_disconnect)                                                                                           \
+	X(pa_context_get_server_info)                                                                                      \
+	X(pa_context_get_sink_info_by_index)                                                                               \
+	X(pa_context_get_sink_info_list)                                                                                   \
+	X(pa_context_get_sink_input_info)                                                                                  \
+	X(pa_context_get_sink_input_info_list)                                                                             \
+	X(pa_context_get_source_info_by_index)                                                                             \
+	X(pa_context_get_source_info_list)                                                                                 \
+	X(pa_context_get_state)                                                                                            \
+	X(pa_context_new_with_proplist)                                                                                    \
+	X(pa_context_set_sink_input_volume)                                                                                \
+	X(pa_context_set_state_callback)                                                                                   \
+	X(pa_context_set_subscribe_callback)                                                                               \
+	X(pa_context_subscribe)                                                                                            \
+	X(pa_context_unref)                                                                                                \
+	X(pa_cvolume_max)                                                                                                  \
+	X(pa_cvolume_set)                                                                                                  \
+	X(pa_frame_size)                                                                                                   \
+	X(pa_operation_get_state)                                                                                          \
+	X(pa_operation_unref)                                                                                              \
+	X(pa_proplist_free)                                                                                                \
+	X(pa_proplist_gets)                                                                                                \
+	X(pa_proplist_new)                                                                                                 \
+	X(pa_proplist_sets)                                                                                                \
+	X(pa_sample_spec_equal)                                                                                            \
+	X(pa_sample_spec_valid)                                                                                            \
+	X(pa_stream_connect_playback)                                                                                      \
+	X(pa_stream_connect_record)                                                                                        \
+	X(pa_stream_cork)                                                                                                  \
+	X(pa_stream_disconnect)                                                                                            \
+	X(pa_stream_drop)                                                                                                  \
+	X(pa_stream_get_buffer_attr)                                                                                       \
+	X(pa_stream_get_state)                                                                                             \
+	X(pa_stream_new)                                                                                                   \
+	X(pa_stream_peek)                                                                                                  \
+	X(pa_stream_set_read_callback)                                                                                     \
+	X(pa_stream_set_state_callback)                                                                                    \
+	X(pa_stream_set_write_callback)                                                                                    \
+	X(pa_stream_unref)                                                                                                 \
+	X(pa_stream_writable_size)                                                                                         \
+	X(pa_stream_write)                                                                                                 \
+	X(pa_sw_volume_from_linear)                                                                                        \
+	X(pa_sw_volume_to_linear)                                                                                          \
+	X(pa_threaded_mainloop_free)                                                                                       \
+	X(pa_threaded_mainloop_get_api)                                                                                    \
+	X(pa_threaded_mainloop_lock)                                                                                       \
+	X(pa_threaded_mainloop_new)                                                                                        \
+	X(pa_threaded_mainloop_signal)                                                                                     \
+	X(pa_threaded_mainloop_start)                                                                                      \
+	X(pa_threaded_mainloop_stop)                                                                                       \
+	X(pa_threaded_mainloop_unlock)                                                                                     \
+	X(pa_threaded_mainloop_wait)                                                                                       \
+	X(pa_usec_to_bytes)
 
 struct PulseLibrary {
 #define DRENOT_PULSE_POINTER(name) decltype(&::name) name = nullptr;
@@ -96,8 +96,8 @@ const PulseLibrary &pulse() {
 			return functions;
 		}
 		bool complete = true;
-#define DRENOT_PULSE_RESOLVE(name)                                                  \
-	functions.name = reinterpret_cast< decltype(&::name) >(file.resolve(#name)); \
+#define DRENOT_PULSE_RESOLVE(name)                                                                                     \
+	functions.name = reinterpret_cast< decltype(&::name) >(file.resolve(#name));                                       \
 	complete = complete && functions.name != nullptr;
 		DRENOT_PULSE_FUNCTIONS(DRENOT_PULSE_RESOLVE)
 #undef DRENOT_PULSE_RESOLVE
@@ -233,10 +233,10 @@ public:
 		refreshEndpointsLocked();
 		pulse().pa_context_set_subscribe_callback(m_context, &PulseConnection::onEvent, this);
 		waitFor(pulse().pa_context_subscribe(m_context,
-		                             static_cast< pa_subscription_mask_t >(PA_SUBSCRIPTION_MASK_SINK |
-		                                                                   PA_SUBSCRIPTION_MASK_SOURCE |
-		                                                                   PA_SUBSCRIPTION_MASK_SERVER),
-		                             &PulseConnection::onSuccess, this));
+		                                     static_cast< pa_subscription_mask_t >(PA_SUBSCRIPTION_MASK_SINK |
+		                                                                           PA_SUBSCRIPTION_MASK_SOURCE |
+		                                                                           PA_SUBSCRIPTION_MASK_SERVER),
+		                                     &PulseConnection::onSuccess, this));
 		return true;
 	}
 
@@ -497,8 +497,8 @@ public:
 		m_frameBytes = pulse().pa_frame_size(&spec);
 		m_rate = spec.rate;
 		PulseConnection::Lock lock(*m_connection);
-		m_stream =
-		    pulse().pa_stream_new(m_connection->context(), capturing() ? "Drenot capture" : "Drenot playback", &spec, &map);
+		m_stream = pulse().pa_stream_new(m_connection->context(), capturing() ? "Drenot capture" : "Drenot playback",
+		                                 &spec, &map);
 		if (!m_stream) {
 			return AUDCLNT_E_DEVICE_INVALIDATED;
 		}
@@ -519,7 +519,8 @@ public:
 			    static_cast< std::uint32_t >(pulse().pa_usec_to_bytes(static_cast< pa_usec_t >(duration / 10), &spec));
 			attr.minreq = static_cast< std::uint32_t >(pulse().pa_usec_to_bytes(10000, &spec));
 			const QByteArray device = m_endpoint.name.toUtf8();
-			result = pulse().pa_stream_connect_playback(m_stream, device.constData(), &attr, streamFlags, nullptr, nullptr);
+			result =
+			    pulse().pa_stream_connect_playback(m_stream, device.constData(), &attr, streamFlags, nullptr, nullptr);
 		}
 		if (result < 0) {
 			return AUDCLNT_E_DEVICE_INVALIDATED;
@@ -859,8 +860,8 @@ private:
 	bool refresh() {
 		PulseConnection::Lock lock(*m_connection);
 		m_found = false;
-		m_connection->waitFor(
-		    pulse().pa_context_get_sink_input_info(m_connection->context(), m_facts.index, &PulseSession::onInfo, this));
+		m_connection->waitFor(pulse().pa_context_get_sink_input_info(m_connection->context(), m_facts.index,
+		                                                             &PulseSession::onInfo, this));
 		return m_found;
 	}
 	static void onInfo(pa_context *, const pa_sink_input_info *info, int eol, void *self) {
@@ -895,8 +896,8 @@ public:
 		m_facts.clear();
 		{
 			PulseConnection::Lock lock(*m_connection);
-			m_connection->waitFor(
-			    pulse().pa_context_get_sink_input_info_list(m_connection->context(), &PulseSessionManager::onInfo, this));
+			m_connection->waitFor(pulse().pa_context_get_sink_input_info_list(m_connection->context(),
+			                                                                  &PulseSessionManager::onInfo, this));
 		}
 		for (const PulseSession::Facts &facts : m_facts) {
 			auto session = std::make_shared< PulseSession >(m_connection, facts, false);
