@@ -3,6 +3,16 @@ find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Network Xml Sql Svg C
 find_package(Qt5Keychain REQUIRED)
 find_package(OpenSSL 3 REQUIRED)
 find_package(Protobuf REQUIRED)
+# The protocol library is linked in from its static archive where the package ships one: as a
+# shared library, its several thousand symbol references were looked up anew at every start.
+find_library(DRENOT_PROTOBUF_ARCHIVE NAMES libprotobuf.a)
+if(DRENOT_PROTOBUF_ARCHIVE AND TARGET protobuf::libprotobuf)
+    find_package(ZLIB REQUIRED)
+    foreach(_property IMPORTED_LOCATION IMPORTED_LOCATION_RELEASE IMPORTED_LOCATION_DEBUG)
+        set_property(TARGET protobuf::libprotobuf PROPERTY ${_property} "${DRENOT_PROTOBUF_ARCHIVE}")
+    endforeach()
+    set_property(TARGET protobuf::libprotobuf APPEND PROPERTY INTERFACE_LINK_LIBRARIES ZLIB::ZLIB Threads::Threads)
+endif()
 find_package(nlohmann_json 3.10 REQUIRED)
 find_package(Boost 1.74 REQUIRED)
 find_package(Threads REQUIRED)

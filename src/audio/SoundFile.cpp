@@ -1,5 +1,7 @@
 #include "audio/SoundFile.h"
 
+#include "audio/SndfileLibrary.h"
+
 #include <mutex>
 
 // The resource file of the built-in sounds lives in this static library; nothing references its
@@ -26,15 +28,15 @@ SoundFile::SoundFile(const QString &fileName) {
 	io.read = &SoundFile::vioRead;
 	io.write = &SoundFile::vioWrite;
 	io.tell = &SoundFile::vioTell;
-	handle = sf_open_virtual(&io, SFM_READ, &info, this);
+	handle = SndfileLibrary::get().openVirtual(&io, SFM_READ, &info, this);
 	if (!handle) {
-		qWarning("AudioOutputSample: Failed to open sound-file: %s", sf_strerror(nullptr));
+		qWarning("AudioOutputSample: Failed to open sound-file: %s", SndfileLibrary::get().strerror(nullptr));
 	}
 }
 
 SoundFile::~SoundFile() {
 	if (handle) {
-		sf_close(handle);
+		SndfileLibrary::get().close(handle);
 	}
 	file.close();
 }
@@ -44,19 +46,19 @@ bool SoundFile::isOpen() const {
 }
 
 int SoundFile::errorNumber() const {
-	return sf_error(handle);
+	return SndfileLibrary::get().error(handle);
 }
 
 QString SoundFile::errorString() const {
-	return QString::fromUtf8(sf_strerror(handle));
+	return QString::fromUtf8(SndfileLibrary::get().strerror(handle));
 }
 
 sf_count_t SoundFile::read(float *buffer, sf_count_t count) {
-	return handle ? sf_read_float(handle, buffer, count) : 0;
+	return handle ? SndfileLibrary::get().readFloat(handle, buffer, count) : 0;
 }
 
 sf_count_t SoundFile::seek(sf_count_t frames, int whence) {
-	return handle ? sf_seek(handle, frames, whence) : -1;
+	return handle ? SndfileLibrary::get().seek(handle, frames, whence) : -1;
 }
 
 sf_count_t SoundFile::vioGetFileLength(void *user) {

@@ -1,6 +1,7 @@
 #include "audio/VoiceRecorder.h"
 
 #include "audio/AudioOutput.h"
+#include "audio/SndfileLibrary.h"
 #include "audio/VoiceRoute.h"
 #include "core/Timer.h"
 #include "model/ModelLifetime.h"
@@ -89,7 +90,7 @@ std::shared_ptr< RecordUser > RecordUser::create() {
 
 VoiceRecorder::RecordInfo::~RecordInfo() {
 	if (soundFile) {
-		sf_close(soundFile);
+		SndfileLibrary::get().close(soundFile);
 	}
 }
 
@@ -263,11 +264,12 @@ bool VoiceRecorder::writePending() {
 }
 
 bool VoiceRecorder::writeSamples(RecordInfo &info, const float *samples, std::int64_t count) {
-	const sf_count_t written = sf_write_float(info.soundFile, samples, static_cast< sf_count_t >(count));
+	const sf_count_t written =
+	    SndfileLibrary::get().writeFloat(info.soundFile, samples, static_cast< sf_count_t >(count));
 	if (written == static_cast< sf_count_t >(count)) {
 		return true;
 	}
-	const QString error = QString::fromLocal8Bit(sf_strerror(info.soundFile));
+	const QString error = QString::fromLocal8Bit(SndfileLibrary::get().strerror(info.soundFile));
 	qWarning("Failed to write to file of recorder: %s", qUtf8Printable(error));
 	fail(3, tr("Recorder failed to write to file for '%1'").arg(info.userName));
 	return false;
@@ -294,7 +296,7 @@ void VoiceRecorder::finish() {
 		if (info->soundFile) {
 			SNDFILE *file = info->soundFile;
 			info->soundFile = nullptr;
-			if (sf_close(file) != 0) {
+			if (SndfileLibrary::get().close(file) != 0) {
 				failed << info->userName;
 			}
 		}
@@ -330,16 +332,16 @@ bool VoiceRecorder::openFileFor(RecordInfo &info) {
 	soundInfo.format = soundFileFormat(m_config.recordingFormat);
 	soundInfo.sections = 0;
 	soundInfo.seekable = 0;
-	SNDFILE *file = sf_open(QFile::encodeName(candidate).constData(), SFM_WRITE, &soundInfo);
+	SNDFILE *file = SndfileLibrary::get().open(QFile::encodeName(candidate).constData(), SFM_WRITE, &soundInfo);
 	if (!file) {
-		qWarning("Failed to open file for recorder: %s", sf_strerror(nullptr));
+		qWarning("Failed to open file for recorder: %s", SndfileLibrary::get().strerror(nullptr));
 		fail(2, tr("Recorder failed to open file '%1'").arg(candidate));
 		return false;
 	}
-	sf_set_string(file, SF_STR_TITLE, info.userName.toLocal8Bit().constData());
+	SndfileLibrary::get().setString(file, SF_STR_TITLE, info.userName.toLocal8Bit().constData());
 	const int subFormat = soundInfo.format & SF_FORMAT_SUBMASK;
 	if (subFormat != SF_FORMAT_FLOAT && subFormat != SF_FORMAT_VORBIS) {
-		sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+		SndfileLibrary::get().command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
 	}
 	info.soundFile = file;
 	return true;

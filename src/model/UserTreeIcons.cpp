@@ -1,12 +1,15 @@
 #include "model/UserTreeIcons.h"
 
+#include "core/DeferredFileIcon.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QString>
 
 namespace {
 
 QIcon skinIcon(const char *file) {
-	return QIcon(QStringLiteral("skin:") + QLatin1String(file));
+	// Most rows' icons show only once a server is joined: each file is read when first painted.
+	return deferredFileIcon(QStringLiteral("skin:") + QLatin1String(file));
 }
 
 } // namespace

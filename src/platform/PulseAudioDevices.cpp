@@ -3,6 +3,7 @@
 #include "platform/AudioStreamClient.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QLibrary>
 #include <QtCore/QString>
 
 #include <pulse/pulseaudio.h>
@@ -16,6 +17,98 @@
 #include <vector>
 
 namespace {
+
+/// The PulseAudio client library, loaded with the first connection instead of with the program:
+/// the library and the ones it brings (D-Bus, systemd, the sound-file codecs) then cost nothing at
+/// a start before any sound device is opened. Complete when every function was found.
+#define DRENOT_PULSE_FUNCTIONS(X)                                                                                      \
+	X(pa_channel_map_equal)                                                                                            \
+	X(pa_channel_map_init_extend)                                                                                      \
+	X(pa_context_connect)                                                                                              \
+	X(pa_context_disconnect)                                                                                           \
+	X(pa_context_get_server_info)                                                                                      \
+	X(pa_context_get_sink_info_by_index)                                                                               \
+	X(pa_context_get_sink_info_list)                                                                                   \
+	X(pa_context_get_sink_input_info)                                                                                  \
+	X(pa_context_get_sink_input_info_list)                                                                             \
+	X(pa_context_get_source_info_by_index)                                                                             \
+	X(pa_context_get_source_info_list)                                                                                 \
+	X(pa_context_get_state)                                                                                            \
+	X(pa_context_new_with_proplist)                                                                                    \
+	X(pa_context_set_sink_input_volume)                                                                                \
+	X(pa_context_set_state_callback)                                                                                   \
+	X(pa_context_set_subscribe_callback)                                                                               \
+	X(pa_context_subscribe)                                                                                            \
+	X(pa_context_unref)                                                                                                \
+	X(pa_cvolume_max)                                                                                                  \
+	X(pa_cvolume_set)                                                                                                  \
+	X(pa_frame_size)                                                                                                   \
+	X(pa_operation_get_state)                                                                                          \
+	X(pa_operation_unref)                                                                                              \
+	X(pa_proplist_free)                                                                                                \
+	X(pa_proplist_gets)                                                                                                \
+	X(pa_proplist_new)                                                                                                 \
+	X(pa_proplist_sets)                                                                                                \
+	X(pa_sample_spec_equal)                                                                                            \
+	X(pa_sample_spec_valid)                                                                                            \
+	X(pa_stream_connect_playback)                                                                                      \
+	X(pa_stream_connect_record)                                                                                        \
+	X(pa_stream_cork)                                                                                                  \
+	X(pa_stream_disconnect)                                                                                            \
+	X(pa_stream_drop)                                                                                                  \
+	X(pa_stream_get_buffer_attr)                                                                                       \
+	X(pa_stream_get_state)                                                                                             \
+	X(pa_stream_new)                                                                                                   \
+	X(pa_stream_peek)                                                                                                  \
+	X(pa_stream_set_read_callback)                                                                                     \
+	X(pa_stream_set_state_callback)                                                                                    \
+	X(pa_stream_set_write_callback)                                                                                    \
+	X(pa_stream_unref)                                                                                                 \
+	X(pa_stream_writable_size)                                                                                         \
+	X(pa_stream_write)                                                                                                 \
+	X(pa_sw_volume_from_linear)                                                                                        \
+	X(pa_sw_volume_to_linear)                                                                                          \
+	X(pa_threaded_mainloop_free)                                                                                       \
+	X(pa_threaded_mainloop_get_api)                                                                                    \
+	X(pa_threaded_mainloop_lock)                                                                                       \
+	X(pa_threaded_mainloop_new)                                                                                        \
+	X(pa_threaded_mainloop_signal)                                                                                     \
+	X(pa_threaded_mainloop_start)                                                                                      \
+	X(pa_threaded_mainloop_stop)                                                                                       \
+	X(pa_threaded_mainloop_unlock)                                                                                     \
+	X(pa_threaded_mainloop_wait)                                                                                       \
+	X(pa_usec_to_bytes)
+
+struct PulseLibrary {
+#define DRENOT_PULSE_POINTER(name) decltype(&::name) name = nullptr;
+	DRENOT_PULSE_FUNCTIONS(DRENOT_PULSE_POINTER)
+#undef DRENOT_PULSE_POINTER
+	bool complete = false;
+};
+
+const PulseLibrary &pulse() {
+	static const PulseLibrary library = [] {
+		PulseLibrary functions;
+		// Stays loaded for the rest of the process: its threads and callbacks may run at any time.
+		QLibrary file(QStringLiteral("pulse"), 0);
+		if (!file.load()) {
+			qWarning("PulseAudio: %s", qUtf8Printable(file.errorString()));
+			return functions;
+		}
+		bool complete = true;
+#define DRENOT_PULSE_RESOLVE(name)                                                                                     \
+	functions.name = reinterpret_cast< decltype(&::name) >(file.resolve(#name));                                       \
+	complete = complete && functions.name != nullptr;
+		DRENOT_PULSE_FUNCTIONS(DRENOT_PULSE_RESOLVE)
+#undef DRENOT_PULSE_RESOLVE
+		functions.complete = complete;
+		if (!complete) {
+			qWarning("PulseAudio: %s", qUtf8Printable(file.errorString()));
+		}
+		return functions;
+	}();
+	return library;
+}
 
 constexpr REFERENCE_TIME kTenMilliseconds = 100000;
 
@@ -32,7 +125,7 @@ struct EndpointInfo {
 };
 
 bool sameFormat(const EndpointInfo &a, const EndpointInfo &b) {
-	return pa_sample_spec_equal(&a.spec, &b.spec) && pa_channel_map_equal(&a.map, &b.map);
+	return pulse().pa_sample_spec_equal(&a.spec, &b.spec) && pulse().pa_channel_map_equal(&a.map, &b.map);
 }
 
 /// Windows speaker bits of a PulseAudio channel position, 0 when it has none.
@@ -95,40 +188,40 @@ class PulseConnection : public std::enable_shared_from_this< PulseConnection > {
 public:
 	~PulseConnection() {
 		if (m_loop) {
-			pa_threaded_mainloop_stop(m_loop);
+			pulse().pa_threaded_mainloop_stop(m_loop);
 		}
 		if (m_context) {
-			pa_context_disconnect(m_context);
-			pa_context_unref(m_context);
+			pulse().pa_context_disconnect(m_context);
+			pulse().pa_context_unref(m_context);
 		}
 		if (m_loop) {
-			pa_threaded_mainloop_free(m_loop);
+			pulse().pa_threaded_mainloop_free(m_loop);
 		}
 	}
 
 	bool connect() {
-		m_loop = pa_threaded_mainloop_new();
+		m_loop = pulse().pa_threaded_mainloop_new();
 		if (!m_loop) {
 			return false;
 		}
-		pa_proplist *props = pa_proplist_new();
-		pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Drenot");
-		pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "phone");
-		m_context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(m_loop), "Drenot", props);
-		pa_proplist_free(props);
+		pa_proplist *props = pulse().pa_proplist_new();
+		pulse().pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Drenot");
+		pulse().pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "phone");
+		m_context = pulse().pa_context_new_with_proplist(pulse().pa_threaded_mainloop_get_api(m_loop), "Drenot", props);
+		pulse().pa_proplist_free(props);
 		if (!m_context) {
 			return false;
 		}
-		pa_context_set_state_callback(m_context, &PulseConnection::onState, this);
-		if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+		pulse().pa_context_set_state_callback(m_context, &PulseConnection::onState, this);
+		if (pulse().pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
 			return false;
 		}
 		Lock lock(*this);
-		if (pa_threaded_mainloop_start(m_loop) < 0) {
+		if (pulse().pa_threaded_mainloop_start(m_loop) < 0) {
 			return false;
 		}
 		for (;;) {
-			const pa_context_state_t state = pa_context_get_state(m_context);
+			const pa_context_state_t state = pulse().pa_context_get_state(m_context);
 			if (state == PA_CONTEXT_READY) {
 				break;
 			}
@@ -138,25 +231,25 @@ public:
 			wait();
 		}
 		refreshEndpointsLocked();
-		pa_context_set_subscribe_callback(m_context, &PulseConnection::onEvent, this);
-		waitFor(pa_context_subscribe(m_context,
-		                             static_cast< pa_subscription_mask_t >(PA_SUBSCRIPTION_MASK_SINK |
-		                                                                   PA_SUBSCRIPTION_MASK_SOURCE |
-		                                                                   PA_SUBSCRIPTION_MASK_SERVER),
-		                             &PulseConnection::onSuccess, this));
+		pulse().pa_context_set_subscribe_callback(m_context, &PulseConnection::onEvent, this);
+		waitFor(pulse().pa_context_subscribe(m_context,
+		                                     static_cast< pa_subscription_mask_t >(PA_SUBSCRIPTION_MASK_SINK |
+		                                                                           PA_SUBSCRIPTION_MASK_SOURCE |
+		                                                                           PA_SUBSCRIPTION_MASK_SERVER),
+		                                     &PulseConnection::onSuccess, this));
 		return true;
 	}
 
 	bool alive() {
 		Lock lock(*this);
-		return pa_context_get_state(m_context) == PA_CONTEXT_READY;
+		return pulse().pa_context_get_state(m_context) == PA_CONTEXT_READY;
 	}
 
 	/// Holds the main loop's lock for a scope.
 	class Lock {
 	public:
-		explicit Lock(PulseConnection &c) : m_loop(c.m_loop) { pa_threaded_mainloop_lock(m_loop); }
-		~Lock() { pa_threaded_mainloop_unlock(m_loop); }
+		explicit Lock(PulseConnection &c) : m_loop(c.m_loop) { pulse().pa_threaded_mainloop_lock(m_loop); }
+		~Lock() { pulse().pa_threaded_mainloop_unlock(m_loop); }
 		Lock(const Lock &) = delete;
 		Lock &operator=(const Lock &) = delete;
 
@@ -164,17 +257,17 @@ public:
 		pa_threaded_mainloop *m_loop;
 	};
 
-	void wait() { pa_threaded_mainloop_wait(m_loop); }
-	void signal() { pa_threaded_mainloop_signal(m_loop, 0); }
+	void wait() { pulse().pa_threaded_mainloop_wait(m_loop); }
+	void signal() { pulse().pa_threaded_mainloop_signal(m_loop, 0); }
 	/// Runs an operation to its end; lock held.
 	void waitFor(pa_operation *op) {
 		if (!op) {
 			return;
 		}
-		while (pa_operation_get_state(op) == PA_OPERATION_RUNNING) {
+		while (pulse().pa_operation_get_state(op) == PA_OPERATION_RUNNING) {
 			wait();
 		}
-		pa_operation_unref(op);
+		pulse().pa_operation_unref(op);
 	}
 
 	pa_context *context() { return m_context; }
@@ -193,9 +286,9 @@ public:
 	/// its own list, never into one the other is filling.
 	Endpoints refreshEndpointsLocked() {
 		Collection collection{this, {}};
-		waitFor(pa_context_get_sink_info_list(m_context, &PulseConnection::onSinkInfo, &collection));
-		waitFor(pa_context_get_source_info_list(m_context, &PulseConnection::onSourceInfo, &collection));
-		waitFor(pa_context_get_server_info(m_context, &PulseConnection::onServerInfo, &collection));
+		waitFor(pulse().pa_context_get_sink_info_list(m_context, &PulseConnection::onSinkInfo, &collection));
+		waitFor(pulse().pa_context_get_source_info_list(m_context, &PulseConnection::onSourceInfo, &collection));
+		waitFor(pulse().pa_context_get_server_info(m_context, &PulseConnection::onServerInfo, &collection));
 		m_endpoints = collection.endpoints.list;
 		m_defaultSink = collection.endpoints.defaultSink;
 		m_defaultSource = collection.endpoints.defaultSource;
@@ -281,8 +374,8 @@ private:
 		const unsigned facility = type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
 		const unsigned kind = type & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
 		if (facility == PA_SUBSCRIPTION_EVENT_SERVER) {
-			if (auto *op = pa_context_get_server_info(ctx, &PulseConnection::onServerChanged, self)) {
-				pa_operation_unref(op);
+			if (auto *op = pulse().pa_context_get_server_info(ctx, &PulseConnection::onServerChanged, self)) {
+				pulse().pa_operation_unref(op);
 			}
 			return;
 		}
@@ -304,10 +397,11 @@ private:
 			return;
 		}
 		pa_operation *op =
-		    flow == eRender ? pa_context_get_sink_info_by_index(ctx, index, &PulseConnection::onSinkChanged, self)
-		                    : pa_context_get_source_info_by_index(ctx, index, &PulseConnection::onSourceChanged, self);
+		    flow == eRender
+		        ? pulse().pa_context_get_sink_info_by_index(ctx, index, &PulseConnection::onSinkChanged, self)
+		        : pulse().pa_context_get_source_info_by_index(ctx, index, &PulseConnection::onSourceChanged, self);
 		if (op) {
-			pa_operation_unref(op);
+			pulse().pa_operation_unref(op);
 		}
 	}
 	void endpointSeen(const EndpointInfo &info) {
@@ -379,11 +473,11 @@ public:
 	~PulseAudioClient() override {
 		PulseConnection::Lock lock(*m_connection);
 		if (m_stream) {
-			pa_stream_set_state_callback(m_stream, nullptr, nullptr);
-			pa_stream_set_read_callback(m_stream, nullptr, nullptr);
-			pa_stream_set_write_callback(m_stream, nullptr, nullptr);
-			pa_stream_disconnect(m_stream);
-			pa_stream_unref(m_stream);
+			pulse().pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+			pulse().pa_stream_set_read_callback(m_stream, nullptr, nullptr);
+			pulse().pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+			pulse().pa_stream_disconnect(m_stream);
+			pulse().pa_stream_unref(m_stream);
 		}
 	}
 	HRESULT Initialize(AUDCLNT_SHAREMODE mode, DWORD flags, REFERENCE_TIME bufferDuration, REFERENCE_TIME,
@@ -397,41 +491,42 @@ public:
 			return AUDCLNT_E_UNSUPPORTED_FORMAT;
 		}
 		pa_channel_map map;
-		if (!pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_WAVEEX)) {
+		if (!pulse().pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_WAVEEX)) {
 			return AUDCLNT_E_UNSUPPORTED_FORMAT;
 		}
-		m_frameBytes = pa_frame_size(&spec);
+		m_frameBytes = pulse().pa_frame_size(&spec);
 		m_rate = spec.rate;
 		PulseConnection::Lock lock(*m_connection);
-		m_stream =
-		    pa_stream_new(m_connection->context(), capturing() ? "Drenot capture" : "Drenot playback", &spec, &map);
+		m_stream = pulse().pa_stream_new(m_connection->context(), capturing() ? "Drenot capture" : "Drenot playback",
+		                                 &spec, &map);
 		if (!m_stream) {
 			return AUDCLNT_E_DEVICE_INVALIDATED;
 		}
-		pa_stream_set_state_callback(m_stream, &PulseAudioClient::onStreamState, this);
-		pa_stream_set_read_callback(m_stream, &PulseAudioClient::onData, this);
-		pa_stream_set_write_callback(m_stream, &PulseAudioClient::onData, this);
+		pulse().pa_stream_set_state_callback(m_stream, &PulseAudioClient::onStreamState, this);
+		pulse().pa_stream_set_read_callback(m_stream, &PulseAudioClient::onData, this);
+		pulse().pa_stream_set_write_callback(m_stream, &PulseAudioClient::onData, this);
 		pa_buffer_attr attr;
 		std::memset(&attr, 0xff, sizeof(attr));
 		const auto streamFlags = static_cast< pa_stream_flags_t >(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
 		int result;
 		if (capturing()) {
-			attr.fragsize = static_cast< std::uint32_t >(pa_usec_to_bytes(10000, &spec));
+			attr.fragsize = static_cast< std::uint32_t >(pulse().pa_usec_to_bytes(10000, &spec));
 			const QByteArray device = (m_loopback ? m_endpoint.monitorSource : m_endpoint.name).toUtf8();
-			result = pa_stream_connect_record(m_stream, device.constData(), &attr, streamFlags);
+			result = pulse().pa_stream_connect_record(m_stream, device.constData(), &attr, streamFlags);
 		} else {
 			const REFERENCE_TIME duration = bufferDuration > 0 ? bufferDuration : 3 * kTenMilliseconds;
 			attr.tlength =
-			    static_cast< std::uint32_t >(pa_usec_to_bytes(static_cast< pa_usec_t >(duration / 10), &spec));
-			attr.minreq = static_cast< std::uint32_t >(pa_usec_to_bytes(10000, &spec));
+			    static_cast< std::uint32_t >(pulse().pa_usec_to_bytes(static_cast< pa_usec_t >(duration / 10), &spec));
+			attr.minreq = static_cast< std::uint32_t >(pulse().pa_usec_to_bytes(10000, &spec));
 			const QByteArray device = m_endpoint.name.toUtf8();
-			result = pa_stream_connect_playback(m_stream, device.constData(), &attr, streamFlags, nullptr, nullptr);
+			result =
+			    pulse().pa_stream_connect_playback(m_stream, device.constData(), &attr, streamFlags, nullptr, nullptr);
 		}
 		if (result < 0) {
 			return AUDCLNT_E_DEVICE_INVALIDATED;
 		}
 		for (;;) {
-			const pa_stream_state_t state = pa_stream_get_state(m_stream);
+			const pa_stream_state_t state = pulse().pa_stream_get_state(m_stream);
 			if (state == PA_STREAM_READY) {
 				break;
 			}
@@ -440,7 +535,7 @@ public:
 			}
 			m_connection->wait();
 		}
-		const pa_buffer_attr *got = pa_stream_get_buffer_attr(m_stream);
+		const pa_buffer_attr *got = pulse().pa_stream_get_buffer_attr(m_stream);
 		const std::uint32_t bytes =
 		    capturing() ? (got ? got->fragsize : attr.fragsize) : (got ? got->tlength : attr.tlength);
 		m_bufferFrames = static_cast< UINT32 >(std::max< std::size_t >(bytes / m_frameBytes, m_rate / 100));
@@ -466,10 +561,10 @@ public:
 			return AUDCLNT_E_NOT_INITIALIZED;
 		}
 		PulseConnection::Lock lock(*m_connection);
-		if (pa_stream_get_state(m_stream) != PA_STREAM_READY) {
+		if (pulse().pa_stream_get_state(m_stream) != PA_STREAM_READY) {
 			return AUDCLNT_E_DEVICE_INVALIDATED;
 		}
-		const std::size_t writable = pa_stream_writable_size(m_stream);
+		const std::size_t writable = pulse().pa_stream_writable_size(m_stream);
 		if (writable == static_cast< std::size_t >(-1)) {
 			return AUDCLNT_E_DEVICE_INVALIDATED;
 		}
@@ -546,7 +641,7 @@ public:
 		if (!m_peeked || frames * m_frameBytes != m_peekBytes) {
 			return AUDCLNT_E_OUT_OF_ORDER;
 		}
-		pa_stream_drop(m_stream);
+		pulse().pa_stream_drop(m_stream);
 		m_peeked = false;
 		m_peekBytes = 0;
 		m_peekData = nullptr;
@@ -573,7 +668,7 @@ public:
 			return S_OK;
 		}
 		PulseConnection::Lock lock(*m_connection);
-		if (pa_stream_write(m_stream, m_buffer.data(), bytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+		if (pulse().pa_stream_write(m_stream, m_buffer.data(), bytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
 			return AUDCLNT_E_DEVICE_INVALIDATED;
 		}
 		return S_OK;
@@ -599,20 +694,20 @@ private:
 		}
 		spec->rate = format->nSamplesPerSec;
 		spec->channels = static_cast< std::uint8_t >(std::min< int >(format->nChannels, 255));
-		return format->nChannels >= 1 && format->nChannels <= PA_CHANNELS_MAX && pa_sample_spec_valid(spec);
+		return format->nChannels >= 1 && format->nChannels <= PA_CHANNELS_MAX && pulse().pa_sample_spec_valid(spec);
 	}
 
 	HRESULT peekLocked() {
 		if (!m_stream) {
 			return AUDCLNT_E_NOT_INITIALIZED;
 		}
-		if (pa_stream_get_state(m_stream) != PA_STREAM_READY) {
+		if (pulse().pa_stream_get_state(m_stream) != PA_STREAM_READY) {
 			return AUDCLNT_E_DEVICE_INVALIDATED;
 		}
 		while (!m_peeked) {
 			const void *data = nullptr;
 			std::size_t bytes = 0;
-			if (pa_stream_peek(m_stream, &data, &bytes) < 0) {
+			if (pulse().pa_stream_peek(m_stream, &data, &bytes) < 0) {
 				return AUDCLNT_E_DEVICE_INVALIDATED;
 			}
 			if (bytes == 0) {
@@ -620,7 +715,7 @@ private:
 			}
 			if (!data) {
 				// A hole in the recording: nothing to deliver.
-				pa_stream_drop(m_stream);
+				pulse().pa_stream_drop(m_stream);
 				continue;
 			}
 			m_peeked = true;
@@ -636,15 +731,15 @@ private:
 		}
 		PulseConnection::Lock lock(*m_connection);
 		m_connection->waitFor(
-		    pa_stream_cork(m_stream, corked ? 1 : 0, &PulseAudioClient::onCorked, m_connection.get()));
-		return pa_stream_get_state(m_stream) == PA_STREAM_READY ? S_OK : AUDCLNT_E_DEVICE_INVALIDATED;
+		    pulse().pa_stream_cork(m_stream, corked ? 1 : 0, &PulseAudioClient::onCorked, m_connection.get()));
+		return pulse().pa_stream_get_state(m_stream) == PA_STREAM_READY ? S_OK : AUDCLNT_E_DEVICE_INVALIDATED;
 	}
 
 	static void onStreamState(pa_stream *stream, void *self) {
 		auto *client = static_cast< PulseAudioClient * >(self);
 		client->m_connection->signal();
 		// A failed stream wakes its audio thread, which then sees the failure at once.
-		if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) {
+		if (!PA_STREAM_IS_GOOD(pulse().pa_stream_get_state(stream))) {
 			if (AudioEvent *event = client->m_event.load()) {
 				event->Set();
 			}
@@ -721,18 +816,19 @@ public:
 			return E_INVALIDARG;
 		}
 		pa_cvolume volume;
-		pa_cvolume_set(&volume, std::max< unsigned >(1, m_facts.volume.channels), pa_sw_volume_from_linear(level));
+		pulse().pa_cvolume_set(&volume, std::max< unsigned >(1, m_facts.volume.channels),
+		                       pulse().pa_sw_volume_from_linear(level));
 		PulseConnection::Lock lock(*m_connection);
 		m_ok = false;
-		m_connection->waitFor(pa_context_set_sink_input_volume(m_connection->context(), m_facts.index, &volume,
-		                                                       &PulseSession::onSuccess, this));
+		m_connection->waitFor(pulse().pa_context_set_sink_input_volume(m_connection->context(), m_facts.index, &volume,
+		                                                               &PulseSession::onSuccess, this));
 		return m_ok ? S_OK : AUDCLNT_E_DEVICE_INVALIDATED;
 	}
 	HRESULT GetMasterVolume(float *level) override {
 		if (!refresh()) {
 			return AUDCLNT_E_DEVICE_INVALIDATED;
 		}
-		*level = static_cast< float >(pa_sw_volume_to_linear(pa_cvolume_max(&m_facts.volume)));
+		*level = static_cast< float >(pulse().pa_sw_volume_to_linear(pulse().pa_cvolume_max(&m_facts.volume)));
 		return S_OK;
 	}
 	HRESULT GetMute(bool *muted) override {
@@ -749,10 +845,10 @@ public:
 		f.corked = info->corked != 0;
 		f.muted = info->mute != 0;
 		f.volume = info->volume;
-		const char *pid = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID);
+		const char *pid = pulse().pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID);
 		f.pid = pid ? static_cast< DWORD >(QByteArray(pid).toUInt()) : 0;
 		// Streams of one program (same process and binary) form one group.
-		const char *binary = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_BINARY);
+		const char *binary = pulse().pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_BINARY);
 		const uint h = qHash(QByteArray(binary ? binary : ""));
 		f.grouping.Data1 = f.pid ? f.pid : info->index;
 		f.grouping.Data2 = static_cast< std::uint16_t >(f.pid ? 0 : 1);
@@ -764,8 +860,8 @@ private:
 	bool refresh() {
 		PulseConnection::Lock lock(*m_connection);
 		m_found = false;
-		m_connection->waitFor(
-		    pa_context_get_sink_input_info(m_connection->context(), m_facts.index, &PulseSession::onInfo, this));
+		m_connection->waitFor(pulse().pa_context_get_sink_input_info(m_connection->context(), m_facts.index,
+		                                                             &PulseSession::onInfo, this));
 		return m_found;
 	}
 	static void onInfo(pa_context *, const pa_sink_input_info *info, int eol, void *self) {
@@ -800,8 +896,8 @@ public:
 		m_facts.clear();
 		{
 			PulseConnection::Lock lock(*m_connection);
-			m_connection->waitFor(
-			    pa_context_get_sink_input_info_list(m_connection->context(), &PulseSessionManager::onInfo, this));
+			m_connection->waitFor(pulse().pa_context_get_sink_input_info_list(m_connection->context(),
+			                                                                  &PulseSessionManager::onInfo, this));
 		}
 		for (const PulseSession::Facts &facts : m_facts) {
 			auto session = std::make_shared< PulseSession >(m_connection, facts, false);
@@ -941,6 +1037,9 @@ std::shared_ptr< IMMDeviceEnumerator > PulseAudioDevices::enumerator() {
 	static std::mutex mutex;
 	static ConnectionPtr shared;
 	std::lock_guard< std::mutex > lock(mutex);
+	if (!pulse().complete) {
+		return nullptr;
+	}
 	if (!shared || !shared->alive()) {
 		auto connection = std::make_shared< PulseConnection >();
 		if (!connection->connect()) {

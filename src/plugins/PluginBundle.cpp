@@ -1,147 +1,61 @@
 #include "plugins/PluginBundle.h"
 
 #include "plugins/PluginError.h"
-#include "plugins/PluginManifest.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
-#include <QtCore/QRegularExpression>
-#include <QtCore/QSaveFile>
-
-#include <Poco/Exception.h>
-#include <Poco/Zip/ZipArchive.h>
-#include <Poco/Zip/ZipStream.h>
-
-#include <fstream>
+#include <QtCore/QFileInfo>
+#include <QtCore/QLibrary>
 
 namespace {
 
-/// Whether a member name stays inside the archive: relative, and no component is "..".
-bool isContainedMemberName(const std::string &name) {
-	if (name.empty() || name.front() == '/' || name.front() == '\\') {
-		return false;
-	}
-	const QStringList components = QString::fromStdString(name).split(QRegularExpression(QStringLiteral("[/\\\\]")));
-	return !components.contains(QStringLiteral(".."));
-}
+using ExtractFunction = bool (*)(const QString *, const QString *, QString *);
 
-/// Copies the member's decompressed bytes into the file at path, refusing more than the limit.
-void copyMember(std::istream &archive, const Poco::Zip::ZipLocalFileHeader &header, const QString &path) {
-	if (header.getUncompressedSize() > PluginBundle::maximumLibrarySize) {
-		throw PluginInstallException(
-		    QCoreApplication::translate("PluginInstaller", "The plugin library in the bundle is larger than %1 MiB")
-		        .arg(PluginBundle::maximumLibrarySize / (1024 * 1024)));
-	}
-	archive.clear();
-	Poco::Zip::ZipInputStream member(archive, header);
-	QSaveFile target(path);
-	if (!target.open(QIODevice::WriteOnly)) {
-		throw PluginInstallException(
-		    QCoreApplication::translate("PluginInstaller", "Unable to write the plugin library to \"%1\"").arg(path));
-	}
-	char buffer[8192];
-	std::uint64_t written = 0;
-	while (member) {
-		member.read(buffer, sizeof(buffer));
-		const std::streamsize count = member.gcount();
-		if (count <= 0) {
-			break;
+constexpr const char *kModuleName = "libdrenot-pluginbundle.so";
+
+/// The bundle reader's entry point, loaded once for the rest of the process; null when the module
+/// cannot be loaded, with the reason in error.
+ExtractFunction extractFunction(QString &error) {
+	static QString loadError;
+	static const ExtractFunction function = [] {
+		QStringList candidates{QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kModuleName))};
+#ifdef DRENOT_PLUGINBUNDLE_MODULE
+		// Test programs run from folders of their own; the module is where the build put it.
+		candidates << QStringLiteral(DRENOT_PLUGINBUNDLE_MODULE);
+#endif
+		candidates << QLatin1String(kModuleName);
+		for (const QString &candidate : candidates) {
+			if (candidate.contains(QLatin1Char('/')) && !QFileInfo::exists(candidate)) {
+				continue;
+			}
+			QLibrary module(candidate);
+			if (!module.load()) {
+				loadError = module.errorString();
+				continue;
+			}
+			if (auto found = reinterpret_cast< ExtractFunction >(module.resolve("drenot_pluginbundle_extract"))) {
+				return found;
+			}
+			loadError = module.errorString();
 		}
-		// The size in the archive's directory may lie; the bytes themselves are counted too.
-		written += static_cast< std::uint64_t >(count);
-		if (written > PluginBundle::maximumLibrarySize) {
-			target.cancelWriting();
-			throw PluginInstallException(
-			    QCoreApplication::translate("PluginInstaller", "The plugin library in the bundle is larger than %1 MiB")
-			        .arg(PluginBundle::maximumLibrarySize / (1024 * 1024)));
-		}
-		if (target.write(buffer, count) != count) {
-			target.cancelWriting();
-			throw PluginInstallException(
-			    QCoreApplication::translate("PluginInstaller", "Unable to write the plugin library to \"%1\"")
-			        .arg(path));
-		}
-	}
-	if (!target.commit()) {
-		throw PluginInstallException(
-		    QCoreApplication::translate("PluginInstaller", "Unable to write the plugin library to \"%1\"").arg(path));
-	}
+		return ExtractFunction(nullptr);
+	}();
+	error = loadError;
+	return function;
 }
 
 } // namespace
 
-const char *const PluginBundle::platformOS = "linux";
-const char *const PluginBundle::platformArch = "x64";
-
-bool PluginBundle::isPlainFileName(const QString &name) {
-	return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-	       !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
-}
-
 QString PluginBundle::extractLibrary(const QString &bundlePath, const QString &targetFolder) {
-	try {
-		std::ifstream archive(bundlePath.toStdString(), std::ios::binary);
-		if (!archive) {
-			throw Poco::FileNotFoundException(bundlePath.toStdString());
-		}
-		// The zip reader takes any other file for an empty archive.
-		char signature[4] = {};
-		archive.read(signature, sizeof(signature));
-		if (!archive || signature[0] != 'P' || signature[1] != 'K') {
-			throw Poco::DataFormatException("not a zip archive");
-		}
-		archive.seekg(0);
-		Poco::Zip::ZipArchive directory(archive);
-
-		const auto manifestHeader = directory.findHeader("manifest.xml");
-		if (manifestHeader == directory.headerEnd()) {
-			throw PluginInstallException(
-			    QCoreApplication::translate("PluginInstaller", "Unable to locate the plugin manifest (manifest.xml)"));
-		}
-		PluginManifest manifest;
-		archive.clear();
-		{
-			Poco::Zip::ZipInputStream manifestStream(archive, manifestHeader->second);
-			try {
-				manifest.parse(manifestStream);
-			} catch (const PluginManifestException &error) {
-				throw PluginInstallException(
-				    QCoreApplication::translate("PluginInstaller", "Error while processing manifest: %1")
-				        .arg(QString::fromUtf8(error.what())));
-			}
-		}
-
-		if (!manifest.hasPluginPath(platformOS, platformArch)) {
-			throw PluginInstallException(
-			    QCoreApplication::translate(
-			        "PluginInstaller", "Unable to find plugin for the current OS (\"%1\") and architecture (\"%2\")")
-			        .arg(QLatin1String(platformOS), QLatin1String(platformArch)));
-		}
-		const std::string memberName = manifest.getPluginPath(platformOS, platformArch);
-		const QString fileName =
-		    QString::fromStdString(memberName).section(QRegularExpression(QStringLiteral("[/\\\\]")), -1);
-		if (!isContainedMemberName(memberName) || !isPlainFileName(fileName)) {
-			throw PluginInstallException(
-			    QCoreApplication::translate(
-			        "PluginInstaller",
-			        "The plugin library \"%1\" named in the manifest is not a file inside the bundle")
-			        .arg(QString::fromStdString(memberName)));
-		}
-		const auto libraryHeader = directory.findHeader(memberName);
-		if (libraryHeader == directory.headerEnd()) {
-			throw PluginInstallException(
-			    QCoreApplication::translate(
-			        "PluginInstaller", "Unable to locate plugin library specified in manifest (\"%1\") in the bundle")
-			        .arg(QString::fromStdString(memberName)));
-		}
-		const QString target = QDir(targetFolder).filePath(fileName);
-		copyMember(archive, libraryHeader->second, target);
-		return target;
-	} catch (const Poco::Exception &error) {
-		throw PluginInstallException(QStringLiteral("Failed to process zip archive: ") +
-		                             QString::fromStdString(error.displayText()));
-	} catch (const std::ios_base::failure &error) {
-		throw PluginInstallException(QStringLiteral("Failed to process zip archive: ") +
-		                             QString::fromUtf8(error.what()));
+	QString error;
+	const ExtractFunction extract = extractFunction(error);
+	if (!extract) {
+		throw PluginInstallException(
+		    QCoreApplication::translate("PluginInstaller", "Unable to load the plugin bundle reader: %1").arg(error));
 	}
+	QString result;
+	if (!extract(&bundlePath, &targetFolder, &result)) {
+		throw PluginInstallException(result);
+	}
+	return result;
 }

@@ -366,6 +366,7 @@ void Database::open() {
 				qFatal("Database: File not found");
 			}
 		}
+		m_madeFile = !QFileInfo::exists(path);
 		m_db.setDatabaseName(path);
 		m_db.open();
 	}
@@ -407,6 +408,7 @@ bool Database::findFile() {
 			if (QFileInfo(path).isFile()) {
 				m_db.setDatabaseName(path);
 				if (m_db.open()) {
+					m_madeFile = false;
 					return true;
 				}
 			}
@@ -415,8 +417,11 @@ bool Database::findFile() {
 
 	for (const QString &folder : folders) {
 		QDir::root().mkpath(folder);
-		m_db.setDatabaseName(folder + plainName);
+		const QString path = folder + plainName;
+		const bool existed = QFileInfo::exists(path);
+		m_db.setDatabaseName(path);
 		if (m_db.open()) {
+			m_madeFile = !existed;
 			return true;
 		}
 	}
@@ -430,7 +435,15 @@ QSqlError Database::upgradeSchema() {
 	// VACUUM and the pragmas cannot run inside one; the transaction ends before the first of them.
 	// Every statement may run twice, so a transaction that cannot be committed (another
 	// connection's lock, a file that cannot be written) is undone and the statements run alone.
-	const QList< SchemaStatement > statements = schemaStatements();
+	// A file this open made holds only the empty tables just created: compacting it would rewrite
+	// the whole file and wait for the disk three more times for nothing.
+	QList< SchemaStatement > statements = schemaStatements();
+	if (m_madeFile) {
+		statements.erase(
+		    std::remove_if(statements.begin(), statements.end(),
+		                   [](const SchemaStatement &statement) { return statement.text == QLatin1String("VACUUM"); }),
+		    statements.end());
+	}
 	const auto ungroupable = [](const SchemaStatement &statement) {
 		return statement.text.startsWith(QLatin1String("VACUUM")) || statement.text.startsWith(QLatin1String("PRAGMA"));
 	};

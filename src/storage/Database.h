@@ -161,6 +161,8 @@ private:
 	QString storedPassword(const QString &hostname, quint16 port, const QString &userName);
 
 	QSqlDatabase m_db;
+	/// Whether this open made the file: a new file has nothing to compact.
+	bool m_madeFile = false;
 	/// The error of the last statement execute ran.
 	QSqlError m_lastError;
 	std::shared_ptr< UnstoredRecords > m_unstored;

@@ -1,4 +1,4 @@
-#include "plugins/PluginManifest.h"
+#include "PluginManifest.h"
 
 #include "plugins/PluginError.h"
 
