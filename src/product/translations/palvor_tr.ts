@@ -6027,34 +6027,6 @@ Değilse vazgeçin ve sertifikanızı ve kullanıcı adınızı denetleyin.</tra
 <context>
     <name>PluginInstaller</name>
     <message>
-        <source>The plugin library in the bundle is larger than %1 MiB</source>
-        <translation>Paketteki eklenti kitaplığı %1 MiB&apos;tan büyük</translation>
-    </message>
-    <message>
-        <source>Unable to write the plugin library to &quot;%1&quot;</source>
-        <translation>Eklenti kitaplığı &quot;%1&quot; konumuna yazılamadı</translation>
-    </message>
-    <message>
-        <source>Unable to locate the plugin manifest (manifest.xml)</source>
-        <translation>Eklenti bildirim dosyası (manifest.xml) bulunamadı</translation>
-    </message>
-    <message>
-        <source>Error while processing manifest: %1</source>
-        <translation>Bildirim dosyası işlenirken hata: %1</translation>
-    </message>
-    <message>
-        <source>Unable to find plugin for the current OS (&quot;%1&quot;) and architecture (&quot;%2&quot;)</source>
-        <translation>Geçerli işletim sistemi (&quot;%1&quot;) ve mimari (&quot;%2&quot;) için eklenti bulunamadı</translation>
-    </message>
-    <message>
-        <source>The plugin library &quot;%1&quot; named in the manifest is not a file inside the bundle</source>
-        <translation>Bildirim dosyasında adı geçen &quot;%1&quot; eklenti kitaplığı paketin içindeki bir dosya değil</translation>
-    </message>
-    <message>
-        <source>Unable to locate plugin library specified in manifest (&quot;%1&quot;) in the bundle</source>
-        <translation>Bildirim dosyasında belirtilen eklenti kitaplığı (&quot;%1&quot;) pakette bulunamadı</translation>
-    </message>
-    <message>
         <source>You are about to install the plugin listed below. Do you wish to proceed?</source>
         <translation>Aşağıda listelenen eklentiyi kurmak üzeresiniz. Devam etmek istiyor musunuz?</translation>
     </message>
@@ -6113,6 +6085,10 @@ Değilse vazgeçin ve sertifikanızı ve kullanıcı adınızı denetleyin.</tra
     <message>
         <source>The new plugin &quot;%1&quot; (%2) is about to overwrite the file &quot;%3&quot;. Do you wish to proceed?</source>
         <translation>Yeni &quot;%1&quot; (%2) eklentisi &quot;%3&quot; dosyasının üzerine yazmak üzere. Devam etmek istiyor musunuz?</translation>
+    </message>
+    <message>
+        <source>Unable to load the plugin bundle reader: %1</source>
+        <translation>Eklenti paketi okuyucusu yüklenemedi: %1</translation>
     </message>
 </context>
 <context>
