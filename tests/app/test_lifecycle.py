@@ -1,6 +1,7 @@
 """Start-up and shutdown order, the saved settings of a clean end, the identity, and restarts."""
 
 import base64
+import json
 import os
 import select
 import signal
@@ -211,8 +212,6 @@ def test_restart_starts_the_program_again_with_its_arguments(home, start):
                      DRENOT_TEST_RUN_MARKER=marker)
     first_pid = instance.process.pid
     assert instance.quit() == 0
-    # Read at once: the restarted program rewrites the same file as soon as it is up.
-    quit_normally = home.settings()["palvor_has_quit_normally"]
 
     restarted = []
     deadline = time.monotonic() + 10
@@ -229,8 +228,17 @@ def test_restart_starts_the_program_again_with_its_arguments(home, start):
             os.kill(pid, signal.SIGKILL)
     assert "Triggering restart of Drenot with arguments: --multiple --noidentity --jackname my jack" in \
         home.console_lines()
-    assert quit_normally is True
+    assert first_run_quit_normally(home) is True
     assert home.settings()["audio_backend"]["jack_client_name"] == "my jack"
+
+
+def first_run_quit_normally(home):
+    """The quit mark the first run saved last. The restarted program (stopped by now, never by a
+    normal quit) may have saved already; its first save kept the file it replaced as the backup."""
+    if home.settings().get("palvor_has_quit_normally"):
+        return True
+    backup = home.settings_path.with_name(home.settings_path.name + ".back")
+    return json.loads(backup.read_text()).get("palvor_has_quit_normally") if backup.exists() else False
 
 
 def test_quit_without_restart_starts_nothing(home, start):
