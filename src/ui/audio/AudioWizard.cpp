@@ -211,6 +211,7 @@ AudioWizard::AudioWizard(QWidget *parent, AudioWizardServices services)
 	settings.loopMaxDelay = 0.0f;
 	settings.mute = true;
 	settings.deaf = false;
+	g_globalState->publishSettings();
 	transmitChanged = false;
 	maxPeak = 0;
 	peakTicks = 0;
@@ -382,6 +383,7 @@ void AudioWizard::showPage(int id) {
 	} else {
 		settings.transmit_mode = Settings::AudioTransmit::Continuous;
 	}
+	g_globalState->publishSettings();
 
 	setFocus(Qt::ActiveWindowFocusReason);
 	if (tabOrderFilter) {
@@ -428,6 +430,7 @@ void AudioWizard::on_qsOutputDelay_valueChanged(int value) {
 
 void AudioWizard::on_qsMaxAmp_valueChanged(int value) {
 	live().loudness = std::clamp(value, AudioLevels::kMinimumLoudness, AudioLevels::kMaximumLoudness);
+	g_globalState->publishSettings();
 	setSemanticValuePercent(qsMaxAmp, QStringLiteral("%"));
 }
 
@@ -436,6 +439,7 @@ void AudioWizard::on_qsVAD_valueChanged(int value) {
 	if (!initializing) {
 		settings.vad_max = static_cast< float >(value) / static_cast< float >(AudioLevels::kFullScale);
 		settings.vad_min = settings.vad_max * 0.9f;
+		g_globalState->publishSettings();
 	}
 	setSemanticValue(qsVAD, QStringLiteral("%2 - %3")
 	                            .arg(static_cast< double >(settings.vad_min), 0, 'f', 2)
@@ -446,6 +450,7 @@ void AudioWizard::on_qrAmplitude_clicked(bool checked) {
 	if (checked) {
 		live().vad_mode = Settings::VadMode::Amplitude;
 		live().transmit_mode = Settings::AudioTransmit::VAD;
+		g_globalState->publishSettings();
 		updateTriggerWidgets(false);
 		transmitChanged = true;
 	}
@@ -455,6 +460,7 @@ void AudioWizard::on_qrSNR_clicked(bool checked) {
 	if (checked) {
 		live().vad_mode = Settings::VadMode::SignalToNoise;
 		live().transmit_mode = Settings::AudioTransmit::VAD;
+		g_globalState->publishSettings();
 		updateTriggerWidgets(false);
 		transmitChanged = true;
 	}
@@ -463,6 +469,7 @@ void AudioWizard::on_qrSNR_clicked(bool checked) {
 void AudioWizard::on_qrPTT_clicked(bool checked) {
 	if (checked) {
 		live().transmit_mode = Settings::AudioTransmit::PushToTalk;
+		g_globalState->publishSettings();
 		updateTriggerWidgets(true);
 		transmitChanged = true;
 	}
@@ -560,6 +567,7 @@ void AudioWizard::on_qcbPositional_clicked(bool checked) {
 
 void AudioWizard::on_qcbAttenuateOthers_clicked(bool checked) {
 	live().attenuate_external_applications = checked;
+	g_globalState->publishSettings();
 }
 
 void AudioWizard::setQuality(int bitrate, int frames) {
@@ -709,7 +717,7 @@ void AudioWizard::reject() {
 	}
 	g_globalState->audioWizardPositionalDemo = false;
 	testSample = nullptr;
-	// The audio threads read the live settings: they are put back while the engine is stopped.
+	// Put back while the engine is stopped, which starts again with them.
 	Audio::stop();
 	live() = oldSettings;
 	live().loopMode = Settings::LoopMode::None;
