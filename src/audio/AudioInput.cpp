@@ -52,15 +52,15 @@ bool openOwnerOnly(QFile &file, const QString &path) {
 	return true;
 }
 
-/// What an input reads without a global state.
-const PublishedSettings &defaultSettings() {
+/// What an input reads without a global state: settings never published.
+const PublishedSettings &unpublishedDefaults() {
 	static const PublishedSettings defaults;
 	return defaults;
 }
 
 } // namespace
 
-AudioInput::AudioInput() : AudioInput(g_globalState ? g_globalState->publishedSettings : defaultSettings()) {}
+AudioInput::AudioInput() : AudioInput(g_globalState ? g_globalState->publishedSettings : unpublishedDefaults()) {}
 
 AudioInput::AudioInput(const PublishedSettings &published) : m_published(&published) {
 	takeSettings();

@@ -30,7 +30,6 @@ const float kPrioritySpeakerAttenuation = std::pow(10.0f, -0.9f);
 constexpr unsigned int kPluginSampleRate = 48000;
 constexpr std::uint64_t kVersionWithVolumeAdjustment = 1ULL << 48 | 5ULL << 32;
 
-
 struct SpeakerPlacement {
 	unsigned int mask;
 	float x;

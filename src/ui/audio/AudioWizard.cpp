@@ -43,6 +43,8 @@ constexpr int kPushToTalkIndex = 1;
 /// The message types whose notifications the wizard sets.
 constexpr int kLastConfigurableMessageType = 30;
 
+/// The live settings. The audio threads hear a change once it is published: the controls that
+/// tune the running engine publish at once, the others restart it (which publishes).
 Settings &live() {
 	return g_globalState->settings;
 }
