@@ -89,7 +89,8 @@ public:
 	std::atomic< int > previousVoiceTarget{0};
 	std::atomic< bool > pushToMute{false};
 	std::atomic< bool > voiceTargetWithoutPosition{false};
-	bool audioWizardPositionalDemo = false;
+	/// Written by the tuning wizard on the GUI thread; read by the playback thread's positional source.
+	std::atomic< bool > audioWizardPositionalDemo{false};
 	bool inAudioWizard = false;
 	bool inConfigDialog = false;
 
