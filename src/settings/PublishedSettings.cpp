@@ -2,8 +2,6 @@
 
 PublishedSettings::PublishedSettings() : m_current(std::make_shared< const Settings >()) {}
 
-PublishedSettings::PublishedSettings(const Settings &initial) : m_current(std::make_shared< const Settings >(initial)) {}
-
 void PublishedSettings::publish(const Settings &settings) {
 	std::shared_ptr< const Settings > copy = std::make_shared< const Settings >(settings);
 	{

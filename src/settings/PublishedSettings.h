@@ -14,7 +14,6 @@ class PublishedSettings {
 public:
 	/// Holds the defaults until the first publish.
 	PublishedSettings();
-	explicit PublishedSettings(const Settings &initial);
 
 	PublishedSettings(const PublishedSettings &) = delete;
 	PublishedSettings &operator=(const PublishedSettings &) = delete;
