@@ -197,6 +197,7 @@ void BM_CapturePipelinePerFrame(benchmark::State &state) {
 	global.settings.transmit_mode = Settings::AudioTransmit::Continuous;
 	global.settings.noise_cancel_mode = Settings::NoiseCancelMode::RNN;
 	global.settings.frames_per_packet = 1;
+	global.publishSettings();
 	if (!HushvaneLibrary::instance().available()) {
 		state.SkipWithError("the noise suppressor library did not load");
 		return;

@@ -85,6 +85,7 @@ void BM_PushToTalkKeyToFirstPacket(benchmark::State &state) {
 	pushToTalk.index = 1;
 	pushToTalk.buttons = {QVariant::fromValue(InputKeyboard(false, kPushToTalkKey))};
 	settings.shortcuts = {pushToTalk};
+	global.publishSettings();
 
 	GlobalShortcutEngine::setFactory([] {
 		GlobalShortcutWin::Config config;

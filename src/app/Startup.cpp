@@ -243,6 +243,8 @@ void ProgramRun::loadSettings() {
 		settings.load();
 	}
 	qDebug("Startup: settings loaded");
+	// The threads that start from now on read the copy, not the live record.
+	g_globalState->publishSettings();
 	registerWasapiBackend();
 	registerAsioBackend(&ASIOConfig::registerPage);
 	registerLcdDevices(&LCDConfig::registerPage);

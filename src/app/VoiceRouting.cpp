@@ -29,7 +29,7 @@ void VoiceRouting::stopAudio() {
 
 void VoiceRouting::useConnection(const ServerHandlerPtr &connection) {
 	if (connection) {
-		connection->setVoicePacketSink(AudioVoiceSink::createFor(m_state.settings, m_route));
+		connection->setVoicePacketSink(AudioVoiceSink::createFor(m_state.publishedSettings, m_route));
 	}
 	m_route->setConnection(connection);
 }

@@ -56,7 +56,11 @@ void startInput(const QString &input) {
 	if (!g_globalState) {
 		return;
 	}
+	// The new input reads the settings as they are now; the system it was created for may be
+	// stored in them on the way, which its thread reads as well.
+	g_globalState->publishSettings();
 	g_globalState->audioInput = AudioInputRegistrar::createFromChoice(input, g_globalState->settings);
+	g_globalState->publishSettings();
 	if (g_globalState->audioInput) {
 		g_globalState->audioInput->setServices(registeredServices());
 		g_globalState->audioInput->setRoute(registeredRoute());
@@ -75,7 +79,10 @@ void startOutput(const QString &output) {
 	if (!g_globalState) {
 		return;
 	}
+	// As for the input.
+	g_globalState->publishSettings();
 	g_globalState->audioOutput = AudioOutputRegistrar::createFromChoice(output, g_globalState->settings);
+	g_globalState->publishSettings();
 	if (g_globalState->audioOutput) {
 		g_globalState->audioOutput->setRoute(registeredRoute());
 		// A user who leaves the server takes his speech stream with him.

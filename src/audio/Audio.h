@@ -33,16 +33,16 @@ void setVoiceRoute(std::shared_ptr< VoiceRoute > route);
 /// they start, such as the recorder.
 std::shared_ptr< const VoiceRoute > voiceRoute();
 
-/// Creates the capture side through the input registry and starts its thread at the highest
-/// priority.
+/// Publishes the settings as they are now, creates the capture side through the input registry
+/// and starts its thread at the highest priority.
 void startInput(const QString &input = QString());
 
 /// Takes the capture side out of the global state, waits until no other thread holds it and
 /// destroys it (its destructor ends the thread).
 void stopInput();
 
-/// Creates the playback side through the output registry and starts its thread at high priority;
-/// the voice route plays through it from then on.
+/// Publishes the settings as they are now, creates the playback side through the output registry
+/// and starts its thread at high priority; the voice route plays through it from then on.
 void startOutput(const QString &output = QString());
 
 /// Takes the playback side out of the global state and the voice route, waits until no other

@@ -52,15 +52,18 @@ bool openOwnerOnly(QFile &file, const QString &path) {
 	return true;
 }
 
+/// What an input reads without a global state: settings never published.
+const PublishedSettings &unpublishedDefaults() {
+	static const PublishedSettings defaults;
+	return defaults;
+}
+
 } // namespace
 
-AudioInput::AudioInput() {
-	if (g_globalState) {
-		m_settings = &g_globalState->settings;
-	} else {
-		m_ownSettings = std::make_unique< Settings >();
-		m_settings = m_ownSettings.get();
-	}
+AudioInput::AudioInput() : AudioInput(g_globalState ? g_globalState->publishedSettings : unpublishedDefaults()) {}
+
+AudioInput::AudioInput(const PublishedSettings &published) : m_published(&published) {
+	takeSettings();
 	m_services = std::make_shared< AudioInputServices >();
 	m_route = std::make_shared< VoiceRoute >();
 	m_resynchronizer = std::make_unique< Resynchronizer >();
@@ -181,6 +184,7 @@ void AudioInput::dump(QFile &file, const short *samples, unsigned int count) {
 }
 
 void AudioInput::initializeMixer() {
+	takeSettings();
 	m_micResampler.reset();
 	m_echoResampler.reset();
 	m_micInput.clear();
@@ -377,6 +381,7 @@ void AudioInput::resetAudioProcessor() {
 }
 
 void AudioInput::encodeAudioFrame(AudioChunk chunk) {
+	takeSettings();
 	++m_frameCounter;
 	const int voiceTarget = g_globalState ? g_globalState->voiceTarget.load() : 0;
 	if (!bRunning) {

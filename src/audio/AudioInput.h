@@ -5,6 +5,7 @@
 #include "audio/InputDownMix.h"
 #include "audio/InputSampleFormat.h"
 #include "net/UdpPacketCodec.h"
+#include "settings/PublishedSettings.h"
 #include "settings/Settings.h"
 
 #include <QtCore/QByteArray>
@@ -36,9 +37,9 @@ struct SpeexPreprocessState_;
 /// the packets to the connection.
 ///
 /// The backend sets the stream fields below and calls initializeMixer before the first addMic;
-/// everything after that runs on the capture thread. Level statistics are plain values that other
-/// threads read without a lock. Settings and global-state fields are read in place, as the GUI
-/// thread writes them.
+/// everything after that runs on the capture thread. Level statistics are atomics that other
+/// threads read. The settings are the copy the GUI thread published last, taken at the start of
+/// each frame and of the mixer's set-up; the global state's cross-thread fields are atomics.
 class AudioInput : public QThread {
 	Q_OBJECT
 	Q_DISABLE_COPY(AudioInput)
@@ -46,8 +47,10 @@ public:
 	/// Whether the user was away: the shortcut engine turns Idle into ReturnedFromIdle.
 	enum class ActivityState { Idle = 0, ReturnedFromIdle = 1, Active = 2 };
 
-	/// Reads the live settings of the global state (defaults while there is none).
+	/// Reads the settings the global state publishes (defaults while there is none).
 	AudioInput();
+	/// Reads the settings published, which must outlive the object.
+	explicit AudioInput(const PublishedSettings &published);
 	/// Ends the thread (waiting without limit), then frees the processors.
 	~AudioInput() override;
 
@@ -150,7 +153,10 @@ protected:
 	/// Hands a finished packet to its destination: the recorder, the loopback user or the server.
 	virtual void dispatchPacket(Palvor::Protocol::AudioPacketData &packet);
 
-	const Settings &settings() const { return *m_settings; }
+	/// The settings of the current frame (capture thread; the constructor's on the GUI thread).
+	const Settings &settings() const { return *m_frameSettings; }
+	/// The settings published last (any thread), for a backend that opens its devices.
+	std::shared_ptr< const Settings > publishedSettings() const { return m_published->current(); }
 
 	// Stream description, written by the backend before initializeMixer.
 	unsigned int micFrequency = 48000;
@@ -192,8 +198,11 @@ private:
 	/// of a frame, encoding and sending included; displays take it to read the processors.
 	mutable std::mutex processorLock;
 
-	const Settings *m_settings;
-	std::unique_ptr< Settings > m_ownSettings;
+	/// Takes the settings published last for the frame that starts.
+	void takeSettings() { m_frameSettings = m_published->current(); }
+
+	const PublishedSettings *m_published;
+	std::shared_ptr< const Settings > m_frameSettings;
 	std::shared_ptr< AudioInputServices > m_services;
 	std::shared_ptr< const VoiceRoute > m_route;
 

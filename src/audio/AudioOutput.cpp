@@ -30,15 +30,6 @@ const float kPrioritySpeakerAttenuation = std::pow(10.0f, -0.9f);
 constexpr unsigned int kPluginSampleRate = 48000;
 constexpr std::uint64_t kVersionWithVolumeAdjustment = 1ULL << 48 | 5ULL << 32;
 
-/// The settings the mixer reads: the live record, or the defaults when there is no global state.
-const Settings &mixSettings() {
-	if (g_globalState) {
-		return g_globalState->settings;
-	}
-	static const Settings defaults;
-	return defaults;
-}
-
 struct SpeakerPlacement {
 	unsigned int mask;
 	float x;
@@ -76,9 +67,14 @@ struct AudioOutput::Listener {
 	std::array< float, 3 > cameraPosition{{0.0f, 0.0f, 0.0f}};
 };
 
-AudioOutput::AudioOutput() : m_route(std::make_shared< VoiceRoute >()) {
+AudioOutput::AudioOutput() : m_route(std::make_shared< VoiceRoute >()), m_blockSettings(publishedSettings()) {
 	connect(this, &AudioOutput::bufferInvalidated, this, &AudioOutput::handleInvalidatedBuffer);
 	connect(this, &AudioOutput::bufferPositionChanged, this, &AudioOutput::handlePositionedBuffer);
+}
+
+AudioOutput::AudioOutput(const PublishedSettings &published) : AudioOutput() {
+	m_published = &published;
+	m_blockSettings = published.current();
 }
 
 AudioOutput::~AudioOutput() {
@@ -92,6 +88,17 @@ AudioOutput::~AudioOutput() {
 		m_buffers.clear();
 	}
 	qDeleteAll(all);
+}
+
+std::shared_ptr< const Settings > AudioOutput::publishedSettings() const {
+	if (m_published) {
+		return m_published->current();
+	}
+	if (g_globalState) {
+		return g_globalState->publishedSettings.current();
+	}
+	static const PublishedSettings defaults;
+	return defaults.current();
 }
 
 std::vector< unsigned int > AudioOutput::channelMasks() const {
@@ -126,7 +133,8 @@ void AudioOutput::initializeMixer(const unsigned int *channelMasks, int count) {
 	m_masks.assign(channelMasks, channelMasks + count);
 	m_masksReady.store(true);
 
-	const Settings &settings = mixSettings();
+	m_blockSettings = publishedSettings();
+	const Settings &settings = *m_blockSettings;
 	speakerPositions.assign(channelCount * 3, 0.0f);
 	speakerVolumes.assign(channelCount, 1.0f);
 	speakerPositional.assign(channelCount, false);
@@ -187,7 +195,7 @@ std::vector< float > AudioOutput::speakerLayout() const {
 }
 
 bool AudioOutput::computeListener(Listener &listener) {
-	const Settings &settings = mixSettings();
+	const Settings &settings = blockSettings();
 	const std::shared_ptr< PositionalDataSource > source = std::atomic_load(&m_positionalSource);
 	PositionalListenerData data;
 	if (!settings.enable_positional_audio || channelCount <= 1 || !source || !source->fetchPositionalData(data)) {
@@ -284,7 +292,7 @@ void AudioOutput::mixPlain(const AudioOutputBuffer &buffer, float volume, float 
 
 void AudioOutput::mixPositional(AudioOutputBuffer &buffer, float volume, const Listener &listener, float *target,
                                 unsigned int frameCount) {
-	const Settings &settings = mixSettings();
+	const Settings &settings = blockSettings();
 	float d[3] = {buffer.position[0] - listener.cameraPosition[0], buffer.position[1] - listener.cameraPosition[1],
 	              buffer.position[2] - listener.cameraPosition[2]};
 	const float len = length3(d);
@@ -349,7 +357,8 @@ void AudioOutput::mixPositional(AudioOutputBuffer &buffer, float volume, const L
 }
 
 bool AudioOutput::mix(void *out, unsigned int frameCount) {
-	const Settings &settings = mixSettings();
+	m_blockSettings = publishedSettings();
+	const Settings &settings = *m_blockSettings;
 	if (settings.volume < 0.01f) {
 		return false;
 	}
@@ -536,7 +545,7 @@ void AudioOutput::addSpeechPacket(ClientUser *user, const Palvor::Protocol::Audi
 	{
 		std::unique_lock< std::shared_mutex > lock(m_bufferLock);
 		auto *speech = new AudioOutputSpeech(user, mixerFrequency.load(), packet.codec, extraBufferSize,
-		                                     mixSettings().jitter_buffer_size);
+		                                     publishedSettings()->jitter_buffer_size);
 		// A stream of this user still in the table (a codec change) is released here: once it is
 		// out of the table nothing else can reach it.
 		auto it = m_buffers.find(user);

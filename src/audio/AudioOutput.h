@@ -19,6 +19,7 @@ class AudioOutputSample;
 class AudioOutputSpeech;
 class ClientUser;
 class PositionalDataSource;
+class PublishedSettings;
 class VoiceRoute;
 struct Settings;
 
@@ -38,7 +39,10 @@ class AudioOutput : public QThread {
 	Q_OBJECT
 	Q_DISABLE_COPY(AudioOutput)
 public:
+	/// Reads the settings the global state publishes (defaults while there is none).
 	AudioOutput();
+	/// Reads the settings published, which must outlive the object.
+	explicit AudioOutput(const PublishedSettings &published);
 	/// Stops the thread, then deletes every buffer still in the table.
 	~AudioOutput() override;
 
@@ -131,6 +135,12 @@ protected:
 	/// Extra sample capacity handed to each new buffer.
 	unsigned int extraBufferSize = 0;
 
+	/// The settings of the block mixed last (playback thread): the copy the GUI thread published,
+	/// taken at the start of every block and of the mixer's set-up.
+	const Settings &blockSettings() const { return *m_blockSettings; }
+	/// The settings published last (any thread), for a backend that opens its device.
+	std::shared_ptr< const Settings > publishedSettings() const;
+
 private:
 	using BufferTable = QMultiHash< const ClientUser *, AudioOutputBuffer * >;
 	struct Listener;
@@ -152,6 +162,9 @@ private:
 	BufferTable m_buffers;
 	std::shared_ptr< PositionalDataSource > m_positionalSource;
 	std::shared_ptr< const VoiceRoute > m_route;
+	/// Null: those of the global state.
+	const PublishedSettings *m_published = nullptr;
+	std::shared_ptr< const Settings > m_blockSettings;
 
 	// Kept between blocks so that mixing allocates nothing.
 	std::vector< float > m_mixBuffer;

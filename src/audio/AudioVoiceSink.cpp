@@ -3,9 +3,9 @@
 #include "audio/AudioOutput.h"
 #include "audio/VoiceRoute.h"
 #include "model/ClientUser.h"
-#include "settings/Settings.h"
+#include "settings/PublishedSettings.h"
 
-AudioVoiceSink::AudioVoiceSink(const Settings &settings, OutputSource output)
+AudioVoiceSink::AudioVoiceSink(const PublishedSettings &settings, OutputSource output)
     : m_settings(settings), m_output(std::move(output)) {}
 
 void AudioVoiceSink::addSpeechPacket(const Palvor::Protocol::AudioPacketData &packet) {
@@ -14,7 +14,7 @@ void AudioVoiceSink::addSpeechPacket(const Palvor::Protocol::AudioPacketData &pa
 	if (!speaker || !output) {
 		return;
 	}
-	if (!acceptsVoice(packet, m_settings.restrict_whispers_to_friends, speaker->friendName.get())) {
+	if (!acceptsVoice(packet, m_settings.current()->restrict_whispers_to_friends, speaker->friendName.get())) {
 		return;
 	}
 	output->addSpeechPacket(speaker.get(), packet);
@@ -26,7 +26,7 @@ void AudioVoiceSink::invalidateBuffers() {
 	}
 }
 
-std::shared_ptr< VoicePacketSink > AudioVoiceSink::createFor(const Settings &settings,
+std::shared_ptr< VoicePacketSink > AudioVoiceSink::createFor(const PublishedSettings &settings,
                                                              std::shared_ptr< const VoiceRoute > route) {
 	if (!route) {
 		return nullptr;

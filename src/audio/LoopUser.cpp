@@ -54,8 +54,9 @@ void LoopUser::addFrame(const Palvor::Protocol::AudioPacketData &packet, AudioOu
 	float packetLoss = 0.0f;
 	float maxPacketDelay = 0.0f;
 	if (g_globalState) {
-		packetLoss = g_globalState->settings.loopPacketLoss;
-		maxPacketDelay = g_globalState->settings.loopMaxDelay;
+		const std::shared_ptr< const Settings > settings = g_globalState->publishedSettings.current();
+		packetLoss = settings->loopPacketLoss;
+		maxPacketDelay = settings->loopMaxDelay;
 	}
 
 	std::lock_guard< std::mutex > locker(m_packetLock);

@@ -4,7 +4,7 @@
 #include "audio/WASAPINotificationClient.h"
 #include "audio/WASAPISystem.h"
 #include "platform/AudioDeviceApi.h"
-#include "settings/Settings.h"
+#include "settings/PublishedSettings.h"
 
 #include <QtCore/QCoreApplication>
 
@@ -69,8 +69,8 @@ bool startCaptureStream(IAudioClient &client, std::shared_ptr< IAudioCaptureClie
 
 } // namespace
 
-WASAPIInput::WASAPIInput(const Settings &settings, WASAPINotificationClient &notifications)
-    : m_settings(settings), m_notifications(notifications) {}
+WASAPIInput::WASAPIInput(const PublishedSettings &published, WASAPINotificationClient &notifications)
+    : AudioInput(published), m_notifications(notifications) {}
 
 WASAPIInput::~WASAPIInput() {
 	bRunning.store(false);
@@ -78,11 +78,14 @@ WASAPIInput::~WASAPIInput() {
 }
 
 void WASAPIInput::run() {
+	// The devices open with the settings of this moment.
+	const std::shared_ptr< const Settings > opening = publishedSettings();
+	const Settings &settings = *opening;
 	// Echo cancellation needs a registered capture backend that can cancel with the chosen output.
 	bool doEcho = false;
-	if (AudioInputRegistrar::registry && m_settings.echo_cancel_mode != EchoCancelMode::Disabled) {
-		AudioInputRegistrar *registrar = AudioInputRegistrar::registry->value(m_settings.input_system);
-		doEcho = registrar && registrar->supportsEchoCancel(m_settings.echo_cancel_mode, m_settings.output_system);
+	if (AudioInputRegistrar::registry && settings.echo_cancel_mode != EchoCancelMode::Disabled) {
+		AudioInputRegistrar *registrar = AudioInputRegistrar::registry->value(settings.input_system);
+		doEcho = registrar && registrar->supportsEchoCancel(settings.echo_cancel_mode, settings.output_system);
 	}
 
 	// The event outlives the clients that signal it.
@@ -94,13 +97,13 @@ void WASAPIInput::run() {
 		qWarning("WASAPIInput: Failed to set Pro Audio thread priority");
 	}
 
-	const ERole role = WASAPISystem::roleFromSettings(m_settings);
-	res.micDevice = WASAPISystem::openDevice(m_settings.wasapi_input, eCapture, role, m_notifications);
+	const ERole role = WASAPISystem::roleFromSettings(settings);
+	res.micDevice = WASAPISystem::openDevice(settings.wasapi_input, eCapture, role, m_notifications);
 	if (!res.micDevice) {
 		return;
 	}
 	if (doEcho) {
-		res.echoDevice = WASAPISystem::openDevice(m_settings.wasapi_output, eRender, role, m_notifications);
+		res.echoDevice = WASAPISystem::openDevice(settings.wasapi_output, eRender, role, m_notifications);
 		if (!res.echoDevice) {
 			doEcho = false;
 		}
@@ -119,7 +122,7 @@ void WASAPIInput::run() {
 	         static_cast< long long >(minimumPeriod), static_cast< long long >(period));
 
 	bool exclusive = false;
-	if (m_settings.exclusive_input && !doEcho) {
+	if (settings.exclusive_input && !doEcho) {
 		for (int channels = 1; channels <= 2 && !exclusive; ++channels) {
 			WAVEFORMATEX format{};
 			format.wFormatTag = WAVE_FORMAT_PCM;
@@ -144,7 +147,7 @@ void WASAPIInput::run() {
 		}
 	}
 	if (!exclusive) {
-		if (m_settings.exclusive_input) {
+		if (settings.exclusive_input) {
 			qWarning("WASAPIInput: Failed to open exclusive mode.");
 		}
 		WAVEFORMATEXTENSIBLE *extensible = nullptr;

@@ -2,7 +2,7 @@
 
 #include "audio/WASAPINotificationClient.h"
 #include "audio/WASAPISystem.h"
-#include "settings/Settings.h"
+#include "settings/PublishedSettings.h"
 
 #include <unistd.h>
 
@@ -41,9 +41,9 @@ struct PlaybackResources {
 
 } // namespace
 
-WASAPIOutput::WASAPIOutput(const Settings &settings, const std::atomic< bool > &attenuateOthers,
+WASAPIOutput::WASAPIOutput(const PublishedSettings &published, const std::atomic< bool > &attenuateOthers,
                            WASAPINotificationClient &notifications)
-    : m_settings(settings), m_attenuateOthers(attenuateOthers), m_notifications(notifications) {}
+    : AudioOutput(published), m_attenuateOthers(attenuateOthers), m_notifications(notifications) {}
 
 WASAPIOutput::~WASAPIOutput() {
 	bRunning.store(false);
@@ -52,8 +52,11 @@ WASAPIOutput::~WASAPIOutput() {
 }
 
 void WASAPIOutput::run() {
+	// The device opens with the settings of this moment; the loop reads those of each block.
+	const std::shared_ptr< const Settings > opening = publishedSettings();
+	const Settings &settings = *opening;
 	const REFERENCE_TIME bufferDuration =
-	    m_settings.output_delay < 2 ? 0 : static_cast< REFERENCE_TIME >(m_settings.output_delay + 1) * 100000;
+	    settings.output_delay < 2 ? 0 : static_cast< REFERENCE_TIME >(settings.output_delay + 1) * 100000;
 	AudioEvent event;
 	PlaybackResources res;
 	DWORD taskIndex = 0;
@@ -62,7 +65,7 @@ void WASAPIOutput::run() {
 		qWarning("WASAPIOutput: Failed to set Pro Audio thread priority");
 	}
 
-	res.device = WASAPISystem::openDevice(m_settings.wasapi_output, eRender, WASAPISystem::roleFromSettings(m_settings),
+	res.device = WASAPISystem::openDevice(settings.wasapi_output, eRender, WASAPISystem::roleFromSettings(settings),
 	                                      m_notifications);
 	if (!res.device) {
 		return;
@@ -82,7 +85,7 @@ void WASAPIOutput::run() {
 
 	bool exclusive = false;
 	WAVEFORMATEXTENSIBLE *extensible = nullptr;
-	if (m_settings.exclusive_output) {
+	if (settings.exclusive_output) {
 		hr = res.client->GetMixFormat(&res.format);
 		if (FAILED(hr) || !res.format) {
 			qWarning("WASAPIOutput: GetMixFormat failed: hr=0x%08lx", hex(hr));
@@ -92,7 +95,7 @@ void WASAPIOutput::run() {
 		if (pwfx->wFormatTag == WAVE_FORMAT_EXTENSIBLE) {
 			extensible = reinterpret_cast< WAVEFORMATEXTENSIBLE * >(pwfx);
 		}
-		if (!m_settings.enable_positional_audio) {
+		if (!settings.enable_positional_audio) {
 			pwfx->nChannels = 2;
 			if (extensible) {
 				extensible->dwChannelMask = SPEAKER_FRONT_LEFT | SPEAKER_FRONT_RIGHT;
@@ -123,7 +126,7 @@ void WASAPIOutput::run() {
 		}
 	}
 	if (!exclusive) {
-		if (m_settings.exclusive_output) {
+		if (settings.exclusive_output) {
 			qWarning("WASAPIOutput: Failed to open exclusive mode.");
 		}
 		int format = 0;
@@ -132,7 +135,7 @@ void WASAPIOutput::run() {
 			return;
 		}
 		sampleFormat = static_cast< OutputSampleFormat >(format);
-		if (!m_settings.enable_positional_audio) {
+		if (!settings.enable_positional_audio) {
 			WAVEFORMATEX *pwfx = res.format;
 			pwfx->nChannels = 2;
 			pwfx->nBlockAlign = static_cast< std::uint16_t >(pwfx->wBitsPerSample / 4);
@@ -179,7 +182,7 @@ void WASAPIOutput::run() {
 	         static_cast< long long >(minimumPeriod / 10), static_cast< long long >(latency / 10));
 	qWarning("WASAPIOutput: Buffer is %dus (%d)",
 	         static_cast< int >(static_cast< long long >(bufferFrames) * 1000000 / std::max(1u, mixerFrequency.load())),
-	         m_settings.output_delay);
+	         settings.output_delay);
 
 	hr = res.client->GetRenderClient(&res.render);
 	if (FAILED(hr)) {
@@ -252,7 +255,7 @@ void WASAPIOutput::run() {
 				break;
 			}
 			bool wanted;
-			if (!m_settings.attenuate_external_applications && !m_attenuateOthers) {
+			if (!blockSettings().attenuate_external_applications && !m_attenuateOthers) {
 				lastspoke = false;
 				wanted = false;
 			} else {
@@ -289,7 +292,7 @@ void WASAPIOutput::setVolumes(IMMDevice *device, bool attenuate) {
 		return;
 	}
 	sessionVolumes.clear();
-	if (nearlyEqual(m_settings.external_applications_volume, 1.0f)) {
+	if (nearlyEqual(blockSettings().external_applications_volume, 1.0f)) {
 		return;
 	}
 	std::shared_ptr< IAudioSessionManager2 > manager;
@@ -333,7 +336,7 @@ void WASAPIOutput::attenuateSession(IAudioSessionControl2 *control, DWORD ownPro
 	    nearlyEqual(level, 0.0f)) {
 		return;
 	}
-	if (SUCCEEDED(volume->SetMasterVolume(level * m_settings.external_applications_volume))) {
+	if (SUCCEEDED(volume->SetMasterVolume(level * blockSettings().external_applications_volume))) {
 		float result = 0.0f;
 		volume->GetMasterVolume(&result);
 		sessionVolumes[volume] = std::make_pair(level, result);

@@ -13,7 +13,6 @@
 #include <utility>
 
 class WASAPINotificationClient;
-struct Settings;
 
 /// The playback thread of the "WASAPI" backend: fills the device buffer from the mixer once per
 /// period, lowers other applications' sessions while the client plays or the user talks (as the
@@ -22,9 +21,9 @@ class WASAPIOutput : public AudioOutput {
 	Q_OBJECT
 	Q_DISABLE_COPY(WASAPIOutput)
 public:
-	/// settings is read on the playback thread without a lock, attenuateOthers as an atomic; both must
-	/// outlive the object.
-	WASAPIOutput(const Settings &settings, const std::atomic< bool > &attenuateOthers,
+	/// The playback thread reads the settings published when it opens the device and for every
+	/// block, attenuateOthers as an atomic; both must outlive the object.
+	WASAPIOutput(const PublishedSettings &published, const std::atomic< bool > &attenuateOthers,
 	             WASAPINotificationClient &notifications);
 	/// Clears the running flag and waits for the thread to end.
 	~WASAPIOutput() override;
@@ -40,7 +39,6 @@ private:
 	void attenuateSession(IAudioSessionControl2 *control, DWORD ownProcessId, std::set< GUID > &seen);
 	void setDuckingOptOut(IMMDevice *device);
 
-	const Settings &m_settings;
 	const std::atomic< bool > &m_attenuateOthers;
 	WASAPINotificationClient &m_notifications;
 	/// Held session volume to (volume before, volume set by the client).

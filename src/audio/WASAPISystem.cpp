@@ -203,7 +203,7 @@ WASAPIInputRegistrar::WASAPIInputRegistrar() : AudioInputRegistrar(QStringLitera
 }
 
 AudioInput *WASAPIInputRegistrar::create() {
-	return new WASAPIInput(g_globalState->settings, WASAPINotificationClient::get());
+	return new WASAPIInput(g_globalState->publishedSettings, WASAPINotificationClient::get());
 }
 
 QVariant WASAPIInputRegistrar::currentDevice() {
@@ -230,7 +230,8 @@ bool WASAPIInputRegistrar::microphoneAccessDenied() {
 WASAPIOutputRegistrar::WASAPIOutputRegistrar() : AudioOutputRegistrar(QStringLiteral("WASAPI"), 10) {}
 
 AudioOutput *WASAPIOutputRegistrar::create() {
-	return new WASAPIOutput(g_globalState->settings, g_globalState->attenuateOthers, WASAPINotificationClient::get());
+	return new WASAPIOutput(g_globalState->publishedSettings, g_globalState->attenuateOthers,
+	                        WASAPINotificationClient::get());
 }
 
 QVariant WASAPIOutputRegistrar::currentDevice() {

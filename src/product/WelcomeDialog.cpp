@@ -327,6 +327,7 @@ bool WelcomeDialog::run(QWidget *parent, bool changeName, const QString &message
 			window->setTransmissionMode(Settings::AudioTransmit::PushToTalk);
 		} else {
 			settings.transmit_mode = Settings::AudioTransmit::PushToTalk;
+			g_globalState->publishSettings();
 		}
 	}
 	settings.save();

@@ -1,6 +1,7 @@
 #ifndef DRENOT_SETTINGS_GLOBALSTATE_H_
 #define DRENOT_SETTINGS_GLOBALSTATE_H_
 
+#include "settings/PublishedSettings.h"
 #include "settings/Settings.h"
 
 #include <QtCore/QDir>
@@ -55,8 +56,16 @@ public:
 	GlobalState(const GlobalState &) = delete;
 	GlobalState &operator=(const GlobalState &) = delete;
 
+	/// GUI thread: hands the audio threads a copy of settings as they are now. Called by whatever
+	/// changes a field they read while they run (a mute, a threshold, the transmit mode), and by the
+	/// audio engine's start.
+	void publishSettings() { publishedSettings.publish(settings); }
+
 	MainWindow *mainWindow = nullptr;
+	/// The live record, written in place on the GUI thread; the audio threads never read it.
 	Settings settings;
+	/// What the capture, playback and connection threads read instead of settings.
+	PublishedSettings publishedSettings;
 	ServerHandlerPtr serverHandler;
 	AudioInputPtr audioInput;
 	AudioOutputPtr audioOutput;
@@ -80,7 +89,8 @@ public:
 	std::atomic< int > previousVoiceTarget{0};
 	std::atomic< bool > pushToMute{false};
 	std::atomic< bool > voiceTargetWithoutPosition{false};
-	bool audioWizardPositionalDemo = false;
+	/// Written by the tuning wizard on the GUI thread; read by the playback thread's positional source.
+	std::atomic< bool > audioWizardPositionalDemo{false};
 	bool inAudioWizard = false;
 	bool inConfigDialog = false;
 

@@ -31,8 +31,8 @@ class QSettings;
 /// "silent_user_lifetime": the one of group "talkingui" is `silent_user_lifetime`, the one of
 /// group "manual_plugin" is `manual_plugin_silent_user_lifetime`.
 ///
-/// The live record has no lock: the GUI thread writes it, the audio and connection threads read
-/// plain fields in place.
+/// The live record has no lock: the GUI thread writes it in place. The audio threads read the copy
+/// the GUI thread publishes (PublishedSettings).
 struct Settings {
 	/// When the microphone is transmitted.
 	enum class AudioTransmit : qint32 { Continuous = 0, VAD = 1, PushToTalk = 2 };

@@ -38,6 +38,7 @@ protected:
 	Settings &settings() { return state->settings; }
 	/// A mono 16-bit 48 kHz input made after the settings of the test are in place.
 	CaptureTestInput &make() {
+		CaptureTestInput::publishLiveSettings();
 		input = std::make_unique< CaptureTestInput >();
 		input->setRoute(route);
 		input->open(48000, 1, InputSampleFormat::Int16);

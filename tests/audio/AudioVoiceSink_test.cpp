@@ -1,7 +1,7 @@
 #include "MixerHarness.h"
 #include "audio/AudioVoiceSink.h"
 #include "audio/VoiceRoute.h"
-#include "settings/Settings.h"
+#include "settings/PublishedSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -26,12 +26,14 @@ protected:
 		ClientUser::destroy(speaker);
 	}
 	AudioVoiceSink sink(bool withOutput = true) {
-		return AudioVoiceSink(settings, [this, withOutput]() {
+		published.publish(settings);
+		return AudioVoiceSink(published, [this, withOutput]() {
 			return withOutput ? std::static_pointer_cast< AudioOutput >(output) : nullptr;
 		});
 	}
 
 	Settings settings;
+	PublishedSettings published;
 	std::shared_ptr< MixerHarness > output;
 	ClientUser *speaker = nullptr;
 	std::vector< QByteArray > packets;
@@ -89,7 +91,7 @@ TEST_F(VoiceSink, EndOfConnectionInvalidatesEveryBuffer) {
 // which replaces the output.
 TEST_F(VoiceSink, TheOutputMayBeReplacedWhileTheConnectionThreadDeliversVoice) {
 	auto route = std::make_shared< VoiceRoute >();
-	const std::shared_ptr< VoicePacketSink > routed = AudioVoiceSink::createFor(settings, route);
+	const std::shared_ptr< VoicePacketSink > routed = AudioVoiceSink::createFor(published, route);
 	ASSERT_TRUE(routed);
 	// Kept until the connection thread is done: the last reference must not go on that thread.
 	std::vector< std::shared_ptr< MixerHarness > > outputs;

@@ -3,6 +3,7 @@
 
 #include "audio/AudioInput.h"
 #include "audio/AudioInputServices.h"
+#include "settings/GlobalState.h"
 
 #include <opus/opus.h>
 
@@ -64,7 +65,16 @@ public:
 	}
 	~CaptureTestInput() override { requestStop(); }
 
+	/// The test changes the state's live settings as the GUI thread does; like the GUI thread, it
+	/// publishes them before the input reads them (its set-up and every frame handed over).
+	static void publishLiveSettings() {
+		if (g_globalState) {
+			g_globalState->publishSettings();
+		}
+	}
+
 	void open(unsigned int rate, unsigned int channels, InputSampleFormat format, unsigned int speakerChannels = 0) {
+		publishLiveSettings();
 		micFrequency = rate;
 		micChannels = channels;
 		micFormat = format;
@@ -74,12 +84,15 @@ public:
 		initializeMixer();
 	}
 	void feedMic(const std::vector< short > &samples) {
+		publishLiveSettings();
 		addMic(samples.data(), static_cast< unsigned int >(samples.size() / micChannels));
 	}
 	void feedMic(const std::vector< float > &samples) {
+		publishLiveSettings();
 		addMic(samples.data(), static_cast< unsigned int >(samples.size() / micChannels));
 	}
 	void feedEcho(const std::vector< short > &samples) {
+		publishLiveSettings();
 		addEcho(samples.data(), static_cast< unsigned int >(samples.size() / echoChannels));
 	}
 

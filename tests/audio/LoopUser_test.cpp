@@ -132,6 +132,7 @@ TEST_F(LoopUserTest, LossDecidesHowManyReturnAndTheyReturnInOrder) {
 		output = std::make_shared< CollectingOutput >();
 		state->settings.loopPacketLoss = c.loss;
 		state->settings.loopMaxDelay = 0.0f;
+		state->publishSettings();
 		LoopUser user;
 		EXPECT_EQ(user.name, QStringLiteral("Loopy"));
 		const std::vector< std::uint64_t > frames = run(user, 2000);
@@ -145,6 +146,7 @@ TEST_F(LoopUserTest, LossDecidesHowManyReturnAndTheyReturnInOrder) {
 TEST_F(LoopUserTest, DelayedPacketsWaitUntilDue) {
 	state->settings.loopPacketLoss = 0.0f;
 	state->settings.loopMaxDelay = 200.0f;
+	state->publishSettings();
 	LoopUser user;
 	QByteArray bytes;
 	for (int i = 0; i < 50; ++i) {
@@ -161,6 +163,7 @@ TEST_F(LoopUserTest, DelayedPacketsWaitUntilDue) {
 TEST_F(LoopUserTest, WhileNothingFetchesEachPacketPrimesTheStream) {
 	state->settings.loopPacketLoss = 0.0f;
 	state->settings.loopMaxDelay = 1000.0f;
+	state->publishSettings();
 	LoopUser user;
 	QThread::msleep(120);
 	QByteArray bytes;
@@ -183,6 +186,7 @@ TEST_F(LoopUserTest, WhileNothingFetchesEachPacketPrimesTheStream) {
 TEST_F(LoopUserTest, WithoutOutputPacketsStayStored) {
 	state->settings.loopPacketLoss = 0.0f;
 	state->settings.loopMaxDelay = 0.0f;
+	state->publishSettings();
 	LoopUser user;
 	QThread::msleep(120);
 	QByteArray bytes;

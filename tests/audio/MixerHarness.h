@@ -5,6 +5,7 @@
 #include "audio/AudioOutputBuffer.h"
 #include "model/ClientUser.h"
 #include "net/ProtocolTypes.h"
+#include "settings/GlobalState.h"
 #include "support/OpusTone.h"
 
 #include <QByteArray>
@@ -18,15 +19,28 @@ public:
 	~MixerHarness() override { requestStop(); }
 	void run() override {}
 
+	/// The test changes the state's live settings as the GUI thread does; like the GUI thread, it
+	/// publishes them before the mixer reads them (its set-up and every block).
+	static void publishLiveSettings() {
+		if (g_globalState) {
+			g_globalState->publishSettings();
+		}
+	}
+
 	void open(std::vector< unsigned int > masks, unsigned int rate = 48000,
 	          OutputSampleFormat format = OutputSampleFormat::Float32) {
+		publishLiveSettings();
 		sampleFormat = format;
 		mixerFrequency = rate;
 		channelCount = static_cast< unsigned int >(masks.size());
 		initializeMixer(masks.data(), static_cast< int >(masks.size()));
 	}
-	bool mixBlock(void *out, unsigned int frames) { return mix(out, frames); }
+	bool mixBlock(void *out, unsigned int frames) {
+		publishLiveSettings();
+		return mix(out, frames);
+	}
 	std::vector< float > mixFloat(unsigned int frames, bool *played = nullptr) {
+		publishLiveSettings();
 		std::vector< float > out(static_cast< std::size_t >(frames) * channelCount, 0.0f);
 		const bool result = mix(out.data(), frames);
 		if (played) {

@@ -6,7 +6,7 @@
 #include "audio/WASAPIOutput.h"
 #include "audio/WASAPISystem.h"
 #include "platform/VirtualAudioDevices.h"
-#include "settings/Settings.h"
+#include "settings/PublishedSettings.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -123,10 +123,19 @@ protected:
 		VirtualAudioDevices::reset();
 		settings.output_delay = 2;
 	}
+	/// The settings as the threads read them: those of the test, published.
+	const PublishedSettings &published() {
+		m_published.publish(settings);
+		return m_published;
+	}
+
 	TempEnvironment env;
 	Settings settings;
 	std::atomic< bool > attenuateOthers{false};
 	WASAPINotificationClient notifications{VirtualAudioDevices::enumerator()};
+
+private:
+	PublishedSettings m_published;
 };
 
 TEST_F(WASAPIThreads, PlaybackAttenuatesOtherSessionsWhileSoundPlaysAndRestoresThem) {
@@ -141,7 +150,7 @@ TEST_F(WASAPIThreads, PlaybackAttenuatesOtherSessionsWhileSoundPlaysAndRestoresT
 	settings.external_applications_volume = 0.5f;
 	env.set("DRENOT_AUDIO_PLAYBACK_FILE", env.path(QStringLiteral("played.wav")).toUtf8());
 
-	ToneOutput output(settings, attenuateOthers, notifications);
+	ToneOutput output(published(), attenuateOthers, notifications);
 	output.start();
 	ASSERT_TRUE(waitUntil([&] { return std::fabs(loud->volume.load() - 0.4f) < 1e-4f; }));
 	EXPECT_FLOAT_EQ(sameGroup->volume.load(), 0.6f);
@@ -183,7 +192,7 @@ TEST_F(WASAPIThreads, UnchangedExternalVolumeNeverTouchesSessions) {
 	auto other = VirtualAudioDevices::addSession(kSpeakers, 4242, {1, 0, 0, {0}}, 0.8f);
 	settings.attenuate_external_applications = true;
 	settings.external_applications_volume = 1.0f;
-	ToneOutput output(settings, attenuateOthers, notifications);
+	ToneOutput output(published(), attenuateOthers, notifications);
 	output.start();
 	ASSERT_TRUE(waitUntil([&] { return output.blocks.load() > 10; }));
 	EXPECT_FLOAT_EQ(other->volume.load(), 0.8f);
@@ -194,7 +203,7 @@ TEST_F(WASAPIThreads, AttenuationFollowsTheTalkingFlagEvenWhenSilent) {
 	auto other = VirtualAudioDevices::addSession(kSpeakers, 4242, {1, 0, 0, {0}}, 0.8f);
 	settings.attenuate_external_applications = false;
 	settings.external_applications_volume = 0.25f;
-	ToneOutput output(settings, attenuateOthers, notifications);
+	ToneOutput output(published(), attenuateOthers, notifications);
 	output.playing = false;
 	output.start();
 	ASSERT_TRUE(waitUntil([&] { return output.blocks.load() > 5; }));
@@ -216,8 +225,8 @@ TEST_F(WASAPIThreads, CaptureDeliversMicrophoneAndEchoFromTheSpeakers) {
 	settings.exclusive_input = true;
 	AudioLogCollector log;
 
-	ToneOutput output(settings, attenuateOthers, notifications);
-	RecordingInput input(settings, notifications);
+	ToneOutput output(published(), attenuateOthers, notifications);
+	RecordingInput input(published(), notifications);
 	output.start();
 	input.start();
 	ASSERT_TRUE(waitUntil([&] { return input.micCalls.load() > 20 && input.echoCalls.load() > 20; }));
@@ -231,7 +240,7 @@ TEST_F(WASAPIThreads, CaptureDeliversMicrophoneAndEchoFromTheSpeakers) {
 }
 
 TEST_F(WASAPIThreads, CaptureWithoutEchoOpensOnlyTheMicrophone) {
-	RecordingInput input(settings, notifications);
+	RecordingInput input(published(), notifications);
 	input.start();
 	ASSERT_TRUE(waitUntil([&] { return input.micCalls.load() > 5; }));
 	EXPECT_EQ(input.echoCalls.load(), 0);
@@ -251,7 +260,7 @@ TEST_P(PlaybackBuffer, OutputDelaySizesTheSharedBuffer) {
 	settings.output_delay = GetParam().outputDelay;
 	settings.exclusive_output = GetParam().exclusive;
 	AudioLogCollector log;
-	ToneOutput output(settings, attenuateOthers, notifications);
+	ToneOutput output(published(), attenuateOthers, notifications);
 	output.start();
 	ASSERT_TRUE(waitUntil([&] { return output.blocks.load() > 3; }));
 	EXPECT_TRUE(log.contains(QString::fromLatin1(GetParam().bufferLine))) << log.messages().join('\n').toStdString();
@@ -270,8 +279,8 @@ TEST(WASAPIThreadsNoDevice, ThreadsEndQuietlyWithoutAnySoundServer) {
 	TempEnvironment env;
 	env.set("DRENOT_AUDIO_DEVICES", "pulse");
 	env.set("PULSE_SERVER", "unix:/nonexistent/drenot-test-socket");
-	Settings settings;
-	bool attenuate = false;
+	const PublishedSettings settings;
+	const std::atomic< bool > attenuate{false};
 	WASAPINotificationClient notifications(nullptr);
 	ToneOutput output(settings, attenuate, notifications);
 	RecordingInput input(settings, notifications);

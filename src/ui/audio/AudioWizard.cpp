@@ -43,6 +43,8 @@ constexpr int kPushToTalkIndex = 1;
 /// The message types whose notifications the wizard sets.
 constexpr int kLastConfigurableMessageType = 30;
 
+/// The live settings. The audio threads hear a change once it is published: the controls that
+/// tune the running engine publish at once, the others restart it (which publishes).
 Settings &live() {
 	return g_globalState->settings;
 }
@@ -211,6 +213,7 @@ AudioWizard::AudioWizard(QWidget *parent, AudioWizardServices services)
 	settings.loopMaxDelay = 0.0f;
 	settings.mute = true;
 	settings.deaf = false;
+	g_globalState->publishSettings();
 	transmitChanged = false;
 	maxPeak = 0;
 	peakTicks = 0;
@@ -382,6 +385,7 @@ void AudioWizard::showPage(int id) {
 	} else {
 		settings.transmit_mode = Settings::AudioTransmit::Continuous;
 	}
+	g_globalState->publishSettings();
 
 	setFocus(Qt::ActiveWindowFocusReason);
 	if (tabOrderFilter) {
@@ -428,6 +432,7 @@ void AudioWizard::on_qsOutputDelay_valueChanged(int value) {
 
 void AudioWizard::on_qsMaxAmp_valueChanged(int value) {
 	live().loudness = std::clamp(value, AudioLevels::kMinimumLoudness, AudioLevels::kMaximumLoudness);
+	g_globalState->publishSettings();
 	setSemanticValuePercent(qsMaxAmp, QStringLiteral("%"));
 }
 
@@ -436,6 +441,7 @@ void AudioWizard::on_qsVAD_valueChanged(int value) {
 	if (!initializing) {
 		settings.vad_max = static_cast< float >(value) / static_cast< float >(AudioLevels::kFullScale);
 		settings.vad_min = settings.vad_max * 0.9f;
+		g_globalState->publishSettings();
 	}
 	setSemanticValue(qsVAD, QStringLiteral("%2 - %3")
 	                            .arg(static_cast< double >(settings.vad_min), 0, 'f', 2)
@@ -446,6 +452,7 @@ void AudioWizard::on_qrAmplitude_clicked(bool checked) {
 	if (checked) {
 		live().vad_mode = Settings::VadMode::Amplitude;
 		live().transmit_mode = Settings::AudioTransmit::VAD;
+		g_globalState->publishSettings();
 		updateTriggerWidgets(false);
 		transmitChanged = true;
 	}
@@ -455,6 +462,7 @@ void AudioWizard::on_qrSNR_clicked(bool checked) {
 	if (checked) {
 		live().vad_mode = Settings::VadMode::SignalToNoise;
 		live().transmit_mode = Settings::AudioTransmit::VAD;
+		g_globalState->publishSettings();
 		updateTriggerWidgets(false);
 		transmitChanged = true;
 	}
@@ -463,6 +471,7 @@ void AudioWizard::on_qrSNR_clicked(bool checked) {
 void AudioWizard::on_qrPTT_clicked(bool checked) {
 	if (checked) {
 		live().transmit_mode = Settings::AudioTransmit::PushToTalk;
+		g_globalState->publishSettings();
 		updateTriggerWidgets(true);
 		transmitChanged = true;
 	}
@@ -560,6 +569,7 @@ void AudioWizard::on_qcbPositional_clicked(bool checked) {
 
 void AudioWizard::on_qcbAttenuateOthers_clicked(bool checked) {
 	live().attenuate_external_applications = checked;
+	g_globalState->publishSettings();
 }
 
 void AudioWizard::setQuality(int bitrate, int frames) {
@@ -709,7 +719,7 @@ void AudioWizard::reject() {
 	}
 	g_globalState->audioWizardPositionalDemo = false;
 	testSample = nullptr;
-	// The audio threads read the live settings: they are put back while the engine is stopped.
+	// Put back while the engine is stopped, which starts again with them.
 	Audio::stop();
 	live() = oldSettings;
 	live().loopMode = Settings::LoopMode::None;

@@ -457,6 +457,7 @@ void MainWindow::on_qaAudioMute_triggered() {
 	} else {
 		Log::log(Log::YouSelfUnmuted, tr("Unmuted."));
 	}
+	g_globalState->publishSettings();
 	announceSelfMuteDeaf();
 }
 
@@ -486,6 +487,7 @@ void MainWindow::on_qaAudioDeaf_triggered() {
 	} else {
 		Log::log(Log::YouSelfUndeafened, tr("Undeafened."));
 	}
+	g_globalState->publishSettings();
 	announceSelfMuteDeaf();
 }
 

@@ -200,6 +200,7 @@ void MainWindow::on_VolumeUp_triggered(bool down, QVariant) {
 	if (down) {
 		Settings &settings = g_globalState->settings;
 		settings.volume = std::min(settings.volume + 0.1f, 2.0f);
+		g_globalState->publishSettings();
 	}
 }
 
@@ -207,6 +208,7 @@ void MainWindow::on_VolumeDown_triggered(bool down, QVariant) {
 	if (down) {
 		Settings &settings = g_globalState->settings;
 		settings.volume = std::max(settings.volume - 0.1f, 0.0f);
+		g_globalState->publishSettings();
 	}
 }
 

@@ -18,6 +18,7 @@ void MainWindow::setTransmissionMode(Settings::AudioTransmit mode) {
 		return;
 	}
 	settings.transmit_mode = mode;
+	g_globalState->publishSettings();
 
 	switch (mode) {
 	case Settings::AudioTransmit::Continuous:
@@ -125,5 +126,6 @@ void MainWindow::on_muteCuePopup_triggered() {
 	box.parent = this;
 	if (MessageBox::show(box) == QMessageBox::No) {
 		settings.play_mute_cue = false;
+		g_globalState->publishSettings();
 	}
 }

@@ -128,6 +128,35 @@ TEST_F(MainWindowTransmitTest, PushToMuteFollowsTheShortcut) {
 	EXPECT_FALSE(state->pushToMute);
 }
 
+// The capture and playback threads read only what the GUI thread publishes: each change the
+// window makes while they run must be handed over at once, or the user stays audible after muting.
+TEST_F(MainWindowTransmitTest, MuteDeafenModeAndVolumeReachTheAudioThreadsAtOnce) {
+	const auto published = [this] { return state->publishedSettings.current(); };
+	state->settings.transmit_mode = Mode::VAD;
+	state->publishSettings();
+
+	window->qaAudioMute->trigger();
+	EXPECT_TRUE(published()->mute);
+	window->qaAudioMute->trigger();
+	EXPECT_FALSE(published()->mute);
+	window->qaAudioDeaf->trigger();
+	EXPECT_TRUE(published()->deaf);
+	EXPECT_TRUE(published()->mute) << "deafening mutes as well";
+	window->qaAudioDeaf->trigger();
+	EXPECT_FALSE(published()->deaf);
+
+	window->qcbTransmitMode_activated(2);
+	EXPECT_EQ(published()->transmit_mode, Mode::PushToTalk);
+	window->on_gsTransmitModeContinuous_triggered(true, QVariant());
+	EXPECT_EQ(published()->transmit_mode, Mode::Continuous);
+
+	const float volume = state->settings.volume;
+	window->on_VolumeDown_triggered(true, QVariant());
+	EXPECT_FLOAT_EQ(published()->volume, volume - 0.1f);
+	window->on_VolumeUp_triggered(true, QVariant());
+	EXPECT_FLOAT_EQ(published()->volume, volume);
+}
+
 TEST_F(MainWindowTransmitTest, TheWindowButtonPressesAndReleasesWithoutData) {
 	PTTButtonWidget widget(state->settings);
 	widget.show();
