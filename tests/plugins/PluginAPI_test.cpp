@@ -441,8 +441,8 @@ TEST_F(PluginAPITest, TalkStatesOfRegisteredUsersReachThePluginsFromTheAudioThre
 		user->setTalking(Settings::TalkState::Whispering);
 		outside.setTalking(Settings::TalkState::Shouting);
 	}).join();
-	EXPECT_TRUE(pumpUntil([this] { return library->calls().contains(QStringLiteral("onUserTalkingStateChanged")); },
-	                      5000));
+	EXPECT_TRUE(
+	    pumpUntil([this] { return library->calls().contains(QStringLiteral("onUserTalkingStateChanged")); }, 5000));
 	QCoreApplication::processEvents();
 	EXPECT_EQ(library->calls().count(QStringLiteral("onUserTalkingStateChanged")), 1);
 	EXPECT_EQ(library->record().eventArguments[0], environment.state().serverHandler->iConnectionId);
