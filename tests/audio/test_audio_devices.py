@@ -23,9 +23,11 @@ def test_virtual_devices_play_into_the_playback_file(home, start):
         time.sleep(0.05)
     tag, channels, rate, riff_size, data_size, length = wav_facts(played)
     # Float samples, stereo, 48 kHz. While the file grows, the samples of a block reach it just
-    # before the header counts them, so the header never claims more than the file holds.
+    # before the header counts them, so the header never claims more than the file holds. Its two
+    # counts are written one after the other: a reader between them sees one block apart.
     assert (tag, channels, rate) == (3, 2, 48000)
-    assert riff_size == data_size + 36 and data_size <= length - 44
+    assert data_size <= length - 44 and riff_size - 36 <= length - 44
+    assert abs(riff_size - 36 - data_size) <= 48000 * 8
     assert data_size >= 48000 * 8 // 4 and data_size % 8 == 0
     assert instance.quit() == 0
     # Once the program has ended, the header counts every sample written.

@@ -20,6 +20,10 @@ def events(plugin):
     return [line.split()[1:] for line in plugin.lines() if line.startswith("event ")]
 
 
+def after_connected(seen):
+    return seen[seen.index(["connected", "0"]):] if ["connected", "0"] in seen else []
+
+
 def test_the_plugin_sees_each_event_of_a_session_once_and_in_order(home, start_server, start_client):
     plugin = ScriptedPlugin(home)
     packets = tone_packets(440, 0.3, 20, 25)
@@ -37,7 +41,8 @@ def test_the_plugin_sees_each_event_of_a_session_once_and_in_order(home, start_s
     client.wait_for_log("Welcome to the Palvor test server.")
     assert wait_for(lambda: ["userRemoved", "0", str(EMRE)] in events(plugin), timeout=20), events(plugin)
     server.call(server.server.send_entries, None, [{"action": "disconnect"}])
-    assert wait_for(lambda: ["disconnected", "0"] in events(plugin)), events(plugin)
+    # The first attempt's end is reported too (see below): only one after the session's start counts.
+    assert wait_for(lambda: ["disconnected", "0"] in after_connected(events(plugin))), events(plugin)
 
     seen = events(plugin)
     # The first attempt ends at the untrusted certificate (which the scripted box then accepts):
