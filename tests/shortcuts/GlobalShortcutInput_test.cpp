@@ -226,7 +226,7 @@ TEST_F(InputDeviceTest, ABurstOfButtonReportsArrivesWholeAndInOrder) {
 		device.send(EV_SYN, SYN_REPORT, 0);
 		device.send(EV_KEY, BTN_THUMB, 0);
 		device.send(EV_SYN, SYN_REPORT, 0);
-		expected << "1+" << "1v" << "1-";
+		expected += QStringList{"1+", "1v", "1-"};
 	}
 	EXPECT_EQ(fixture.takeEvents(expected.size()), expected);
 }
