@@ -55,6 +55,8 @@ public:
 	/// One raw mouse record with its RI_MOUSE_BUTTON_* flags.
 	virtual void handleMouse(quint16 buttonFlags) = 0;
 	/// The state of every button of a device: bit i (of byte i / 8, lowest bit first) is button i.
+	/// The array stays the caller's, who changes it for the next event: the sink copies what it
+	/// keeps and holds no share of it when it returns.
 	virtual void handleHid(InputDeviceHandle device, const QByteArray &report) = 0;
 	/// The device is gone; no report of it follows.
 	virtual void deviceRemoved(InputDeviceHandle device) = 0;

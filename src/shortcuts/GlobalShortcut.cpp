@@ -40,8 +40,12 @@ void GlobalShortcutEngine::remapIfRunning() {
 void GlobalShortcutEngine::needRemap() {
 	QList< Shortcut > bindings = m_services.bindings ? m_services.bindings() : QList< Shortcut >();
 	{
+		// The caller raised the flag before the bindings were read; the engine thread may have
+		// taken it up since and remapped with the old ones. Raised again together with the new
+		// bindings, under the lock that remap clears it with, the request cannot be used up first.
 		const std::lock_guard< std::recursive_mutex > lock(m_lock);
 		m_bindings = std::move(bindings);
+		remapRequested = true;
 	}
 	wake();
 }

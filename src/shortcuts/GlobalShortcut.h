@@ -67,8 +67,9 @@ public:
 	/// The buttons pressed since the capture started, each once, the latest last (a copy).
 	QList< QVariant > pressedSinceCapture() const;
 
-	/// Called after remapRequested was set: takes the bindings from the settings and wakes the
-	/// thread, which rebuilds its index before it handles more input. GUI thread.
+	/// Called after remapRequested was set: takes the bindings from the settings, publishes them
+	/// with the flag raised again (a remap that ran since used the old ones) and wakes the thread,
+	/// which rebuilds its index before it handles more input. GUI thread.
 	virtual void needRemap();
 	/// Whether global shortcuts can be switched off (they can: the reading of devices stops).
 	virtual bool canDisable();

@@ -18,16 +18,16 @@ constexpr std::size_t kOverflowLimit = 4096;
 /// Trigger values above this count as a pressed button.
 constexpr quint8 kTriggerThreshold = 30;
 
-bool reportBit(const QByteArray &report, std::size_t index) {
-	const int byte = static_cast< int >(index / 8);
-	return byte < report.size() && (static_cast< quint8 >(report.at(byte)) & (1u << (index % 8))) != 0;
+bool reportBit(const GlobalShortcutWin::ReportBytes &report, std::size_t index) {
+	const std::size_t byte = index / 8;
+	return byte < report.size() && (report[byte] & (1u << (index % 8))) != 0;
 }
 
 /// Whether a button held in before is up in after.
-bool releasesButton(const QByteArray &before, const QByteArray &after) {
-	for (int i = 0; i < before.size(); ++i) {
-		const quint8 was = static_cast< quint8 >(before.at(i));
-		const quint8 now = i < after.size() ? static_cast< quint8 >(after.at(i)) : 0;
+bool releasesButton(const GlobalShortcutWin::ReportBytes &before, const GlobalShortcutWin::ReportBytes &after) {
+	for (std::size_t i = 0; i < before.size(); ++i) {
+		const quint8 was = before[i];
+		const quint8 now = i < after.size() ? after[i] : 0;
 		if (was & ~now) {
 			return true;
 		}
@@ -186,8 +186,11 @@ void GlobalShortcutWin::handleHid(InputDeviceHandle device, const QByteArray &re
 		signalWakeUp();
 		return;
 	}
-	QByteArray &last = m_lastReports[device];
-	const bool carriesRelease = releasesButton(last, report);
+	// The caller's array stays the caller's: the queued message and the record of the last report
+	// each get bytes of their own.
+	ReportBytes bytes(report.cbegin(), report.cend());
+	ReportBytes &last = m_lastReports[device];
+	const bool carriesRelease = releasesButton(last, bytes);
 	// A report that lets a button go is never held back: the device may send no other.
 	if (!carriesRelease && shouldThrottle(device)) {
 		signalWakeUp();
@@ -195,10 +198,10 @@ void GlobalShortcutWin::handleHid(InputDeviceHandle device, const QByteArray &re
 	}
 	auto message = std::make_unique< MsgHid >();
 	message->device = device;
-	message->report = report;
-	message->reportSize = static_cast< quint32 >(report.size());
+	message->report = bytes;
+	message->reportSize = static_cast< quint32 >(bytes.size());
 	if (enqueue(device, true, std::move(message), carriesRelease)) {
-		last = report;
+		last = std::move(bytes);
 	}
 	signalWakeUp();
 }

@@ -73,10 +73,14 @@ public:
 		virtual ~MsgRaw() = default;
 		const quint8 type;
 	};
+	/// Report bytes owned by one side alone. The reader's QByteArray is never shared into a message
+	/// or kept: its reference count and detaching would tie the engine thread's free of a message to
+	/// the reader thread's next change of its report.
+	using ReportBytes = std::vector< quint8 >;
 	struct MsgHid : MsgRaw {
 		MsgHid() : MsgRaw(Hid) {}
 		InputDeviceHandle device = 0;
-		QByteArray report;
+		ReportBytes report;
 		quint32 reportSize = 0;
 	};
 	struct MsgKeyboard : MsgRaw {
@@ -170,7 +174,7 @@ private:
 	// Producer side.
 	std::map< InputDeviceHandle, quint32 > m_throttleThreshold;
 	std::map< InputDeviceHandle, quint32 > m_throttleCount;
-	std::unordered_map< InputDeviceHandle, QByteArray > m_lastReports;
+	std::unordered_map< InputDeviceHandle, ReportBytes > m_lastReports;
 	mutable std::mutex m_throttleLock;
 
 	// Engine thread.

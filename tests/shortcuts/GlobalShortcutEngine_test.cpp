@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <utility>
 
 namespace {
 
@@ -117,6 +118,26 @@ TEST(GlobalShortcutEngine, RemapReleasesEveryHeldBindingFirst) {
 	EXPECT_EQ(fixture.takeEvents(2), (QStringList{"1+", "1v"}));
 }
 
+TEST(GlobalShortcutEngine, NewBindingsArriveEvenWhenTheEngineRemapsWhileTheyAreRead) {
+	EngineFixture fixture;
+	fixture.addAction(1);
+	GlobalShortcutEngine &engine = fixture.engine();
+	ASSERT_TRUE(fixture.waitFor([&engine] { return !engine.remapRequested.load(); }, 10000));
+
+	// The request is raised before the settings are read; input woken in between makes the engine
+	// thread take it up before the new bindings are there.
+	bool first = true;
+	fixture.beforeBindingsRead = [&] {
+		if (std::exchange(first, false)) {
+			fixture.key(kB, true);
+			ASSERT_TRUE(fixture.waitFor([&engine] { return !engine.remapRequested.load(); }, 10000));
+		}
+	};
+	fixture.bind({binding(1, {keyButton(kA)})});
+	fixture.key(kA, true);
+	EXPECT_EQ(fixture.takeEvents(2), (QStringList{"1+", "1v"}));
+}
+
 TEST(GlobalShortcutEngine, DisablingReleasesHeldBindings) {
 	EngineFixture fixture;
 	fixture.addAction(1);
@@ -208,7 +229,7 @@ TEST(GlobalShortcutEngine, AFullQueueDropsPressesButNeverReleases) {
 	fixture.addAction(2);
 	fixture.bind({binding(1, {keyButton(kA)}), binding(2, {keyButton(kB)})});
 	fixture.key(kA, true);
-	stall.waitUntilStalled();
+	ASSERT_TRUE(stall.waitUntilStalled());
 
 	fixture.key(kB, true);
 	for (int i = 0; i < 63; ++i) {
@@ -227,7 +248,7 @@ TEST(GlobalShortcutEngine, RefusedReportsThrottleTheirDeviceUntilTheQueueEmpties
 	fixture.bind({binding(1, {keyButton(kA)})});
 	GlobalShortcutWin &engine = fixture.engine();
 	fixture.key(kA, true);
-	stall.waitUntilStalled();
+	ASSERT_TRUE(stall.waitUntilStalled());
 
 	const InputDeviceHandle noisy = 77;
 	const QByteArray pressed(1, '\x01');

@@ -212,6 +212,25 @@ TEST_F(InputDeviceTest, ButtonDevicesReportTheirButtonsByPositionAndDeviceName) 
 	    << "unplugging releases the held button";
 }
 
+TEST_F(InputDeviceTest, ABurstOfButtonReportsArrivesWholeAndInOrder) {
+	// The reader changes its report for the next event while the engine thread still handles (and
+	// then frees) the ones it sent before; each report that reaches the engine is its own.
+	fixture.addAction(1);
+	const InputHid thumb(1, QByteArrayLiteral("[1234:ABCD] Fake Stick"), QByteArrayLiteral("[1234:ABCD]:"));
+	fixture.bind({binding(1, {QVariant::fromValue(thumb)})});
+	FakePlug device(reader(), stick());
+	constexpr int kPresses = 25; // 50 reports: the queue never fills, so none may be lost
+	QStringList expected;
+	for (int i = 0; i < kPresses; ++i) {
+		device.send(EV_KEY, BTN_THUMB, 1);
+		device.send(EV_SYN, SYN_REPORT, 0);
+		device.send(EV_KEY, BTN_THUMB, 0);
+		device.send(EV_SYN, SYN_REPORT, 0);
+		expected += QStringList{"1+", "1v", "1-"};
+	}
+	EXPECT_EQ(fixture.takeEvents(expected.size()), expected);
+}
+
 TEST_F(InputDeviceTest, KeyboardDevicesGiveTheStoredScanCodes) {
 	fixture.addAction(1);
 	fixture.addAction(2);
@@ -343,7 +362,7 @@ TEST_F(InputDeviceTest, DestroyingTheEngineTakesAtMostOneSecondWhenNeitherThread
 	fixture.bind({binding(1, {keyButton(0x1E)})});
 	InputReader &input = reader();
 	fixture.key(0x1E, true);
-	stall.waitUntilStalled();
+	ASSERT_TRUE(stall.waitUntilStalled());
 	auto reached = std::make_shared< std::promise< void > >();
 	std::future< void > hanging = reached->get_future();
 	std::promise< void > release;

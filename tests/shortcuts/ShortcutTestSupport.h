@@ -12,6 +12,7 @@
 #include <QtCore/QThread>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <future>
 #include <memory>
@@ -25,6 +26,9 @@ public:
 	explicit EngineFixture(bool enableXbox = true, GlobalShortcutWin::Config config = GlobalShortcutWin::Config()) {
 		registerInputMetaTypes();
 		config.services.bindings = [this] {
+			if (beforeBindingsRead) {
+				beforeBindingsRead();
+			}
 			const std::lock_guard< std::mutex > lock(m_lock);
 			return m_bindings;
 		};
@@ -115,6 +119,8 @@ public:
 
 	QStringList events;
 	std::vector< std::unique_ptr< GlobalShortcut > > actions;
+	/// Called on the GUI thread each time the engine asks for the bindings, before they are read.
+	std::function< void() > beforeBindingsRead;
 
 private:
 	std::mutex m_lock;
@@ -124,7 +130,7 @@ private:
 /// Blocks the engine thread inside a direct receiver of the action's first press until released.
 struct EngineStall {
 	explicit EngineStall(GlobalShortcut *action) {
-		QObject::connect(
+		m_connection = QObject::connect(
 		    action, &GlobalShortcut::triggered, action,
 		    [this](bool down, const QVariant &) {
 			    if (down && !m_stalled.exchange(true)) {
@@ -134,9 +140,17 @@ struct EngineStall {
 		    },
 		    Qt::DirectConnection);
 	}
-	void waitUntilStalled() { m_reached.get_future().wait(); }
+	/// A test that gave up waiting must not leave a late press a receiver that is gone.
+	~EngineStall() { QObject::disconnect(m_connection); }
+	EngineStall(const EngineStall &) = delete;
+	EngineStall &operator=(const EngineStall &) = delete;
+	/// False when the engine thread did not reach the receiver within a (generous) deadline.
+	[[nodiscard]] bool waitUntilStalled() {
+		return m_reached.get_future().wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+	}
 	void release() { m_release.set_value(); }
 
+	QMetaObject::Connection m_connection;
 	std::atomic_bool m_stalled{false};
 	std::promise< void > m_reached;
 	std::promise< void > m_release;
