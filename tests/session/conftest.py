@@ -11,6 +11,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 sys.path.insert(0, os.path.join(HERE, "..", "server"))
 
+from drenot_desktop import open_desktop  # noqa: E402
 from drenot_fixtures import home, start  # noqa: E402,F401
 from drenot_program import Home, Instance  # noqa: E402
 from palvor_test_server.fixtures import start_server  # noqa: E402,F401
@@ -101,3 +102,12 @@ def pinned_digests(home):
     with sqlite3.connect(str(database)) as connection:
         rows = connection.execute("SELECT hostname, port, digest FROM cert").fetchall()
     return {(host, int(port)): digest for host, port, digest in rows}
+
+
+@pytest.fixture
+def desktop(request, tmp_path):
+    """A private X display with a window manager and a tray; a test file lists the further tools it
+    needs in DESKTOP_TOOLS."""
+    screen = open_desktop(tmp_path, getattr(request.module, "DESKTOP_TOOLS", ()))
+    yield screen
+    screen.close()

@@ -2,13 +2,11 @@
 a new group with members and an entry for it reach the server, which keeps them, and the editor
 opened again shows and sends them back unchanged."""
 
-import shutil
 import time
 
-import pytest
 
 from conftest import link
-from drenot_desktop import TOOLS, Desktop
+from drenot_desktop import keys, type_text
 from drenot_identity import identity_setting, make_identity
 from test_global_shortcuts import wait_until
 
@@ -16,28 +14,6 @@ LOBBY_ACL = {
     "acls": [{"group": "admin", "grant": 1}],
     "groups": [{"name": "admin", "inherited_members": [5]}],
 }
-
-
-@pytest.fixture
-def desktop(tmp_path):
-    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
-    if missing:
-        pytest.skip("the desktop tools are not installed (scripts/setup): " + ", ".join(missing))
-    screen = Desktop(tmp_path)
-    yield screen
-    screen.close()
-
-
-def keys(desktop, *names, pause=0.3):
-    """Presses keys one after the other on the focused window, at a person's pace."""
-    for name in names:
-        desktop.tool("xdotool", "key", "--clearmodifiers", name)
-        time.sleep(pause)
-
-
-def type_text(desktop, text):
-    desktop.tool("xdotool", "type", "--delay", "40", text)
-    time.sleep(0.3)
 
 
 def activate(desktop, title):

@@ -4,13 +4,11 @@ scripted server keeps what the dialogs send, and reopening shows it."""
 
 import os
 import pathlib
-import shutil
 import time
 
-import pytest
 
 from conftest import link
-from drenot_desktop import TOOLS, Desktop
+from drenot_desktop import keys, type_text
 from drenot_identity import identity_setting, make_identity
 
 OLD_BAN = {"address": "00000000000000000000ffff0a000001", "mask": 120, "reason": "old",
@@ -22,27 +20,6 @@ ACCOUNTS = [
     {"user_id": 2, "name": "bob", "last_seen": "2024-05-02T10:00:00", "last_channel": 1},
     {"user_id": 3, "name": "carol", "last_seen": "2024-05-03T10:00:00", "last_channel": 2},
 ]
-
-
-@pytest.fixture
-def desktop(tmp_path):
-    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
-    if missing:
-        pytest.skip("the desktop tools are not installed (scripts/setup): " + ", ".join(missing))
-    screen = Desktop(tmp_path)
-    yield screen
-    screen.close()
-
-
-def keys(desktop, *names, pause=0.3):
-    for name in names:
-        desktop.tool("xdotool", "key", "--clearmodifiers", name)
-        time.sleep(pause)
-
-
-def type_text(desktop, text):
-    desktop.tool("xdotool", "type", "--delay", "40", text)
-    time.sleep(0.3)
 
 
 def wait_until(condition, timeout=15.0, what="the condition"):

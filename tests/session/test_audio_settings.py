@@ -10,19 +10,13 @@ import time
 import pytest
 
 from conftest import link
-from drenot_desktop import TOOLS, Desktop
+from drenot_desktop import keys as press_keys
 from drenot_identity import identity_setting, make_identity
 from drenot_program import Instance
 
 
-@pytest.fixture
-def desktop(tmp_path):
-    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
-    if missing:
-        pytest.skip("the desktop tools are not installed (scripts/setup): " + ", ".join(missing))
-    screen = Desktop(tmp_path)
-    yield screen
-    screen.close()
+def keys(desktop, *names, pause=0.4):
+    press_keys(desktop, *names, pause=pause)
 
 
 class PulseServer:
@@ -102,12 +96,6 @@ def pulse(tmp_path):
     server = PulseServer(tmp_path)
     yield server
     server.close()
-
-
-def keys(desktop, *names, pause=0.4):
-    for name in names:
-        desktop.tool("xdotool", "key", "--clearmodifiers", name)
-        time.sleep(pause)
 
 
 def wait_until(condition, timeout=15.0, what="the condition"):

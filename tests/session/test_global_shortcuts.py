@@ -2,7 +2,6 @@
 
 import base64
 import os
-import shutil
 import struct
 import subprocess
 import sys
@@ -15,7 +14,7 @@ from speech_audio import make_speech
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
-from drenot_desktop import TOOLS, Desktop  # noqa: E402
+from drenot_desktop import Desktop  # noqa: E402
 
 F9_SCAN_CODE = 0x43
 
@@ -33,14 +32,7 @@ def key_button(scan_code, extended=False):
 NO_DATA = base64.b64encode(struct.pack(">IB", 0, 1)).decode()
 
 
-@pytest.fixture
-def desktop(tmp_path):
-    missing = [tool for tool in TOOLS + ("xmessage",) if shutil.which(tool) is None]
-    if missing:
-        pytest.skip("the desktop tools are not installed (scripts/setup): " + ", ".join(missing))
-    screen = Desktop(tmp_path)
-    yield screen
-    screen.close()
+DESKTOP_TOOLS = ("xmessage",)
 
 
 def voice(server):

@@ -3,7 +3,6 @@ viewer shows what the linked game plugin delivers and follows it, and typed keys
 plugin allowed to monitor the keyboard, never from a password field."""
 
 import os
-import shutil
 import subprocess
 import time
 from pathlib import Path
@@ -11,21 +10,18 @@ from pathlib import Path
 import pytest
 
 from conftest import Client
-from drenot_desktop import TOOLS, Desktop
+from drenot_desktop import keys as press_keys
 from drenot_identity import identity_setting, make_identity
 from test_plugin_api import ScriptedPlugin, wait_for
 
 SENTINEL = "<nothing copied>"
 
 
-@pytest.fixture
-def desktop(tmp_path):
-    missing = [tool for tool in TOOLS + ("xclip",) if shutil.which(tool) is None]
-    if missing:
-        pytest.skip("the desktop tools are not installed (scripts/setup): " + ", ".join(missing))
-    screen = Desktop(tmp_path)
-    yield screen
-    screen.close()
+def keys(desktop, *names, pause=0):
+    press_keys(desktop, *names, pause=pause)
+
+
+DESKTOP_TOOLS = ("xclip",)
 
 
 @pytest.fixture
@@ -46,11 +42,6 @@ def start_on_desktop(home, start, desktop, plugins, document, **env):
     for plugin in plugins:
         plugin.wait_for_line(lambda l: l == "started")
     return Client(instance.home, instance)
-
-
-def keys(desktop, *names):
-    for name in names:
-        desktop.tool("xdotool", "key", "--clearmodifiers", name)
 
 
 def activate(desktop, pattern):

@@ -1,33 +1,21 @@
 """A push-to-talk key bound on the Shortcuts page of the settings dialog works at once."""
 
-import shutil
 import subprocess
 import time
 
-import pytest
 
 from conftest import link
-from drenot_desktop import TOOLS, Desktop
+from drenot_desktop import keys as press_keys
 from drenot_identity import identity_setting, make_identity
 from speech_audio import make_speech
 from test_global_shortcuts import voice, wait_until
 
 
-@pytest.fixture
-def desktop(tmp_path):
-    missing = [tool for tool in TOOLS + ("xmessage",) if shutil.which(tool) is None]
-    if missing:
-        pytest.skip("the desktop tools are not installed (scripts/setup): " + ", ".join(missing))
-    screen = Desktop(tmp_path)
-    yield screen
-    screen.close()
-
-
 def keys(desktop, *names, pause=0.4):
-    """Presses keys one after the other on the focused window, at a person's pace."""
-    for name in names:
-        desktop.tool("xdotool", "key", "--clearmodifiers", name)
-        time.sleep(pause)
+    press_keys(desktop, *names, pause=pause)
+
+
+DESKTOP_TOOLS = ("xmessage",)
 
 
 def shot(desktop, path):

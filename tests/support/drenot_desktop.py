@@ -1,12 +1,34 @@
 """A private X display with a window manager and a tray, for tests that run the program on it."""
 
 import os
+import shutil
 import subprocess
 import time
 from pathlib import Path
 
 SCREEN = "1280x1024x24"
 TOOLS = ("Xvfb", "openbox", "trayer", "import", "xdotool", "xwininfo", "xprop")
+
+
+def open_desktop(root: Path, extra_tools=()) -> "Desktop":
+    """A desktop for one test; the test is skipped when a tool it needs is not installed."""
+    import pytest
+    missing = [tool for tool in TOOLS + tuple(extra_tools) if shutil.which(tool) is None]
+    if missing:
+        pytest.skip("the desktop tools are not installed (scripts/setup): " + ", ".join(missing))
+    return Desktop(root)
+
+
+def keys(desktop: "Desktop", *names, pause=0.3):
+    """Presses keys one after the other on the focused window, at a person's pace."""
+    for name in names:
+        desktop.tool("xdotool", "key", "--clearmodifiers", name)
+        time.sleep(pause)
+
+
+def type_text(desktop: "Desktop", text: str):
+    desktop.tool("xdotool", "type", "--delay", "40", text)
+    time.sleep(0.3)
 
 
 class Desktop:
