@@ -73,7 +73,11 @@ def test_the_plugin_sees_each_event_of_a_session_once_and_in_order(home, start_s
     assert ["channelRenamed", "0", str(GAMES)] in after_sync
     talking = [e for e in after_sync if e[0] == "talking"]
     assert talking[0] == ["talking", "0", str(BORA), "1"] and talking[-1] == ["talking", "0", str(BORA), "0"]
-    assert seen[-1] == ["disconnected", "0"] and names.count("disconnected") == 1
+    # The disconnection is reported from the connection thread before the window clears the tree,
+    # so only the tree's removals may follow it.
+    assert names.count("disconnected") == 1
+    teardown = names[names.index("disconnected") + 1:]
+    assert set(teardown) <= {"channelRemoved", "userRemoved", "exited"}, seen
     assert client.quit() == 0
 
 
