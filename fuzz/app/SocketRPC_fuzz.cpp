@@ -1,9 +1,11 @@
-// Remote-control requests as a peer may send them: the stream is cut into documents and each one
-// is executed without a running client (no global state), which still parses every request.
+// Remote-control requests as a peer may send them: the stream is cut into documents, each one is
+// read into a request, and the reply form is written from its parameters. Carrying a request out
+// needs a running client; what a peer controls is the reading.
 
-#include "app/SocketRPC.h"
+#include "app/SocketRPCRequest.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QUrl>
 
 #include <cstddef>
 #include <cstdint>
@@ -20,9 +22,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 		if (result == SocketRPCRequestReader::Result::Malformed) {
 			break;
 		}
-		if (result == SocketRPCRequestReader::Result::Complete) {
-			SocketRPCClient::processRequest(reader.takeDocument());
+		if (result != SocketRPCRequestReader::Result::Complete) {
+			continue;
 		}
+		const auto request = SocketRPCRequest::parse(reader.takeDocument());
+		if (!request) {
+			continue;
+		}
+		// What the handlers read of the parameters: their truth and the link a "url" request opens.
+		for (const QString &value : request->parameters) {
+			SocketRPCRequest::isTrue(value);
+		}
+		QUrl(request->parameters.value(QStringLiteral("href"))).isValid();
+		socketRPCElementDocument(QStringLiteral("reply"), request->parameters);
 	}
 	return 0;
 }

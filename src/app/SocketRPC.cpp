@@ -11,7 +11,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
-#include <QtCore/QXmlStreamWriter>
 #include <QtNetwork/QLocalServer>
 #include <QtWidgets/QAction>
 #include <QtXml/QDomDocument>
@@ -43,24 +42,6 @@ bool peerUid(const QLocalSocket &socket, uid_t &uid) {
 	return true;
 }
 
-/// Serialises a document element with one child element per entry, indented one blank per level.
-QByteArray elementDocument(const QString &name, const QMap< QString, QString > &children) {
-	QByteArray bytes;
-	QXmlStreamWriter writer(&bytes);
-	writer.setAutoFormatting(true);
-	writer.setAutoFormattingIndent(1);
-	writer.writeStartElement(name);
-	for (auto it = children.cbegin(); it != children.cend(); ++it) {
-		writer.writeTextElement(it.key(), it.value());
-	}
-	writer.writeEndElement();
-	// Automatic formatting starts the first element on a line of its own.
-	if (bytes.startsWith('\n')) {
-		bytes.remove(0, 1);
-	}
-	return bytes;
-}
-
 /// Pushes the checkable action so that its handler applies the wanted state.
 void triggerWithCheckedState(QAction *action, bool checked) {
 	action->setChecked(checked);
@@ -72,7 +53,7 @@ void applySelfParameters(const QMap< QString, QString > &parameters) {
 	Settings &settings = g_globalState->settings;
 	const auto has = [&](const char *name) { return parameters.contains(QLatin1String(name)); };
 	const auto value = [&](const char *name) {
-		return SocketRPCClient::parameterIsTrue(parameters.value(QLatin1String(name)));
+		return SocketRPCRequest::isTrue(parameters.value(QLatin1String(name)));
 	};
 
 	if (window) {
@@ -144,34 +125,6 @@ void SocketRPCClient::disconnected() {
 
 void SocketRPCClient::error(QLocalSocket::LocalSocketError) {}
 
-SocketRPCRequestReader::Result SocketRPCRequestReader::feed(char byte) {
-	m_document.append(byte);
-	m_reader.addData(QByteArray(1, byte));
-	while (true) {
-		const QXmlStreamReader::TokenType token = m_reader.readNext();
-		if (m_reader.hasError()) {
-			if (m_reader.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
-				return Result::NeedMore;
-			}
-			m_errorCode = static_cast< int >(m_reader.error());
-			return Result::Malformed;
-		}
-		if (token == QXmlStreamReader::StartElement) {
-			++m_depth;
-		} else if (token == QXmlStreamReader::EndElement && --m_depth == 0) {
-			return Result::Complete;
-		}
-	}
-}
-
-QByteArray SocketRPCRequestReader::takeDocument() {
-	QByteArray document;
-	document.swap(m_document);
-	m_reader.clear();
-	m_depth = 0;
-	return document;
-}
-
 void SocketRPCClient::readyRead() {
 	const QByteArray received = m_socket->readAll();
 	for (const char byte : received) {
@@ -200,40 +153,20 @@ void SocketRPCClient::processXml(const QByteArray &document) {
 	}
 }
 
-QMap< QString, QString > SocketRPCClient::requestParameters(const QDomElement &request) {
-	QMap< QString, QString > parameters;
-	const QDomNamedNodeMap attributes = request.attributes();
-	for (int i = 0; i < attributes.count(); ++i) {
-		const QDomAttr attribute = attributes.item(i).toAttr();
-		parameters.insert(attribute.name(), attribute.value());
-	}
-	for (QDomElement child = request.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-		parameters.insert(child.tagName(), child.text());
-	}
-	return parameters;
-}
-
-bool SocketRPCClient::parameterIsTrue(const QString &value) {
-	return !(value.isEmpty() || value == QLatin1String("0") ||
-	         value.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
-}
-
 QByteArray SocketRPCClient::processRequest(const QByteArray &document) {
-	QDomDocument dom;
-	dom.setContent(document, false);
-	const QDomElement request = dom.firstChildElement();
-	if (request.isNull()) {
+	const std::optional< SocketRPCRequest > request = SocketRPCRequest::parse(document);
+	if (!request) {
 		return QByteArray();
 	}
 
-	const QMap< QString, QString > parameters = requestParameters(request);
+	const QMap< QString, QString > &parameters = request->parameters;
 	QMap< QString, QString > reply;
 	if (parameters.contains(QStringLiteral("reqid"))) {
 		reply.insert(QStringLiteral("reqid"), parameters.value(QStringLiteral("reqid")));
 	}
 
 	bool succeeded = false;
-	const QString name = request.tagName();
+	const QString &name = request->name;
 	if (name == QLatin1String("focus")) {
 		if (MainWindow *window = g_globalState ? g_globalState->mainWindow : nullptr) {
 			window->show();
@@ -261,7 +194,7 @@ QByteArray SocketRPCClient::processRequest(const QByteArray &document) {
 	}
 
 	reply.insert(QStringLiteral("succeeded"), succeeded ? QStringLiteral("true") : QStringLiteral("false"));
-	return elementDocument(QStringLiteral("reply"), reply);
+	return socketRPCElementDocument(QStringLiteral("reply"), reply);
 }
 
 SocketRPC::SocketRPC(const QString &serverName, QObject *parent)
@@ -343,7 +276,7 @@ QByteArray SocketRPC::requestDocument(const QString &action, const QMap< QString
 	for (auto it = parameters.cbegin(); it != parameters.cend(); ++it) {
 		children.insert(it.key(), it.value().toString());
 	}
-	return elementDocument(action, children);
+	return socketRPCElementDocument(action, children);
 }
 
 bool SocketRPC::send(const QString &serverName, const QString &action, const QMap< QString, QVariant > &parameters) {
@@ -390,7 +323,7 @@ SocketRPC::Outcome SocketRPC::request(const QString &serverName, const QString &
 	if (succeeded.isNull()) {
 		return outcome(Result::UnreadableReply, QStringLiteral("the running instance's reply could not be read"));
 	}
-	if (!SocketRPCClient::parameterIsTrue(succeeded.text())) {
+	if (!SocketRPCRequest::isTrue(succeeded.text())) {
 		return outcome(Result::NotCarriedOut, QStringLiteral("the running instance refused it"));
 	}
 	return outcome(Result::Succeeded, QString());

@@ -1,38 +1,19 @@
 #ifndef DRENOT_APP_SOCKETRPC_H_
 #define DRENOT_APP_SOCKETRPC_H_
 
+#include "app/SocketRPCRequest.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QMap>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QUrl>
 #include <QtCore/QVariant>
-#include <QtCore/QXmlStreamReader>
 #include <QtNetwork/QLocalSocket>
-#include <QtXml/QDomElement>
 
 #include <memory>
 
 class QLocalServer;
-
-/// Cuts a byte stream into XML documents: bytes are fed one at a time, and a document is complete
-/// when its document element closes, so a following request in the same chunk stays for the next.
-class SocketRPCRequestReader {
-public:
-	enum class Result { NeedMore, Complete, Malformed };
-
-	Result feed(char byte);
-	/// The complete document's bytes; the reader starts collecting the next one.
-	QByteArray takeDocument();
-	/// The reader's error code after Malformed (3 for text that is not well-formed).
-	int errorCode() const { return m_errorCode; }
-
-private:
-	QXmlStreamReader m_reader;
-	QByteArray m_document;
-	int m_depth = 0;
-	int m_errorCode = 0;
-};
 
 /// One accepted connection of the remote control. Each complete XML document that arrives is one
 /// request; it is executed on the GUI thread and answered with one "reply" document. A connection
@@ -48,13 +29,6 @@ public:
 	/// The reply to one request document; empty when the document holds no element (no reply is
 	/// sent then).
 	static QByteArray processRequest(const QByteArray &document);
-
-	/// The parameters of a request element: its attributes, then its child elements with their
-	/// text; a child element replaces an attribute of the same name.
-	static QMap< QString, QString > requestParameters(const QDomElement &request);
-
-	/// False for an empty text, "0" and "false" in any letter case; true otherwise.
-	static bool parameterIsTrue(const QString &value);
 
 public slots:
 	void disconnected();

@@ -16,7 +16,7 @@ QDomElement element(const QByteArray &xml) {
 }
 
 TEST(SocketRPCParameters, AttributesFirstThenChildElementsWhichWin) {
-	const auto parameters = SocketRPCClient::requestParameters(
+	const auto parameters = SocketRPCRequest::parametersOf(
 	    element("<self mute=\"false\" reqid=\"3\">text<mute>yes</mute><!-- c --></self>"));
 	EXPECT_EQ(parameters.value(QStringLiteral("mute")), QStringLiteral("yes"));
 	EXPECT_EQ(parameters.value(QStringLiteral("reqid")), QStringLiteral("3"));
@@ -25,10 +25,10 @@ TEST(SocketRPCParameters, AttributesFirstThenChildElementsWhichWin) {
 
 TEST(SocketRPCParameters, FalseIsEmptyZeroOrFalseInAnyCase) {
 	for (const char *value : {"", "0", "false", "FALSE", "False"}) {
-		EXPECT_FALSE(SocketRPCClient::parameterIsTrue(QString::fromLatin1(value))) << value;
+		EXPECT_FALSE(SocketRPCRequest::isTrue(QString::fromLatin1(value))) << value;
 	}
 	for (const char *value : {"1", "true", "mute", "no", "00"}) {
-		EXPECT_TRUE(SocketRPCClient::parameterIsTrue(QString::fromLatin1(value))) << value;
+		EXPECT_TRUE(SocketRPCRequest::isTrue(QString::fromLatin1(value))) << value;
 	}
 }
 
