@@ -39,15 +39,9 @@ set(DRENOT_PCH_UI ${DRENOT_PCH_CORE} <QAction> <QApplication> <QCheckBox> <QDial
     <QGroupBox> <QHBoxLayout> <QLabel> <QLineEdit> <QMenu> <QPushButton> <QTimer> <QTreeView>
     <QVBoxLayout> <QWidget> <algorithm> <functional>)
 # The test programs add GoogleTest and Qt Test. drenot_test_support compiles this header once and
-# every test program reuses it. GCC only: GCC skips a reused header whose definitions do not fit
-# and reads the headers themselves, clang would stop.
+# every test program reuses it, so every test program must be compiled with the same definitions.
 set(DRENOT_PCH_TEST ${DRENOT_PCH_UI} <QDir> <QFile> <QCoreApplication> <QSignalSpy> <QTest>
     <gtest/gtest.h> <gmock/gmock.h>)
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    set(DRENOT_REUSE_TEST_PCH ON)
-else()
-    set(DRENOT_REUSE_TEST_PCH OFF)
-endif()
 
 # drenot_library(NAME [DEPENDS target...] [SOURCES file...])
 # A static library of every source file in the calling folder. DEPENDS names what the folder links:
@@ -94,9 +88,7 @@ function(drenot_add_gtest name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE drenot_options ${ARG_LIBS} drenot_test_support GTest::gtest GTest::gmock)
     drenot_test_compile_options(${name})
-    if(DRENOT_REUSE_TEST_PCH)
-        target_precompile_headers(${name} REUSE_FROM drenot_test_support)
-    endif()
+    target_precompile_headers(${name} REUSE_FROM drenot_test_support)
     drenot_gtest_cases(${name} SHARDS "${ARG_SHARDS}" TIMEOUT "${ARG_TIMEOUT}")
 endfunction()
 
@@ -105,7 +97,7 @@ endfunction()
 # libraries, which keep the full optimisation, and most of its compile time went into optimising
 # the code GoogleTest's macros expand to (a quarter of the heaviest test sources' time).
 function(drenot_test_compile_options name)
-    target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
+    target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release,Tsan>:-O0>)
 endfunction()
 
 # drenot_gtest_cases(TARGET [SHARDS n] [TIMEOUT seconds])

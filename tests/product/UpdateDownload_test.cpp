@@ -220,7 +220,7 @@ TEST_F(UpdateDownloadTest, ScreenshotsOfTheOfferAndTheProgress) {
 	offer.close();
 
 	bool shot = false;
-	download([&shot, this](DownloadDialog &dialog) {
+	download([&shot](DownloadDialog &dialog) {
 		auto *progress = dialog.findChild< QProgressBar * >(QStringLiteral("progress"));
 		QObject::connect(progress, &QProgressBar::valueChanged, &dialog, [&dialog, &shot](int value) {
 			if (value > 0 && !shot) {

@@ -42,7 +42,7 @@ TEST_F(SettingsCrashTest, KilledSaveLeavesACompleteDocument) {
 			const QByteArray text = readText(file);
 			EXPECT_TRUE(text == documents[0] || text == documents[1])
 			    << file.toStdString() << " holds " << text.size() << " bytes after kill " << kills;
-			EXPECT_NO_THROW(nlohmann::json::parse(text.cbegin(), text.cend()));
+			EXPECT_NO_THROW(static_cast< void >(nlohmann::json::parse(text.cbegin(), text.cend())));
 		}
 		if (HasFailure()) {
 			break;
