@@ -8,10 +8,13 @@
 // BM_ChatLine/N: the same texts logged as the chat handler does (checked alone, then logged after
 // the sender's name), with the same two figures.
 //
-// BM_LineCost: 10,000 short lines logged one after the other, each with the event loop's pass.
-// "ratio_10000th_vs_100th" is the median cost of the last 51 lines divided by the median cost of
-// the 51 lines around the 100th (a line costs the same however many the log holds, so it stays
-// near 1).
+// BM_LineCost: 10,000 short lines logged one after the other, each with the event loop's pass, in
+// three rounds of a fresh log each. A round's ratio is the median cost of the last 1,000 lines
+// (the view has long been full, so each costs what the 10,000th does) divided by the median cost
+// of the 100 lines around the 100th; "ratio_10000th_vs_100th" is the median of the three rounds'
+// ratios (a line costs the same however many the log holds, so it stays near 1). Wide windows and
+// the median of rounds keep a stretch of a busy machine from passing for a cost of the log.
+// "us_100th" and "us_10000th" are the first round's two medians in microseconds.
 
 #include "settings/GlobalState.h"
 #include "support/HostileHtml.h"
@@ -119,7 +122,10 @@ double medianCost(std::vector< double >::const_iterator first, std::vector< doub
 
 void BM_LineCost(benchmark::State &state) {
 	constexpr int kLines = 10000;
-	constexpr int kWindow = 51;
+	constexpr int kEarlyFirst = 51;
+	constexpr int kEarlyLast = 150;
+	constexpr int kLateWindow = 1000;
+	std::vector< double > ratios;
 	double early = 0;
 	double late = 0;
 	for (auto _ : state) {
@@ -129,13 +135,21 @@ void BM_LineCost(benchmark::State &state) {
 		for (int line = 1; line <= kLines; ++line) {
 			costs.push_back(logOnce(QStringLiteral("<b>user %1</b> connected.").arg(line)));
 		}
-		early += medianCost(costs.begin() + (100 - kWindow / 2 - 1), costs.begin() + (100 + kWindow / 2));
-		late += medianCost(costs.end() - kWindow, costs.end());
+		const double roundEarly = medianCost(costs.begin() + (kEarlyFirst - 1), costs.begin() + kEarlyLast);
+		const double roundLate = medianCost(costs.end() - kLateWindow, costs.end());
+		if (ratios.empty()) {
+			early = roundEarly;
+			late = roundLate;
+		}
+		ratios.push_back(roundLate / roundEarly);
 	}
-	state.counters["ratio_10000th_vs_100th"] = late / early;
+	std::nth_element(ratios.begin(), ratios.begin() + std::ptrdiff_t(ratios.size() / 2), ratios.end());
+	state.counters["ratio_10000th_vs_100th"] = ratios[ratios.size() / 2];
+	state.counters["us_100th"] = early / 1e3;
+	state.counters["us_10000th"] = late / 1e3;
 }
 
-BENCHMARK(BM_LineCost)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LineCost)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
@@ -143,7 +157,9 @@ int main(int argc, char **argv) {
 	RatioReporter reporter("Outside rich text in the shown log against libxml2's bare parse; line cost by log length",
 	                       {{"ratio_vs_parse", "ratio_vs_parse"},
 	                        {"ms_per_text", "ms_per_text"},
-	                        {"ratio_10000th_vs_100th", "ratio_10000th_vs_100th"}});
+	                        {"ratio_10000th_vs_100th", "ratio_10000th_vs_100th"},
+	                        {"us_100th", "us_100th"},
+	                        {"us_10000th", "us_10000th"}});
 	// The default flags show chat messages in the log.
 	return runWindowBenchmarks(argc, argv, reporter, BenchmarkLog::KeepsLines);
 }

@@ -114,8 +114,10 @@ public:
 	/// `validHtml`'s error text, so that the rest of the line stays readable.
 	static QString checkedHtml(const QString &html);
 	/// The view keeps at most this many messages, and at most `maxCharacters` characters, whatever
-	/// `max_log_length` says.
-	static constexpr int defaultMaxMessages = 1000;
+	/// `max_log_length` says. Each message is a frame, and the text document walks the whole view
+	/// again for every frame inserted: this bound is what keeps that walk a small part of a line's
+	/// cost (with 1,000 messages it came to a quarter).
+	static constexpr int defaultMaxMessages = 500;
 	static constexpr int maxCharacters = 2 * 1024 * 1024;
 	/// The view keeps at most this many bytes of decoded images (and the newest message's images
 	/// beyond it): older messages go with their images first.

@@ -141,7 +141,8 @@ TEST_F(LogTest, MessagesBeforeTheLogWaitAndReplayInOrder) {
 }
 
 TEST_F(LogTest, DeferredMessagesFromOtherThreadsAreNeitherLostNorDuplicatedWhileTheLogArrives) {
-	constexpr int perThread = 300;
+	// All of them fit below the bound of kept lines.
+	constexpr int perThread = Log::defaultMaxMessages / 4;
 	std::atomic< bool > go{false};
 	std::vector< QThread * > threads;
 	for (int t = 0; t < 3; ++t) {
