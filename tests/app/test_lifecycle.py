@@ -159,7 +159,8 @@ def test_existing_file_argument_merges_those_settings(home, start, tmp_path):
 
 def test_argument_naming_no_file_is_ignored(home, start, tmp_path):
     instance = start(str(tmp_path / "no_such_file"))
-    assert "MainWindow: connect requested (auto-connect on)" in home.console_lines()
+    # The window asks to connect after the remote control serves: wait for it.
+    instance.wait_for_console("MainWindow: connect requested (auto-connect on)")
     assert instance.quit() == 0
 
 

@@ -51,8 +51,7 @@ class Desktop:
         # on a loaded machine one capture then takes seconds. One thread is plenty for a screen.
         self.env = {"DISPLAY": self.display, "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
                     "HOME": str(root), "MAGICK_THREAD_LIMIT": "1", "OMP_NUM_THREADS": "1"}
-        self.processes.append(subprocess.Popen(["openbox"], env=self.env, stdout=self.log,
-                                               stderr=subprocess.STDOUT))
+        self.window_manager = self.start_window_manager()
         try:
             self.start_tray()
             self.wait_for_window_manager()
@@ -83,15 +82,34 @@ class Desktop:
         printed = Path(self.log.name).read_text(errors="replace")[-2000:]
         raise AssertionError(f"the tray's panel did not appear on {self.display}; the desktop printed:\n{printed}")
 
-    def wait_for_window_manager(self, timeout=40.0):
+    def start_window_manager(self):
+        window_manager = subprocess.Popen(["openbox"], env=self.env, stdout=self.log, stderr=subprocess.STDOUT)
+        self.processes.append(window_manager)
+        return window_manager
+
+    def wait_for_window_manager(self, attempts=3, timeout=30.0):
         """Returns once openbox manages the screen: it then lists _NET_ACTIVE_WINDOW among the hints it
-        supports, which window activation needs (on a loaded machine it may start after the tray)."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if "_NET_ACTIVE_WINDOW" in self.tool("xprop", "-root", "_NET_SUPPORTED", check=False):
-                return
-            time.sleep(0.1)
-        raise RuntimeError("openbox did not start managing the screen")
+        supports, which window activation needs (on a loaded machine it may start after the tray). An
+        openbox that quits or does not get there in time (seen once on a loaded machine) is started
+        again; the error names what the desktop printed."""
+        for attempt in range(1, attempts + 1):
+            deadline = time.monotonic() + timeout
+            while time.monotonic() < deadline and self.window_manager.poll() is None:
+                if "_NET_ACTIVE_WINDOW" in self.tool("xprop", "-root", "_NET_SUPPORTED", check=False):
+                    return
+                time.sleep(0.1)
+            if self.window_manager.poll() is None:
+                self.window_manager.kill()
+                self.window_manager.wait()
+                self.log.write(f"openbox did not manage the screen in {timeout:.0f} s (try {attempt} of {attempts})\n")
+            else:
+                self.log.write(f"openbox quit with exit code {self.window_manager.returncode} "
+                               f"(try {attempt} of {attempts})\n")
+            self.log.flush()
+            if attempt < attempts:
+                self.window_manager = self.start_window_manager()
+        printed = Path(self.log.name).read_text(errors="replace")[-2000:]
+        raise RuntimeError(f"openbox did not start managing {self.display}; the desktop printed:\n{printed}")
 
     def tool(self, *args, check=True) -> str:
         result = subprocess.run(list(args), env=self.env, capture_output=True, text=True, timeout=20)

@@ -27,7 +27,7 @@ inline PVComboBox *combo(QWidget *parent, const char *objectName, const QString 
 }
 
 inline SemanticSlider *slider(QWidget *parent, const char *objectName, int minimum, int maximum, int single, int page,
-                              const QString &toolTip, const QString &accessible) {
+                              const QString &toolTip = QString(), const QString &accessible = QString()) {
 	auto *made = new SemanticSlider(parent);
 	made->setObjectName(QLatin1String(objectName));
 	made->setOrientation(Qt::Horizontal);

@@ -4,22 +4,22 @@
 
 #include "branding/Branding.h"
 #include "ui/audio/AudioBar.h"
+#include "ui/audio/AudioFormWidgets.h"
 #include "ui/audio/AudioLevels.h"
 #include "ui/widgets/CompletablePage.h"
-#include "ui/widgets/PVComboBox.h"
-#include "ui/widgets/SemanticSlider.h"
 
-#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
+
+using AudioFormWidgets::check;
+using AudioFormWidgets::slider;
 
 QLabel *text(QWidget *parent, const char *objectName, const QString &content) {
 	auto *label = new QLabel(Drenot::brand(content), parent);
@@ -37,18 +37,8 @@ QLabel *caption(QWidget *parent, const char *objectName, const QString &content,
 }
 
 PVComboBox *combo(QWidget *parent, const char *objectName, const QString &toolTip, const QString &accessible) {
-	auto *box = new PVComboBox(parent);
-	box->setObjectName(QLatin1String(objectName));
-	box->setToolTip(toolTip);
-	box->setAccessibleName(accessible);
+	PVComboBox *box = AudioFormWidgets::combo(parent, objectName, toolTip, accessible);
 	box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-	return box;
-}
-
-QCheckBox *check(QWidget *parent, const char *objectName, const QString &content, const QString &toolTip) {
-	auto *box = new QCheckBox(content, parent);
-	box->setObjectName(QLatin1String(objectName));
-	box->setToolTip(toolTip);
 	return box;
 }
 
@@ -56,16 +46,6 @@ QRadioButton *radio(QWidget *parent, const char *objectName, const QString &cont
 	auto *button = new QRadioButton(content, parent);
 	button->setObjectName(QLatin1String(objectName));
 	return button;
-}
-
-SemanticSlider *slider(QWidget *parent, const char *objectName, int minimum, int maximum, int single, int page) {
-	auto *made = new SemanticSlider(parent);
-	made->setObjectName(QLatin1String(objectName));
-	made->setOrientation(Qt::Horizontal);
-	made->setRange(minimum, maximum);
-	made->setSingleStep(single);
-	made->setPageStep(page);
-	return made;
 }
 
 AudioBar *bar(QWidget *parent, const char *objectName) {

@@ -1,6 +1,7 @@
 #include "ui/widgets/SvgIcon.h"
 
-#include <QtGui/QIconEngine>
+#include "core/ForwardingIconEngine.h"
+
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtSvg/QSvgRenderer>
@@ -31,42 +32,26 @@ void renderEveryEdgeLength(QIcon &icon, QSvgRenderer &renderer, QIcon::State sta
 /// picture, a size or another pixmap, not when it is made: a window makes dozens of icons and shows
 /// few of them at first. It answers as the icon it wraps with those pixmaps added (in the order
 /// they were asked for) would.
-class DeferredSvgIconEngine final : public QIconEngine {
+class DeferredSvgIconEngine final : public ForwardingIconEngine {
 public:
 	DeferredSvgIconEngine(QIcon base, std::shared_ptr< QSvgRenderer > renderer, QIcon::State state)
 	    : m_icon(std::move(base)), m_renderer(std::move(renderer)), m_state(state) {}
 
-	QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override {
-		return rendered().pixmap(size, mode, state);
-	}
-	void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override {
-		rendered().paint(painter, rect, Qt::AlignCenter, mode, state);
-	}
-	QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override {
-		return rendered().actualSize(size, mode, state);
-	}
-	QList< QSize > availableSizes(QIcon::Mode mode, QIcon::State state) const override {
-		return rendered().availableSizes(mode, state);
-	}
-	void addPixmap(const QPixmap &pixmap, QIcon::Mode mode, QIcon::State state) override {
-		rendered().addPixmap(pixmap, mode, state);
-	}
-	void addFile(const QString &fileName, const QSize &size, QIcon::Mode mode, QIcon::State state) override {
-		rendered().addFile(fileName, size, mode, state);
-	}
 	QString key() const override { return QStringLiteral("DeferredSvgIconEngine"); }
 	QIconEngine *clone() const override { return new DeferredSvgIconEngine(*this); }
 
 private:
 	DeferredSvgIconEngine(const DeferredSvgIconEngine &) = default;
 
-	QIcon &rendered() const {
+	QIcon &icon() const override {
 		if (m_renderer) {
 			renderEveryEdgeLength(m_icon, *m_renderer, m_state);
 			m_renderer.reset();
 		}
 		return m_icon;
 	}
+	// A valid file gives pixmaps, so the icon is never null; asking must not render it.
+	bool iconIsNull() const override { return false; }
 
 	/// The icon before the file is rendered into it, and the whole icon after.
 	mutable QIcon m_icon;
