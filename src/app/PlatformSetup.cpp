@@ -17,10 +17,12 @@
 #include <QtCore/QtDebug>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <future>
 #include <memory>
+#include <thread>
 
 #include <algorithm>
 #include <fcntl.h>
@@ -67,6 +69,9 @@ std::atomic< const DumpComment * > g_dumpComment{nullptr};
 /// still carries the digest.
 std::atomic< bool > g_digestPending{false};
 constexpr int kDigestWaitMilliseconds = 3000;
+/// While set, the worker waits before it reads the executable (holdExecutableDigest).
+std::atomic< bool > g_digestHeld{false};
+constexpr int kDigestHoldMilliseconds = 2000;
 // Never destroyed: the process may end while the worker still reads the file.
 auto *const g_digestDone = new std::future< void >();
 
@@ -110,6 +115,12 @@ bool prepareCrashDump(const QString &dataFolder, const QString &executablePath) 
 			// nothing else to do, so that it does not slow the start of the windows down.
 			const sched_param idle{};
 			sched_setscheduler(0, SCHED_IDLE, &idle);
+			// An idle thread still takes the other core and the memory bus from the start on a
+			// small machine; a held digest waits until the windows are up, at most a while.
+			for (int waited = 0; g_digestHeld.load(std::memory_order_acquire) && waited < kDigestHoldMilliseconds;
+			     waited += 10) {
+				std::this_thread::sleep_for(std::chrono::milliseconds(10));
+			}
 			g_digestComment.fill(digestOf(*file));
 			g_dumpComment.store(&g_digestComment, std::memory_order_release);
 			g_digestPending.store(false, std::memory_order_release);
@@ -127,6 +138,14 @@ bool prepareCrashDump(const QString &dataFolder, const QString &executablePath) 
 	std::memcpy(g_dumpPath, encoded.constData(), static_cast< std::size_t >(encoded.size()) + 1);
 	SetUnhandledExceptionFilter(&writeMiniDump);
 	return true;
+}
+
+void holdExecutableDigest() {
+	g_digestHeld.store(true, std::memory_order_release);
+}
+
+void releaseExecutableDigest() {
+	g_digestHeld.store(false, std::memory_order_release);
 }
 
 QString crashDumpPath() {
@@ -221,6 +240,7 @@ void initPlatform() {
 	const QString dataFolder = g_globalState ? g_globalState->basePath.absolutePath() : QDir::currentPath();
 	DebugLog::install(dataFolder, g_globalState ? g_globalState->logEmitter : nullptr);
 
+	holdExecutableDigest();
 	prepareCrashDump(dataFolder, QCoreApplication::applicationFilePath());
 
 	QDir(dataFolder).mkpath(QStringLiteral("Snapshots"));

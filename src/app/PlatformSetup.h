@@ -29,6 +29,12 @@ void enableCrashOnCrashes();
 /// up to 3 s for it, and without it the dump carries "1.5.3\n".
 bool prepareCrashDump(const QString &dataFolder, const QString &executablePath);
 
+/// A held digest worker waits before it reads the executable, until releaseExecutableDigest() or for
+/// at most 2 s: the program holds it while it makes its windows (initPlatform), so that the read does
+/// not slow their start down on a machine of few cores.
+void holdExecutableDigest();
+void releaseExecutableDigest();
+
 /// The prepared dump path and comment (once the digest is known).
 QString crashDumpPath();
 QString crashDumpComment();

@@ -322,6 +322,7 @@ void ProgramRun::createWindows() {
 	                 [routing](const ServerHandlerPtr &connection) { routing->useConnection(connection); });
 	window->show();
 	qDebug("Startup: main window shown");
+	releaseExecutableDigest();
 
 	TalkingUI *talkingUI = new TalkingUI(*g_globalState);
 	g_globalState->talkingUI = talkingUI;
