@@ -437,6 +437,9 @@ PALVOR_PLUGIN_EXPORT bool palvor_onReceiveData(palvor_connection_t connection, p
 /* Every client event, as "event <name> <arguments>", in the order the plugin got them. */
 static void noteEvent(const char *name, long a, long b, long c, long d, int count) {
 	char line[160];
+	if (folder[0] == '\0') {
+		return; /* nobody reads the results: not even the line is made */
+	}
 	switch (count) {
 	case 1:
 		snprintf(line, sizeof(line), "event %s %ld", name, a);
