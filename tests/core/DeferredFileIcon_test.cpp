@@ -1,4 +1,5 @@
 #include "core/DeferredFileIcon.h"
+#include "support/OneColourSvg.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,7 @@ namespace {
 class DeferredFileIconTest : public ::testing::Test {
 protected:
 	QString svgFile(const char *colour) {
-		auto file = std::make_unique< QTemporaryFile >(QStringLiteral("deferredXXXXXX.svg"));
-		EXPECT_TRUE(file->open());
-		file->write(QByteArray("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'><rect width='10' "
-		                       "height='10' fill='") +
-		            colour + "'/></svg>");
-		file->close();
+		auto file = oneColourSvgFile(colour);
 		const QString name = file->fileName();
 		m_files.push_back(std::move(file));
 		return name;

@@ -44,6 +44,21 @@ private:
 	bool m_takesKeys;
 };
 
+/// The full test plugin, scanned and loaded, for the tests of the keys it hears.
+class PluginManagerKeys : public ::testing::Test {
+protected:
+	void SetUp() override {
+		environment.manager().rescanPlugins();
+		plugin = environment.pluginAt(path);
+		ASSERT_TRUE(environment.manager().loadPlugin(plugin->getID()));
+	}
+
+	PluginEnvironment environment;
+	const QString path = environment.install(QStringLiteral("plugin_full"));
+	TestPluginLibrary library{path};
+	std::shared_ptr< Plugin > plugin;
+};
+
 } // namespace
 
 TEST(PluginManager, TheScanWrapsEveryLibraryAndReportsTheOthers) {
@@ -168,13 +183,7 @@ TEST(PluginManager, TheStoredChoicesStartEnabledPluginsWithTheirPermissions) {
 	EXPECT_EQ(stored.size(), 3);
 }
 
-TEST(PluginManager, KeysReachOnlyAllowedPluginsOnceAndNeverFromPasswordFields) {
-	PluginEnvironment environment;
-	const QString path = environment.install(QStringLiteral("plugin_full"));
-	TestPluginLibrary library(path);
-	environment.manager().rescanPlugins();
-	const std::shared_ptr< Plugin > plugin = environment.pluginAt(path);
-	ASSERT_TRUE(environment.manager().loadPlugin(plugin->getID()));
+TEST_F(PluginManagerKeys, ReachOnlyAllowedPluginsOnceAndNeverFromPasswordFields) {
 
 	QWidget window;
 	auto *field = new QLineEdit(&window);
@@ -217,13 +226,7 @@ TEST(PluginManager, KeysReachOnlyAllowedPluginsOnceAndNeverFromPasswordFields) {
 // Key events are often built one after another at the same address: each distinct one reaches the
 // plugins once, whether it arrives at the window, as typed keys do, or is sent straight to a widget,
 // as synthetic keys are.
-TEST(PluginManager, EachKeyEventReachesPluginsOnceHoweverItsAddressRepeats) {
-	PluginEnvironment environment;
-	const QString path = environment.install(QStringLiteral("plugin_full"));
-	TestPluginLibrary library(path);
-	environment.manager().rescanPlugins();
-	const std::shared_ptr< Plugin > plugin = environment.pluginAt(path);
-	ASSERT_TRUE(environment.manager().loadPlugin(plugin->getID()));
+TEST_F(PluginManagerKeys, EachEventReachesPluginsOnceHoweverItsAddressRepeats) {
 	plugin->allowKeyboardMonitoring(true);
 	const QString reported = QStringLiteral("onKeyEvent");
 

@@ -8,6 +8,8 @@
 #include "ui/widgets/SvgIcon.h"
 #include "ui/widgets/WidgetStyleWrapper.h"
 
+#include "support/OneColourSvg.h"
+
 #include <QtCore/QTemporaryFile>
 #include <QtGui/QAccessible>
 #include <QtGui/QColor>
@@ -275,17 +277,8 @@ TEST(SvgIconRender, EveryEdgeLengthIsRendered) {
 }
 
 TEST(SvgIconRender, BothStatesAnswerWithTheirOwnPicturesAlsoInCopies) {
-	const auto svgFile = [](const char *colour) {
-		auto file = std::make_unique< QTemporaryFile >(QStringLiteral("iconXXXXXX.svg"));
-		EXPECT_TRUE(file->open());
-		file->write(QByteArray("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'><rect width='10' "
-		                       "height='10' fill='") +
-		            colour + "'/></svg>");
-		file->close();
-		return file;
-	};
-	const auto red = svgFile("#ff0000");
-	const auto blue = svgFile("#0000ff");
+	const auto red = oneColourSvgFile("#ff0000");
+	const auto blue = oneColourSvgFile("#0000ff");
 	QIcon icon;
 	ASSERT_TRUE(SvgIcon::addSvgPixmapsToIcon(icon, red->fileName(), QIcon::Off));
 	ASSERT_TRUE(SvgIcon::addSvgPixmapsToIcon(icon, blue->fileName(), QIcon::On));
