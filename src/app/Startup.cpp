@@ -293,7 +293,7 @@ std::optional< int > ProgramRun::installPluginsFromCommandLine() {
 
 void ProgramRun::createServices() {
 	NetworkConfig::SetupProxy();
-	g_globalState->networkAccessManager = new QNetworkAccessManager();
+	g_globalState->makeNetworkAccessManager = [] { return new QNetworkAccessManager(); };
 	g_globalState->database = new Database(QStringLiteral("main"));
 	qDebug("Startup: database open");
 	connectModelNotifier();

@@ -85,6 +85,15 @@ Updater::Updater(QWidget *window, const QUrl &manifestUrl)
 	});
 }
 
+Updater::~Updater() = default;
+
+QNetworkAccessManager &Updater::network() {
+	if (!m_network) {
+		m_network = std::make_unique< QNetworkAccessManager >();
+	}
+	return *m_network;
+}
+
 void Updater::check(bool manual) {
 	if (m_offerRunning) {
 		return;
@@ -104,7 +113,7 @@ void Updater::check(bool manual) {
 	}
 	m_manual = manual;
 	qInfo("Drenot update: checking %s", qUtf8Printable(m_manifestUrl.toString()));
-	QNetworkReply *reply = m_network.get(makeRequest(m_manifestUrl));
+	QNetworkReply *reply = network().get(makeRequest(m_manifestUrl));
 	m_reply = reply;
 	// Shared by the two handlers; it lives as long as either connection.
 	auto buffer = std::make_shared< QByteArray >();
@@ -189,7 +198,7 @@ void Updater::offer() {
 	m_offerRunning = true;
 	OfferDialog offerDialog(m_window, manifest);
 	if (runModalDialog(offerDialog) == QDialog::Accepted) {
-		DownloadDialog download(m_window, m_network, manifest);
+		DownloadDialog download(m_window, network(), manifest);
 		if (runModalDialog(download) == QDialog::Accepted) {
 			// Nothing downloaded is ever started here: every file, installers too, goes to Downloads.
 			saveToDownloads(m_window, download.filePath(), manifest);

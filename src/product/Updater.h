@@ -6,10 +6,12 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
-#include <QtNetwork/QNetworkAccessManager>
 #include <QtWidgets/QMessageBox>
 
+#include <memory>
+
 class MainWindow;
+class QNetworkAccessManager;
 class QNetworkReply;
 class QWidget;
 
@@ -28,6 +30,7 @@ void showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &text);
 class Updater : public QObject {
 public:
 	Updater(QWidget *window, const QUrl &manifestUrl);
+	~Updater() override;
 
 	/// Starts a check; manual checks tell the user the result.
 	void check(bool manual);
@@ -41,10 +44,13 @@ private:
 	void handleResult(bool ok, const Manifest &manifest, const QString &error, bool manual);
 	/// Offers the pending version, downloads it when accepted and saves it to Downloads.
 	void offer();
+	/// Made with the first check: a network access manager starts and waits for Qt's network
+	/// configuration thread, which the start of the window need not wait for.
+	QNetworkAccessManager &network();
 
 	QWidget *const m_window;
 	const QUrl m_manifestUrl;
-	QNetworkAccessManager m_network;
+	std::unique_ptr< QNetworkAccessManager > m_network;
 	QTimer m_intervalTimer;
 	QPointer< QNetworkReply > m_reply;
 	bool m_manual = false;

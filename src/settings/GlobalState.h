@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class AudioInput;
@@ -73,7 +74,10 @@ public:
 	Log *log = nullptr;
 	PluginManager *pluginManager = nullptr;
 	LCD *lcd = nullptr;
+	/// The web requests' manager; made by makeNetworkAccessManager on the first request
+	/// (`sharedNetworkAccessManager`), none without that factory.
 	QNetworkAccessManager *networkAccessManager = nullptr;
+	std::function< QNetworkAccessManager *() > makeNetworkAccessManager;
 	std::shared_ptr< LogEmitter > logEmitter;
 	DeveloperConsole *developerConsole = nullptr;
 	TalkingUI *talkingUI = nullptr;

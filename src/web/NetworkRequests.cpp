@@ -2,8 +2,10 @@
 
 #include "core/OsInfo.h"
 #include "core/Version.h"
+#include "settings/GlobalState.h"
 
 #include <QtCore/QSysInfo>
+#include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkProxy>
 #include <QtNetwork/QNetworkRequest>
 
@@ -41,4 +43,11 @@ void prepareServiceRequest(QNetworkRequest &request, const Settings &settings) {
 		                .arg(osName(), QSysInfo::productVersion(), QLatin1String(kReleaseVersion));
 	}
 	request.setRawHeader("User-Agent", userAgent.toUtf8());
+}
+
+QNetworkAccessManager *sharedNetworkAccessManager(GlobalState &state) {
+	if (!state.networkAccessManager && state.makeNetworkAccessManager) {
+		state.networkAccessManager = state.makeNetworkAccessManager();
+	}
+	return state.networkAccessManager;
 }

@@ -52,7 +52,7 @@ void Usage::registerUsage() {
 	if (!g_globalState->settings.send_usage_statistics) {
 		return;
 	}
-	QNetworkAccessManager *manager = g_globalState->networkAccessManager;
+	QNetworkAccessManager *manager = sharedNetworkAccessManager(*g_globalState);
 	if (!manager) {
 		return;
 	}

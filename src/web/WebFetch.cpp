@@ -63,7 +63,7 @@ void WebFetch::startRequest(const QUrl &url) {
 	prepareServiceRequest(request, g_globalState->settings);
 	applyWebServiceTestRoute(request);
 
-	QNetworkAccessManager *manager = g_globalState->networkAccessManager;
+	QNetworkAccessManager *manager = sharedNetworkAccessManager(*g_globalState);
 	if (!manager) {
 		// Without a network there is nothing to ask; deliver the failure once the caller is back in
 		// the event loop, as a real request would.

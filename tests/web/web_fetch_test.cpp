@@ -71,6 +71,22 @@ TEST_F(WebFetchTest, EmptyBodyIsEmptyButNotNull) {
 	          QStringLiteral("Mozilla/5.0 (Linux; %1) Palvor/1.5.3").arg(QSysInfo::productVersion()));
 }
 
+TEST_F(WebFetchTest, TheManagerIsMadeByTheFirstFetchAndKept) {
+	// As the program starts: no manager yet, only the factory.
+	g_globalState->networkAccessManager = nullptr;
+	int made = 0;
+	g_globalState->makeNetworkAccessManager = [&made, this]() -> QNetworkAccessManager * {
+		++made;
+		return &manager();
+	};
+	server().setRoutes({{plainHost, Route{}}});
+	EXPECT_FALSE(fetch().data.isNull());
+	EXPECT_FALSE(fetch().data.isNull());
+	EXPECT_EQ(made, 1);
+	EXPECT_EQ(g_globalState->networkAccessManager, &manager());
+	EXPECT_EQ(manager().requests.size(), 2);
+}
+
 TEST_F(WebFetchTest, DeliversBodyAndHeadersOfASuccess) {
 	server().setRoutes({{plainHost, Route{200, {{"X-Server-Count", "3"}, {"X-Empty", ""}}, "<servers/>"}}});
 	const Receiver::Result result = fetch();

@@ -157,8 +157,12 @@ void MainWindow::restoreWindowState(bool minimalView) {
 	stateField.clear();
 
 	// A restore that never returns leaves the latch set in the saved file, so the next start skips it.
+	// With nothing to restore (a first start) nothing can fail, and the file is not written for it.
+	const bool restoring = !geometry.isEmpty() || !state.isEmpty();
 	settings.prevent_window_states = true;
-	settings.save();
+	if (restoring) {
+		settings.save();
+	}
 	qInfo("Trying to restore window state and geometry");
 	if (!geometry.isEmpty()) {
 		restoreGeometry(geometry);
@@ -169,7 +173,9 @@ void MainWindow::restoreWindowState(bool minimalView) {
 	qInfo("Successfully restored window state and geometry");
 	settings.prevent_window_states = false;
 	storeWindowState(minimalView);
-	settings.save();
+	if (restoring) {
+		settings.save();
+	}
 }
 
 void MainWindow::storeWindowState(bool minimalView) {

@@ -5,6 +5,8 @@
 #include "ui/main/DockTitleBar.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QWindow>
 #include <QtWidgets/QAction>
@@ -214,6 +216,20 @@ TEST_F(MainWindowLayoutTest, ARestoreSetsTheLatchOnDiskUntilItCompletes) {
 	}
 	EXPECT_FALSE(saved.prevent_window_states);
 	EXPECT_EQ(saved.window_geometry, state->settings.window_geometry);
+}
+
+TEST_F(MainWindowLayoutTest, AFirstStartRestoresWithoutWritingTheFile) {
+	ASSERT_TRUE(state->settings.window_geometry.isEmpty() && state->settings.window_state.isEmpty());
+	QFile::remove(state->settings.settingsLocation);
+
+	QStringList messages;
+	std::unique_ptr< TestMainWindow > window;
+	messages = warningsDuring([&] { window = std::make_unique< TestMainWindow >(); });
+	EXPECT_TRUE(
+	    messages.contains(QStringLiteral("%1:Successfully restored window state and geometry").arg(int(QtInfoMsg))));
+	EXPECT_FALSE(QFileInfo::exists(state->settings.settingsLocation)) << "nothing to restore needs no latch on disk";
+	EXPECT_FALSE(state->settings.prevent_window_states);
+	EXPECT_FALSE(state->settings.window_geometry.isEmpty()) << "the state is still stored in the record";
 }
 
 TEST_F(MainWindowLayoutTest, OnlyAFirstStackedStartIsPlaced) {
