@@ -41,7 +41,6 @@
 #include <QtWidgets/QAction>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDockWidget>
-#include <QtWidgets/QListView>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QSlider>
@@ -238,7 +237,6 @@ void MainWindow::setupGui() {
 	}
 
 	qcbTransmitMode = new PVComboBox(qtIconToolbar);
-	qcbTransmitMode->setView(new QListView(qcbTransmitMode));
 	qcbTransmitMode->setObjectName(QStringLiteral("qcbTransmitMode"));
 	qcbTransmitMode->addItem(tr("Continuous"));
 	qcbTransmitMode->addItem(tr("Voice Activity"));
