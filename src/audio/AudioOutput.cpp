@@ -496,18 +496,19 @@ bool AudioOutput::mix(void *out, unsigned int frameCount) {
 				convertToShorts(target, static_cast< short * >(out), static_cast< unsigned int >(values));
 			}
 		}
+		m_removeList.erase(std::remove_if(m_removeList.begin(), m_removeList.end(),
+		                                  [](AudioOutputBuffer *buffer) { return !markInvalidated(*buffer); }),
+		                   m_removeList.end());
 	}
 
 	for (AudioOutputBuffer *buffer : m_removeList) {
-		announceInvalidation(buffer);
+		emit bufferInvalidated(buffer);
 	}
 	return modified || played;
 }
 
-void AudioOutput::announceInvalidation(AudioOutputBuffer *buffer) {
-	if (!buffer->m_invalidationPending.exchange(true)) {
-		emit bufferInvalidated(buffer);
-	}
+bool AudioOutput::markInvalidated(AudioOutputBuffer &buffer) {
+	return !buffer.m_invalidationPending.exchange(true);
 }
 
 void AudioOutput::addSpeechPacket(ClientUser *user, const Palvor::Protocol::AudioPacketData &packet) {
@@ -528,10 +529,12 @@ void AudioOutput::addSpeechPacket(ClientUser *user, const Palvor::Protocol::Audi
 			speech->addPacket(packet);
 			return;
 		}
-		stale = speech;
+		if (speech && markInvalidated(*speech)) {
+			stale = speech;
+		}
 	}
 	if (stale) {
-		announceInvalidation(stale);
+		emit bufferInvalidated(stale);
 	}
 
 	while (mixerFrequency.load() == 0 && isActive()) {
@@ -563,10 +566,13 @@ void AudioOutput::removeUserBuffer(const ClientUser *user) {
 	AudioOutputBuffer *buffer = nullptr;
 	{
 		std::shared_lock< std::shared_mutex > lock(m_bufferLock);
-		buffer = m_buffers.value(user, nullptr);
+		AudioOutputBuffer *found = m_buffers.value(user, nullptr);
+		if (found && markInvalidated(*found)) {
+			buffer = found;
+		}
 	}
 	if (buffer) {
-		announceInvalidation(buffer);
+		emit bufferInvalidated(buffer);
 	}
 }
 

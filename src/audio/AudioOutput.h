@@ -150,8 +150,11 @@ private:
 	void mixPlain(const AudioOutputBuffer &buffer, float volume, float *target, unsigned int frameCount) const;
 	void mixPositional(AudioOutputBuffer &buffer, float volume, const Listener &listener, float *target,
 	                   unsigned int frameCount);
-	/// Marks the buffer and announces its invalidation, unless one is already pending.
-	void announceInvalidation(AudioOutputBuffer *buffer);
+	/// Marks the buffer as announced for removal; false when an announcement is pending already.
+	/// Called with the table lock held: once it is released, another thread may delete the buffer
+	/// (a codec change replaces a user's stream at once, an announced one goes on the GUI thread), so
+	/// only the announcement itself, which the receiver checks against the table, comes after.
+	static bool markInvalidated(AudioOutputBuffer &buffer);
 
 	std::vector< unsigned int > m_masks;
 	std::atomic< bool > m_masksReady{false};
