@@ -16,11 +16,13 @@
 
 namespace {
 
-/// Takes readings on its own thread; lastReading is the plain field both threads touch.
+/// Takes readings on its own thread; lastReading is the plain field both threads touch. It has a
+/// cache line of its own: the sanitizer keeps a few accesses per eight bytes, and the main thread's
+/// many loads of done beside it could push the worker's write out before the read is checked.
 class Sampler : public QObject {
 	Q_OBJECT
 public:
-	int lastReading = 0;
+	alignas(64) int lastReading = 0;
 
 signals:
 	void readingTaken();
@@ -34,7 +36,7 @@ public slots:
 	}
 
 public:
-	std::atomic< bool > done{false};
+	alignas(64) std::atomic< bool > done{false};
 };
 
 /// Sits in a third thread and receives the worker's signal.
