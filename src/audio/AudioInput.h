@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -237,7 +238,9 @@ private:
 
 	std::atomic< bool > m_previousVoice{false};
 	bool m_previousPushToTalk = false;
-	int m_holdFrames = 0;
+	/// Frames since the level last qualified as voice. No voice has been heard before the first
+	/// frame, so no hold is running then: a start transmits nothing until the level says so.
+	int m_holdFrames = std::numeric_limits< int >::max();
 	int m_silentFrames = 0;
 	/// Monotonic microseconds at which the mute cue last played; 0 = never.
 	std::uint64_t m_muteCuePlayed = 0;

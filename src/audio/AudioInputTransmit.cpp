@@ -8,6 +8,8 @@
 
 #include <speex/speex_preprocess.h>
 
+#include <limits>
+
 namespace {
 
 constexpr unsigned int kFrame = 480;
@@ -30,7 +32,9 @@ void AudioInput::decideAndSend(short *frame, int voiceTarget) {
 		m_holdFrames = 0;
 		speech = true;
 	} else {
-		++m_holdFrames;
+		if (m_holdFrames < std::numeric_limits< int >::max()) {
+			++m_holdFrames;
+		}
 		speech = m_holdFrames < s.voice_hold;
 	}
 

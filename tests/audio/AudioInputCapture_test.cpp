@@ -337,16 +337,29 @@ TEST_F(Capture, VoiceActivityHoldsTheTransmissionAfterTheVoiceStops) {
 	settings().vad_min = 0.5f;
 	settings().vad_max = 0.6f;
 	CaptureTestInput &in = make();
-	// At the start the hold lets 19 silent frames through as well.
-	in.silence(30);
-	EXPECT_EQ(totalFrames(in.sent), 20);
-	in.sent.clear();
 	in.tone(8);
 	in.silence(40);
 	// 8 voice frames, 19 held ones and the closing frame.
 	EXPECT_EQ(totalFrames(in.sent), 28);
 	ASSERT_FALSE(in.sent.empty());
 	EXPECT_TRUE(in.sent.back().terminator);
+}
+
+TEST_F(Capture, SilenceAfterTheStartIsNotTransmittedInVoiceActivityMode) {
+	// No voice preceded the first frame, so there is nothing to hold: a silent start (after every
+	// audio restart, the settings dialog's Apply among them) neither sends nor shows the user talking.
+	settings().transmit_mode = Transmit::VAD;
+	state->sessionId = 9;
+	ClientUser *self = ClientUser::add(9, nullptr);
+	CaptureTestInput &in = make();
+	std::vector< Settings::TalkState > states;
+	QObject::connect(self, &ClientUser::talkingStateChanged, [&] { states.push_back(self->talkState.load()); });
+	in.silence(30);
+	EXPECT_TRUE(in.sent.empty());
+	EXPECT_TRUE(states.empty());
+	EXPECT_EQ(self->talkState.load(), Settings::TalkState::Passive);
+	input.reset();
+	ClientUser::destroy(self);
 }
 
 TEST_F(Capture, PushToTalkSendsWhileTheKeyIsHeld) {
